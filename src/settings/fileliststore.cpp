@@ -1,0 +1,156 @@
+#include "settings/fileliststore.h"
+
+#include "app/helpers.h"
+#include "app/messages.h"
+#include "settings/datafiles.h"
+#include "settings/inifile.h"
+#include "settings/profile.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <limits>
+
+namespace quolmir {
+
+namespace {
+
+const QString kFileListSection = QStringLiteral("FileList");
+const QString kTotalSection = QStringLiteral("Total");
+const QString kCountKey = QStringLiteral("Count");
+
+QString FileKey(qint64 index) {
+    return QStringLiteral("File%1").arg(index);
+}
+
+void ShowCannotOpen() {
+    ShowMessage(QStringLiteral("Can't open file list path"));
+}
+
+// The stored count, kept within reach of the keys the file really holds.
+int BoundedCount(const IniDocument& list) {
+    const qint64 stored = ReadLeadingInt(list.Value(kTotalSection, kCountKey));
+    const qint64 reachable = list.KeyCount(kFileListSection) + kMaxRowsPastStoredPaths;
+    return int(std::clamp<qint64>(stored, 0, std::min<qint64>(reachable, std::numeric_limits<int>::max())));
+}
+
+void AppendPath(IniDocument& list, const QString& path) {
+    const qint64 count = std::max(0, ReadLeadingInt(list.Value(kTotalSection, kCountKey)));
+    list.SetValue(kFileListSection, FileKey(count), path);
+    list.SetValue(kTotalSection, kCountKey, QString::number(count + 1));
+}
+
+class NoProgress : public FileListSaveProgress {
+public:
+    void Begin(const QString&, int) override {}
+    void ShowPosition(int) override {}
+    bool TakeCancelRequest() override { return false; }
+    void ShowStatusText(const QString&) override {}
+    void End() override {}
+};
+
+// Width before the first capital X of a "%dX%d" size text, height after it.
+void RaiseMaxima(const QString& sizeText, FileListSaveResult& result) {
+    const QStringView text(sizeText);
+    const qsizetype x = text.indexOf(u'X');
+    const int width = ReadLeadingInt(x < 0 ? text : text.first(x));
+    const int height = x < 0 ? 0 : ReadLeadingInt(text.sliced(x + 1));
+    result.maxWidth = std::max(result.maxWidth, width);
+    result.maxHeight = std::max(result.maxHeight, height);
+}
+
+} // namespace
+
+bool ResetFileListStore() {
+    if (SaveIniFile(GetFileListPath(), IniDocument(IniDocument::Encoding::Utf16Le)))
+        return true;
+    ShowCannotOpen();
+    return false;
+}
+
+void AppendFileListPath(const QString& path) {
+    const QString file = GetFileListPath();
+    std::optional<IniDocument> list = QFileInfo::exists(file)
+                                          ? LoadIniFile(file)
+                                          : std::optional<IniDocument>(IniDocument::Encoding::Utf16Le);
+    if (!list)
+        return; // an unreadable list is kept rather than replaced by one path
+    AppendPath(*list, path);
+    SaveIniFile(file, *list);
+}
+
+int ReadFileListCount() {
+    return BoundedCount(OpenIniForRead(GetFileListPath()));
+}
+
+QString ReadFileListPath(int index) {
+    if (index < 0)
+        return {};
+    return ReadIniValue(GetFileListPath(), kFileListSection, FileKey(index));
+}
+
+QStringList ReadFileListPaths() {
+    const IniDocument list = OpenIniForRead(GetFileListPath());
+    const int count = BoundedCount(list);
+    QStringList paths;
+    paths.reserve(count);
+    for (int i = 0; i < count; ++i)
+        paths.append(list.Value(kFileListSection, FileKey(i)));
+    return paths;
+}
+
+void LoadFileList(const std::function<void(const QString&)>& addPath) {
+    for (const QString& path : ReadFileListPaths())
+        addPath(path);
+}
+
+FileListSaveResult SaveFileList(const QList<FileListRow>& rows, FileListSaveProgress* progress) {
+    FileListSaveResult result;
+    // The replacement is opened before anything else: when it cannot be made, the old list stays and
+    // nothing more is written.
+    const QString path = GetFileListPath();
+    QSaveFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly)) {
+        ShowCannotOpen();
+        return result;
+    }
+
+    NoProgress noProgress;
+    FileListSaveProgress& shown = progress ? *progress : noProgress;
+    const int rowCount = int(std::min<qsizetype>(rows.size(), std::numeric_limits<int>::max()));
+    shown.Begin(QStringLiteral("      Saving File List......"), rowCount);
+
+    IniDocument list(IniDocument::Encoding::Utf16Le);
+    for (int i = 0; i < rowCount; ++i) {
+        shown.ShowPosition(i);
+        if (shown.TakeCancelRequest())
+            break;
+        const FileListRow& row = rows.at(i);
+        AppendPath(list, row.path);
+        shown.ShowStatusText(row.path);
+        result.rowsStored = i + 1;
+        const quint64 kilobytes = FileSizeKB(row.path);
+        result.maxFileSizeKb =
+            int(std::max<quint64>(quint64(result.maxFileSizeKb),
+                                  std::min<quint64>(kilobytes, std::numeric_limits<int>::max())));
+        RaiseMaxima(row.sizeText, result);
+    }
+
+    result.written = WriteAndCommit(file, list.Serialize());
+    if (result.written)
+        ProfileChanges().SetListMaxima(result.maxWidth, result.maxHeight, result.maxFileSizeKb).Write();
+    else
+        ShowCannotOpen();
+    shown.End();
+    return result;
+}
+
+bool CreateFileListIfMissing() {
+    const QString path = GetFileListPath();
+    if (path.isEmpty())
+        return false;
+    return QFileInfo::exists(path) || WriteFileAtomically(path, QByteArrayLiteral("[FileList]"));
+}
+
+} // namespace quolmir

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "settings/inidocument.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+class QSaveFile;
+
+namespace quolmir {
+
+// Reads the whole file; nullopt when it is missing, is not a regular file, cannot be read, or is larger than
+// any file the program writes (such a file is left alone rather than half read and written back).
+std::optional<IniDocument> LoadIniFile(const QString& path);
+
+// Writes bytes to an opened QSaveFile and renames it over its target; false, with the old file untouched,
+// when either step fails.
+bool WriteAndCommit(QSaveFile& file, const QByteArray& bytes);
+
+// Replaces the file at path with bytes in one step, like SaveIniFile.
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Replaces the file in one step: the bytes go to a sibling temporary file, which is flushed and renamed over
+// the old one, so after any interruption the file holds either its old or its new content.
+bool SaveIniFile(const QString& path, const IniDocument& document);
+
+// The document at path for reading. A file that cannot be opened shows "Can not open file <path> for read\n"
+// and gives an empty document.
+IniDocument OpenIniForRead(const QString& path);
+
+// The value of the key in the file at path. A file that cannot be opened shows
+// "Can not open file <path> for read\n" and gives the empty text.
+QString ReadIniValue(const QString& path, QStringView section, QStringView key);
+
+// Reads a number as the C runtime's _wtoi does: leading white space, an optional sign, then the digits up to
+// the first other character; 0 when there are none ("12abc" is 12). Out-of-range numbers saturate.
+int ReadLeadingInt(QStringView text);
+
+} // namespace quolmir

@@ -1,0 +1,161 @@
+#include "settings/profile.h"
+
+#include "settings/datafiles.h"
+#include "settings/inifile.h"
+
+namespace quolmir {
+
+namespace {
+
+const QString kResize = QStringLiteral("Resize");
+const QString kCompress = QStringLiteral("Compress");
+const QString kOutput = QStringLiteral("Output");
+
+const QString kMode = QStringLiteral("Mode");
+const QString kPercent = QStringLiteral("Percent");
+const QString kWidth = QStringLiteral("Width");
+const QString kHeight = QStringLiteral("Height");
+const QString kMatchMode = QStringLiteral("MatchMode");
+const QString kMaxWidth = QStringLiteral("MaxWidth");
+const QString kMaxHeight = QStringLiteral("MaxHeight");
+const QString kLevel = QStringLiteral("Level");
+const QString kFileSize = QStringLiteral("FileSize");
+const QString kMaxFileSize = QStringLiteral("MaxFileSize");
+const QString kPath = QStringLiteral("Path");
+const QString kOpenFolderAfterDone = QStringLiteral("OpenFolderAfterDone");
+
+// Mode texts as stored; compared exactly, letter case included.
+const QString kPercentMode = QStringLiteral("Percent");
+const QString kValueMode = QStringLiteral("Value");
+const QString kLevelMode = QStringLiteral("Level");
+const QString kSizeMode = QStringLiteral("Size");
+
+IniDocument ReadProfile() {
+    return OpenIniForRead(GetProfilePath());
+}
+
+QString OrHundred(const QString& text) {
+    return text.isEmpty() ? QStringLiteral("100") : text;
+}
+
+} // namespace
+
+QString FindMatchModeName(const QString& text) {
+    const QStringList names = MatchMode::Names();
+    for (const QString& name : names) {
+        if (name.startsWith(text, Qt::CaseInsensitive))
+            return name;
+    }
+    return names.first();
+}
+
+ResizePageSettings ReadResizePageSettings() {
+    const IniDocument profile = ReadProfile();
+    const QString mode = profile.Value(kResize, kMode);
+    ResizePageSettings settings;
+    settings.mode = mode.isEmpty() || mode == kPercentMode ? ResizeMode::ByPercent : ResizeMode::ByValue;
+    settings.percent = OrHundred(profile.Value(kResize, kPercent));
+    settings.width = profile.Value(kResize, kWidth);
+    settings.height = profile.Value(kResize, kHeight);
+    settings.matchMode = FindMatchModeName(profile.Value(kResize, kMatchMode));
+    return settings;
+}
+
+ResizeSettings ReadResizeSettingsForRun() {
+    const IniDocument profile = ReadProfile();
+    ResizeSettings settings;
+    settings.mode = profile.Value(kResize, kMode) == kPercentMode ? ResizeMode::ByPercent : ResizeMode::ByValue;
+    settings.percent = ReadLeadingInt(profile.Value(kResize, kPercent));
+    settings.width = ReadLeadingInt(profile.Value(kResize, kWidth));
+    settings.height = ReadLeadingInt(profile.Value(kResize, kHeight));
+    settings.matchMode = profile.Value(kResize, kMatchMode);
+    return settings;
+}
+
+CompressPageSettings ReadCompressPageSettings() {
+    const IniDocument profile = ReadProfile();
+    const QString mode = profile.Value(kCompress, kMode);
+    CompressPageSettings settings;
+    settings.mode = mode.isEmpty() || mode == kLevelMode ? CompressMode::ByLevel : CompressMode::BySize;
+    settings.level = OrHundred(profile.Value(kCompress, kLevel));
+    settings.fileSizeKb = OrHundred(profile.Value(kCompress, kFileSize));
+    return settings;
+}
+
+CompressSettings ReadCompressSettingsForRun() {
+    const IniDocument profile = ReadProfile();
+    CompressSettings settings;
+    settings.mode = profile.Value(kCompress, kMode) == kLevelMode ? CompressMode::ByLevel : CompressMode::BySize;
+    settings.level = ReadLeadingInt(profile.Value(kCompress, kLevel));
+    settings.fileSizeKb = ReadLeadingInt(profile.Value(kCompress, kFileSize));
+    return settings;
+}
+
+QString ReadOutputFolder() {
+    return ReadProfileValue(kOutput, kPath);
+}
+
+ListMaximaTexts ReadListMaximaTexts() {
+    const IniDocument profile = ReadProfile();
+    return {profile.Value(kResize, kMaxWidth), profile.Value(kResize, kMaxHeight)};
+}
+
+ProfileChanges& ProfileChanges::Add(const QString& section, const QString& key, const QString& value) {
+    changes_.append({section, key, value});
+    return *this;
+}
+
+ProfileChanges& ProfileChanges::SetResizeMode(ResizeMode mode) {
+    return Add(kResize, kMode, mode == ResizeMode::ByPercent ? kPercentMode : kValueMode);
+}
+
+ProfileChanges& ProfileChanges::SetResizePercent(int percent) {
+    return Add(kResize, kPercent, QString::number(percent));
+}
+
+ProfileChanges& ProfileChanges::SetResizeWidth(int width) {
+    return Add(kResize, kWidth, QString::number(width));
+}
+
+ProfileChanges& ProfileChanges::SetResizeHeight(int height) {
+    return Add(kResize, kHeight, QString::number(height));
+}
+
+ProfileChanges& ProfileChanges::SetMatchMode(const QString& name) {
+    return Add(kResize, kMatchMode, name);
+}
+
+ProfileChanges& ProfileChanges::SetCompressMode(CompressMode mode) {
+    return Add(kCompress, kMode, mode == CompressMode::ByLevel ? kLevelMode : kSizeMode);
+}
+
+ProfileChanges& ProfileChanges::SetCompressLevel(int level) {
+    return Add(kCompress, kLevel, QString::number(level));
+}
+
+ProfileChanges& ProfileChanges::SetCompressFileSize(int kilobytes) {
+    return Add(kCompress, kFileSize, QString::number(kilobytes));
+}
+
+ProfileChanges& ProfileChanges::SetOutputFolder(const QString& folder) {
+    return Add(kOutput, kPath, folder);
+}
+
+ProfileChanges& ProfileChanges::SetOpenFolderAfterDone(bool open) {
+    return Add(kOutput, kOpenFolderAfterDone, open ? QStringLiteral("Yes") : QStringLiteral("No"));
+}
+
+ProfileChanges& ProfileChanges::SetListMaxima(int width, int height, int fileSizeKb) {
+    Add(kResize, kMaxWidth, QString::number(width));
+    Add(kResize, kMaxHeight, QString::number(height));
+    return Add(kCompress, kMaxFileSize, QString::number(fileSizeKb));
+}
+
+bool ProfileChanges::Write() const {
+    return UpdateProfile([this](IniDocument& profile) {
+        for (const Change& change : changes_)
+            profile.SetValue(change.section, change.key, change.value);
+    });
+}
+
+} // namespace quolmir

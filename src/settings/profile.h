@@ -1,0 +1,86 @@
+#pragma once
+
+#include "imaging/compress.h"
+#include "imaging/geometry.h"
+
+#include <QString>
+
+namespace quolmir {
+
+// Typed access to the sections and keys of Profile.txt. Every section name, key name, stored mode text and
+// default lives here; the windows and the batch run call these functions and never spell a key.
+// Each reader loads the profile once (one "Can not open file ... for read" message when it is missing) and
+// each ProfileChanges::Write replaces it once. Any thread may call them.
+
+// What the resize page and the pro mode dialog show, by their rules: a stored mode of "Percent" or nothing
+// is the percent mode; an empty percent is "100"; width and height are the stored texts as they are; the
+// match mode is the first of the four names that begins with the stored text (any letter case), else the
+// first name.
+struct ResizePageSettings {
+    ResizeMode mode = ResizeMode::ByPercent;
+    QString percent;
+    QString width;
+    QString height;
+    QString matchMode;
+};
+ResizePageSettings ReadResizePageSettings();
+
+// The run's reading: only exactly "Percent" is the percent mode; numbers read like _wtoi (empty is 0); the
+// match mode is the stored text, compared exactly later.
+ResizeSettings ReadResizeSettingsForRun();
+
+// The compress page: "Level" or nothing is the level mode; an empty level or size is "100".
+struct CompressPageSettings {
+    CompressMode mode = CompressMode::ByLevel;
+    QString level;
+    QString fileSizeKb;
+};
+CompressPageSettings ReadCompressPageSettings();
+
+// The run's reading: only exactly "Level" is the level mode.
+CompressSettings ReadCompressSettingsForRun();
+
+// The folder the run writes to, as the output page stored it.
+QString ReadOutputFolder();
+
+// Largest width and height of the last saved file list, as stored: the resize page's starting texts.
+struct ListMaximaTexts {
+    QString width;
+    QString height;
+};
+ListMaximaTexts ReadListMaximaTexts();
+
+// Which first name of MatchMode::Names() begins with text, without regard to case; the first name if none.
+QString FindMatchModeName(const QString& text);
+
+// A set of profile changes made in the order given and written at once by Write. Numbers are stored "%d".
+// A value object; Write may be called from any thread.
+class ProfileChanges {
+public:
+    ProfileChanges& SetResizeMode(ResizeMode mode);
+    ProfileChanges& SetResizePercent(int percent);
+    ProfileChanges& SetResizeWidth(int width);
+    ProfileChanges& SetResizeHeight(int height);
+    ProfileChanges& SetMatchMode(const QString& name);
+    ProfileChanges& SetCompressMode(CompressMode mode);
+    ProfileChanges& SetCompressLevel(int level);
+    ProfileChanges& SetCompressFileSize(int kilobytes);
+    ProfileChanges& SetOutputFolder(const QString& folder);
+    ProfileChanges& SetOpenFolderAfterDone(bool open);
+    // The statistics of the saved file list: "MaxWidth", "MaxHeight", "MaxFileSize".
+    ProfileChanges& SetListMaxima(int width, int height, int fileSizeKb);
+
+    // False, after "Can't write file ", when the profile could not be written; then none of the changes is.
+    bool Write() const;
+
+private:
+    struct Change {
+        QString section;
+        QString key;
+        QString value;
+    };
+    ProfileChanges& Add(const QString& section, const QString& key, const QString& value);
+    QList<Change> changes_;
+};
+
+} // namespace quolmir
