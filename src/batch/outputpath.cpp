@@ -1,0 +1,76 @@
+#include "batch/outputpath.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace quolmir {
+
+namespace {
+QString lowerAsciiLetters(QString text) {
+    for (QChar& c : text)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return text;
+}
+} // namespace
+
+QString BuildOutputPath(const QString& outputFolder, const QString& sourcePath) {
+    if (outputFolder.isEmpty())
+        return {};
+    QString name = lowerAsciiLetters(sourcePath.mid(sourcePath.lastIndexOf(u'/') + 1));
+    const int dot = name.lastIndexOf(u'.');
+    if (dot >= 0)
+        name = name.left(dot + 1) + QStringLiteral("jpg");
+    else if (!name.endsWith(QStringLiteral("jpg")))
+        name += QStringLiteral(".jpg");
+    return outputFolder.endsWith(u'/') ? outputFolder + name : outputFolder + u'/' + name;
+}
+
+QString FolderOfPath(const QString& path) {
+    const int slash = path.lastIndexOf(u'/');
+    return slash < 0 ? QString() : path.left(slash);
+}
+
+bool EnsureFolder(const QString& path) {
+    QString folder = FolderOfPath(path);
+    if (folder.isEmpty())
+        folder = path.startsWith(u'/') ? QStringLiteral("/") : QStringLiteral(".");
+    if (QFileInfo(folder).isDir())
+        return true;
+    return QDir().mkpath(folder);
+}
+
+bool IsSameFile(const QString& a, const QString& b) {
+    struct stat sa {}, sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+} // namespace quolmir
+
+#include <set>
+#include <utility>
+
+namespace quolmir {
+
+QList<bool> OutputsOverwritingSources(const QStringList& sources, const QStringList& outputs) {
+    std::set<std::pair<dev_t, ino_t>> sourceFiles;
+    for (const QString& source : sources) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(source).constData(), &st) == 0)
+            sourceFiles.emplace(st.st_dev, st.st_ino);
+    }
+    QList<bool> overwrites;
+    overwrites.reserve(outputs.size());
+    for (const QString& output : outputs) {
+        struct stat st {};
+        overwrites.append(::stat(QFile::encodeName(output).constData(), &st) == 0 &&
+                          sourceFiles.count({st.st_dev, st.st_ino}) > 0);
+    }
+    return overwrites;
+}
+
+} // namespace quolmir

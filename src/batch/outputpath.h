@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace quolmir {
+
+// The output file for a source picture: the source's file name in the output folder, its letters A-Z
+// lower-cased, with everything after its last dot replaced by "jpg" (a name without a dot keeps its name
+// when it already ends in "jpg" and gets ".jpg" otherwise). The source's own folders are not reproduced.
+// Only the file name is lower-cased: the folder is used as the user gave it. Empty for an empty folder.
+QString BuildOutputPath(const QString& outputFolder, const QString& sourcePath);
+
+// The folder part of a path: the text before its last '/', empty when it has none.
+QString FolderOfPath(const QString& path);
+
+// True when the folder of path exists or could be made, with every missing parent.
+bool EnsureFolder(const QString& path);
+
+// True when both paths name the same existing file (through links too).
+bool IsSameFile(const QString& a, const QString& b);
+
+} // namespace quolmir
+
+#include <QList>
+#include <QStringList>
+
+namespace quolmir {
+
+// For each output path, whether writing it would replace one of the sources (the same file, also through
+// links). Such pictures must be skipped: a source picture is never overwritten.
+QList<bool> OutputsOverwritingSources(const QStringList& sources, const QStringList& outputs);
+
+} // namespace quolmir

@@ -1,0 +1,82 @@
+#include "batch/picturejob.h"
+
+#include "app/messages.h"
+#include "batch/outputpath.h"
+#include "imaging/resize.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace quolmir {
+
+QString PictureStatusName(PictureStatus status) {
+    switch (status) {
+    case PictureStatus::Ok: return QStringLiteral("ok");
+    case PictureStatus::Failed: return QStringLiteral("failed");
+    case PictureStatus::Skipped: return QStringLiteral("skipped");
+    }
+    return {};
+}
+
+namespace {
+
+PictureOutcome failed(PictureOutcome outcome, PictureStatus status, const QString& error) {
+    outcome.status = status;
+    outcome.error = error;
+    return outcome;
+}
+
+QString writeAtomically(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return QStringLiteral("cannot write %1: %2").arg(path, error);
+    }
+    if (!file.commit())
+        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    return {};
+}
+
+} // namespace
+
+PictureOutcome ProcessPicture(const PictureJob& job) {
+    PictureOutcome outcome;
+    outcome.sourceBytes = QFileInfo(job.source).size();
+    if (job.output.isEmpty())
+        return failed(outcome, PictureStatus::Failed, QStringLiteral("no output folder was chosen"));
+    if (job.output == job.source || IsSameFile(job.source, job.output))
+        return failed(outcome, PictureStatus::Skipped,
+                      QStringLiteral("the output %1 would overwrite the source picture").arg(job.output));
+    if (!EnsureFolder(job.output)) {
+        ShowMessage(QStringLiteral("Can't create folder when resize"));
+        return failed(outcome, PictureStatus::Failed,
+                      QStringLiteral("cannot create the output folder %1").arg(FolderOfPath(job.output)));
+    }
+
+    const auto resized = ResizePicture(job.source, job.resize);
+    if (!resized)
+        return failed(outcome, PictureStatus::Failed, resized.error());
+    const vips::VImage pixels = resized->pixels;
+    const auto compressed = CompressPicture([&pixels](int level) { return ImageCodec::EncodeJpeg(pixels, level); },
+                                            job.compress);
+    if (!compressed)
+        return failed(outcome, PictureStatus::Failed, compressed.error());
+
+    const QString writeError = writeAtomically(job.output, compressed->bytes);
+    if (!writeError.isEmpty())
+        return failed(outcome, PictureStatus::Failed, writeError);
+
+    outcome.status = PictureStatus::Ok;
+    outcome.width = resized->width;
+    outcome.height = resized->height;
+    outcome.bytes = compressed->bytes.size();
+    outcome.level = compressed->level;
+    if (!compressed->fitsTarget)
+        outcome.warning = QStringLiteral("could not get under %1 KB").arg(job.compress.fileSizeKb);
+    return outcome;
+}
+
+} // namespace quolmir

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "imaging/compress.h"
+#include "imaging/geometry.h"
+
+#include <QString>
+
+namespace quolmir {
+
+// Everything needed to turn one source picture into its output: a value, built where the settings are
+// known and handed to whichever thread does the work.
+struct PictureJob {
+    QString source;
+    QString output;
+    ResizeSettings resize;
+    CompressSettings compress;
+};
+
+enum class PictureStatus { Ok, Failed, Skipped };
+
+struct PictureOutcome {
+    PictureStatus status = PictureStatus::Failed;
+    QString error;     // why the picture failed or was skipped
+    QString warning;   // written, but not as asked (size mode could not get under the target)
+    int width = 0;     // of the written picture
+    int height = 0;
+    qint64 bytes = 0;  // of the written picture
+    int level = -1;    // the quality it was written at
+    qint64 sourceBytes = 0;
+};
+
+QString PictureStatusName(PictureStatus status);
+
+// Decodes, scales, compresses and writes one picture. The output appears atomically (a temporary file in
+// the output folder, renamed over the final name), so an interruption never leaves a truncated JPEG and an
+// earlier output stays whole until the new one replaces it. A picture whose output would be its own source
+// is skipped. Thread-safe; shows "Can't create folder when resize" and "Error Match Mode when calc size"
+// through the message sink.
+PictureOutcome ProcessPicture(const PictureJob& job);
+
+} // namespace quolmir

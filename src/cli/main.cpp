@@ -1,0 +1,287 @@
+// quolmir-batch: the job of the program's windows, from the command line.
+
+#include "app/messages.h"
+#include "batch/outputpath.h"
+#include "batch/picturejob.h"
+#include "filelist/folderscan.h"
+#include "imaging/codec.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <optional>
+
+#include <unistd.h>
+
+using namespace quolmir;
+
+namespace {
+
+constexpr int kExitBadArguments = 2;
+
+const char* const kUsage =
+    "usage: quolmir-batch [--percent P | --size WxH [--match best|exact|width|height]]\n"
+    "                     [--level L | --max-kb N] --output DIR [--json] FILE|FOLDER...\n";
+
+class StderrSink : public MessageSink {
+public:
+    void ShowMessage(const QString& text) override {
+        std::fprintf(stderr, "%s\n", qPrintable(text.trimmed()));
+    }
+};
+
+void printOut(const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fputc('\n', stdout);
+}
+
+[[noreturn]] void badArguments(const QString& why) {
+    std::fprintf(stderr, "quolmir-batch: %s\n%s", qPrintable(why), kUsage);
+    std::exit(kExitBadArguments);
+}
+
+int intOption(const QCommandLineParser& parser, const QString& name, int low, int high) {
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if (!ok || value < low || value > high)
+        badArguments(QStringLiteral("--%1 must be a whole number from %2 to %3").arg(name).arg(low).arg(high));
+    return value;
+}
+
+struct Options {
+    ResizeSettings resize;
+    CompressSettings compress;
+    QString outputFolder;
+    bool json = false;
+    QStringList inputs;
+};
+
+Options parseOptions(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Makes pictures smaller: one JPEG per picture."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    parser.addOptions({
+        help,
+        {QStringLiteral("percent"), QStringLiteral("Resize to P percent (1-100; default 100)."), QStringLiteral("P")},
+        {QStringLiteral("size"), QStringLiteral("Resize to a width and height."), QStringLiteral("WxH")},
+        {QStringLiteral("match"),
+         QStringLiteral("How --size applies: best (fit inside, keep ratio; default), exact (both sides), "
+                        "width or height (that side exactly, keep ratio)."),
+         QStringLiteral("mode")},
+        {QStringLiteral("level"), QStringLiteral("JPEG quality 0-100 (default 100)."), QStringLiteral("L")},
+        {QStringLiteral("max-kb"), QStringLiteral("The highest quality under N kilobytes."), QStringLiteral("N")},
+        {QStringLiteral("output"), QStringLiteral("Folder for the JPEG files."), QStringLiteral("DIR")},
+        {QStringLiteral("json"), QStringLiteral("Print one JSON report instead of a line per picture.")},
+    });
+    parser.addPositionalArgument(QStringLiteral("inputs"), QStringLiteral("Picture files and folders."),
+                                 QStringLiteral("FILE|FOLDER..."));
+    if (!parser.parse(arguments))
+        badArguments(parser.errorText());
+    if (parser.isSet(help)) {
+        std::printf("%s\n%s", kUsage, qPrintable(parser.helpText()));
+        std::exit(0);
+    }
+
+    Options options;
+    if (parser.isSet(QStringLiteral("percent")) && parser.isSet(QStringLiteral("size")))
+        badArguments(QStringLiteral("--percent and --size exclude each other"));
+    if (parser.isSet(QStringLiteral("level")) && parser.isSet(QStringLiteral("max-kb")))
+        badArguments(QStringLiteral("--level and --max-kb exclude each other"));
+    if (parser.isSet(QStringLiteral("match")) && !parser.isSet(QStringLiteral("size")))
+        badArguments(QStringLiteral("--match needs --size"));
+
+    if (parser.isSet(QStringLiteral("size"))) {
+        static const QRegularExpression sizePattern(QStringLiteral("^(\\d{1,10})[xX](\\d{1,10})$"));
+        const auto match = sizePattern.match(parser.value(QStringLiteral("size")));
+        const qint64 w = match.hasMatch() ? match.captured(1).toLongLong() : 0;
+        const qint64 h = match.hasMatch() ? match.captured(2).toLongLong() : 0;
+        if (w < 1 || h < 1 || w > 2147483647 || h > 2147483647)
+            badArguments(QStringLiteral("--size must be WIDTHxHEIGHT, each at least 1"));
+        options.resize.mode = ResizeMode::ByValue;
+        options.resize.width = int(w);
+        options.resize.height = int(h);
+        const QString match_ = parser.isSet(QStringLiteral("match")) ? parser.value(QStringLiteral("match"))
+                                                                     : QStringLiteral("best");
+        const QStringList shortNames{QStringLiteral("best"), QStringLiteral("exact"), QStringLiteral("width"),
+                                     QStringLiteral("height")};
+        const int index = shortNames.indexOf(match_);
+        if (index < 0)
+            badArguments(QStringLiteral("--match must be best, exact, width or height"));
+        options.resize.matchMode = MatchMode::Names().at(index);
+    } else {
+        options.resize.mode = ResizeMode::ByPercent;
+        options.resize.percent =
+            parser.isSet(QStringLiteral("percent")) ? intOption(parser, QStringLiteral("percent"), 1, 100) : 100;
+    }
+    if (parser.isSet(QStringLiteral("max-kb"))) {
+        options.compress.mode = CompressMode::BySize;
+        options.compress.fileSizeKb = intOption(parser, QStringLiteral("max-kb"), 1, 2147483647);
+    } else {
+        options.compress.mode = CompressMode::ByLevel;
+        options.compress.level =
+            parser.isSet(QStringLiteral("level")) ? intOption(parser, QStringLiteral("level"), 0, 100) : 100;
+    }
+    options.outputFolder = parser.value(QStringLiteral("output"));
+    if (options.outputFolder.isEmpty())
+        badArguments(QStringLiteral("--output DIR is required"));
+    options.outputFolder = QFileInfo(options.outputFolder).absoluteFilePath();
+    options.json = parser.isSet(QStringLiteral("json"));
+    options.inputs = parser.positionalArguments();
+    if (options.inputs.isEmpty())
+        badArguments(QStringLiteral("no pictures given"));
+    return options;
+}
+
+QStringList collectSources(const QStringList& inputs) {
+    QStringList sources;
+    for (const QString& input : inputs) {
+        const QFileInfo info(input);
+        if (info.isDir()) {
+            ScanFolder(info.absoluteFilePath(), [&sources](const QString& path) {
+                sources.append(path);
+                return true;
+            });
+        } else {
+            sources.append(info.absoluteFilePath());
+        }
+    }
+    return sources;
+}
+
+class ProgressBar {
+public:
+    explicit ProgressBar(qsizetype total) : total_(total), enabled_(isatty(STDERR_FILENO) == 1) {}
+    void show(qsizetype done) const {
+        if (!enabled_ || total_ == 0)
+            return;
+        constexpr int width = 30;
+        const int filled = int(done * width / total_);
+        std::fprintf(stderr, "\r[%s%s] %lld/%lld", QByteArray(filled, '#').constData(),
+                     QByteArray(width - filled, '.').constData(), qlonglong(done), qlonglong(total_));
+        if (done == total_)
+            std::fputc('\n', stderr);
+        std::fflush(stderr);
+    }
+    void clearLine() const {
+        if (enabled_)
+            std::fputs("\r\033[K", stderr);
+    }
+
+private:
+    qsizetype total_;
+    bool enabled_;
+};
+
+QJsonObject toJson(const PictureJob& job, const PictureOutcome& outcome) {
+    QJsonObject o{
+        {QStringLiteral("source"), job.source},
+        {QStringLiteral("output"), job.output},
+        {QStringLiteral("status"), PictureStatusName(outcome.status)},
+        {QStringLiteral("error"), outcome.error.isEmpty() ? QJsonValue() : QJsonValue(outcome.error)},
+        {QStringLiteral("width"), outcome.width},
+        {QStringLiteral("height"), outcome.height},
+        {QStringLiteral("bytes"), outcome.bytes},
+        {QStringLiteral("level"), outcome.status == PictureStatus::Ok ? QJsonValue(outcome.level) : QJsonValue()},
+    };
+    if (!outcome.warning.isEmpty())
+        o.insert(QStringLiteral("warning"), outcome.warning);
+    return o;
+}
+
+QString describe(const PictureJob& job, const PictureOutcome& outcome) {
+    if (outcome.status != PictureStatus::Ok)
+        return QStringLiteral("%1: %2: %3").arg(job.source, PictureStatusName(outcome.status), outcome.error);
+    QString line = QStringLiteral("%1 -> %2 (%3x%4, %5 bytes, level %6)")
+                       .arg(job.source, job.output)
+                       .arg(outcome.width)
+                       .arg(outcome.height)
+                       .arg(outcome.bytes)
+                       .arg(outcome.level);
+    if (!outcome.warning.isEmpty())
+        line += QStringLiteral(": ") + outcome.warning;
+    return line;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quolmir-batch"));
+    const Options options = parseOptions(QCoreApplication::arguments());
+
+    StderrSink sink;
+    SetMessageSink(&sink);
+    ImageCodec::Initialise();
+
+    const QStringList sources = collectSources(options.inputs);
+    QStringList outputs;
+    for (const QString& source : sources)
+        outputs.append(BuildOutputPath(options.outputFolder, source));
+    const QList<bool> overwrites = OutputsOverwritingSources(sources, outputs);
+
+    QElapsedTimer timer;
+    timer.start();
+    ProgressBar progress(sources.size());
+    QJsonArray pictures;
+    int written = 0, failedCount = 0, skipped = 0;
+    qint64 sourceBytes = 0, outputBytes = 0;
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        progress.show(i);
+        const PictureJob job{sources[i], outputs[i], options.resize, options.compress};
+        PictureOutcome outcome;
+        if (overwrites[i]) {
+            outcome.status = PictureStatus::Skipped;
+            outcome.sourceBytes = QFileInfo(job.source).size();
+            outcome.error = QStringLiteral("the output %1 would overwrite a source picture").arg(job.output);
+        } else {
+            outcome = ProcessPicture(job);
+        }
+        progress.clearLine();
+        sourceBytes += outcome.sourceBytes;
+        switch (outcome.status) {
+        case PictureStatus::Ok:
+            ++written;
+            outputBytes += outcome.bytes;
+            if (!outcome.warning.isEmpty())
+                std::fprintf(stderr, "%s: %s\n", qPrintable(job.source), qPrintable(outcome.warning));
+            break;
+        case PictureStatus::Failed: ++failedCount; break;
+        case PictureStatus::Skipped: ++skipped; break;
+        }
+        if (outcome.status != PictureStatus::Ok)
+            std::fprintf(stderr, "%s: %s\n", qPrintable(job.source), qPrintable(outcome.error));
+        if (options.json)
+            pictures.append(toJson(job, outcome));
+        else
+            printOut(describe(job, outcome));
+    }
+    progress.show(sources.size());
+    const double seconds = timer.elapsed() / 1000.0;
+
+    if (options.json) {
+        const QJsonObject totals{
+            {QStringLiteral("pictures"), int(sources.size())}, {QStringLiteral("written"), written},
+            {QStringLiteral("failed"), failedCount},           {QStringLiteral("skipped"), skipped},
+            {QStringLiteral("sourceBytes"), sourceBytes},      {QStringLiteral("outputBytes"), outputBytes},
+            {QStringLiteral("seconds"), seconds},
+        };
+        const QJsonObject report{{QStringLiteral("pictures"), pictures}, {QStringLiteral("totals"), totals}};
+        std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
+    } else {
+        printOut(QStringLiteral("%1 written, %2 skipped, %3 failed; %4 bytes -> %5 bytes in %6 s")
+                     .arg(written)
+                     .arg(skipped)
+                     .arg(failedCount)
+                     .arg(sourceBytes)
+                     .arg(outputBytes)
+                     .arg(seconds, 0, 'f', 2));
+    }
+    return failedCount == 0 && skipped == 0 ? 0 : 1;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace quolmir {
+
+// The file-name endings the folder scan takes, in the order they are tried.
+inline constexpr const char* kPictureSuffixes[] = {"jpg", "bmp", "gif", "png", "jpeg", "tif", "wmf", "emf"};
+
+// True when the path ends with one of the picture endings, letters A-Z compared without regard to case.
+// No dot is needed before the ending ("photojpg" is taken); ".tiff" is not an ending.
+bool IsPictureFileName(const QString& path);
+
+// Walks folder and all its subfolders breadth-first: first the pictures directly in the folder, then those
+// of its subfolders in the order they were met, then the next level. Entries of a folder come in name
+// order; hidden files count like the others. Folders that cannot be read are passed over. A folder reached
+// again through a link is walked once, so links that lead back into the tree cannot make the walk loop.
+// onPicture is called with each picture's full path; returning false stops the walk.
+void ScanFolder(const QString& folder, const std::function<bool(const QString& path)>& onPicture);
+
+} // namespace quolmir

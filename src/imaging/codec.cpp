@@ -1,0 +1,213 @@
+#include "imaging/codec.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <mutex>
+
+Q_LOGGING_CATEGORY(lcCodec, "quolmir.imaging", QtWarningMsg)
+
+namespace quolmir {
+
+using vips::VError;
+using vips::VImage;
+
+namespace {
+
+// The loaders a chosen picture may reach. Everything else under VipsForeignLoad is blocked.
+const char* const kAllowedLoaders[] = {
+    "VipsForeignLoadJpegFile",
+    "VipsForeignLoadPngFile",
+    "VipsForeignLoadNsgifFile",
+    "VipsForeignLoadTiffFile",
+    "VipsForeignLoadMagickBuffer", // BMP, handed over as bytes already known to be a BMP
+};
+
+// BMP goes through ImageMagick; a bitmap this large is no photo anyone can mean, and the cap keeps a lying
+// header from making ImageMagick allocate gigabytes.
+constexpr qint64 kMaxBmpBytes = qint64(1) << 30;
+
+Result<QByteArray> readHead(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!file.exists())
+            return Result<QByteArray>::Failure(QStringLiteral("the file does not exist"));
+        return Result<QByteArray>::Failure(QStringLiteral("cannot open the file: %1").arg(file.errorString()));
+    }
+    return file.read(kSniffBytes);
+}
+
+QString notSupported(PictureFormat format) {
+    if (format == PictureFormat::Wmf || format == PictureFormat::Emf)
+        return QStringLiteral("%1 pictures are not supported yet").arg(PictureFormatName(format));
+    return QStringLiteral("not a picture Quolmir can read (BMP, GIF, JPEG, PNG or TIFF)");
+}
+
+int orientationOf(const VImage& image) {
+    if (image.get_typeof(VIPS_META_ORIENTATION) == 0)
+        return 1;
+    const int o = image.get_int(VIPS_META_ORIENTATION);
+    return o >= 1 && o <= 8 ? o : 1;
+}
+
+VImage openWithLoader(PictureFormat format, const QString& path, int shrink, PictureFormat* applied, int* shrinkApplied) {
+    const QByteArray file = QFile::encodeName(path);
+    *applied = format;
+    *shrinkApplied = 1;
+    switch (format) {
+    case PictureFormat::Jpeg: {
+        const int k = (shrink == 2 || shrink == 4 || shrink == 8) ? shrink : 1;
+        *shrinkApplied = k;
+        return VImage::jpegload(file.constData(), VImage::option()
+                                                      ->set("shrink", k)
+                                                      ->set("access", VIPS_ACCESS_SEQUENTIAL));
+    }
+    case PictureFormat::Png:
+        return VImage::pngload(file.constData(), VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+    case PictureFormat::Gif:
+        return VImage::gifload(file.constData(), VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+    case PictureFormat::Tiff:
+        return VImage::tiffload(file.constData(), VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+    case PictureFormat::Bmp: {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw VError("cannot open the file");
+        if (f.size() > kMaxBmpBytes)
+            throw VError("the BMP file is too large");
+        const QByteArray bytes = f.readAll();
+        VipsBlob* blob = vips_blob_copy(bytes.constData(), size_t(bytes.size()));
+        try {
+            VImage image = VImage::magickload_buffer(blob);
+            vips_area_unref(VIPS_AREA(blob));
+            return image;
+        } catch (...) {
+            vips_area_unref(VIPS_AREA(blob));
+            throw;
+        }
+    }
+    case PictureFormat::Wmf:
+    case PictureFormat::Emf:
+    case PictureFormat::Unknown:
+        break;
+    }
+    throw VError("unsupported format");
+}
+
+// Decoders warn about every oddity of a damaged file; those warnings belong in the debug log, not on the
+// user's terminal.
+void forwardLibraryLog(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
+    qCDebug(lcCodec) << message;
+}
+
+QString decodeError(PictureFormat format, const VError& error) {
+    return ImageCodec::DecodeErrorText(format, error);
+}
+
+} // namespace
+
+void ImageCodec::Initialise(int threadsPerPicture) {
+    static std::once_flag once;
+    std::call_once(once, [threadsPerPicture] {
+        if (VIPS_INIT("quolmir"))
+            qFatal("libvips could not start: %s", vips_error_buffer());
+        g_log_set_handler("VIPS", G_LOG_LEVEL_WARNING,
+                          forwardLibraryLog, nullptr);
+        vips_operation_block_set("VipsForeignLoad", TRUE);
+        for (const char* loader : kAllowedLoaders)
+            vips_operation_block_set(loader, FALSE);
+        // Pictures are read once each; the operation cache would only hold memory and could serve stale
+        // pixels for a file that changed on disk since it was last read.
+        vips_cache_set_max(0);
+        vips_cache_set_max_mem(0);
+        if (threadsPerPicture > 0)
+            vips_concurrency_set(threadsPerPicture);
+    });
+}
+
+QString ImageCodec::ErrorText(const VError& error) {
+    // libvips keeps one error log for the whole process and never empties it by itself: take this error's
+    // first line, then empty the log so the next failure does not report this one.
+    QString text = QString::fromUtf8(error.what()).trimmed();
+    vips_error_clear();
+    const int newline = text.indexOf(u'\n');
+    if (newline >= 0)
+        text.truncate(newline);
+    // ImageMagick appends the name of its source file and line: of no use to anyone choosing pictures.
+    const int location = text.indexOf(QStringLiteral(" `"));
+    if (location >= 0)
+        text.truncate(location);
+    return text.trimmed();
+}
+
+QString ImageCodec::DecodeErrorText(PictureFormat format, const VError& error) {
+    const QString detail = ErrorText(error);
+    const QString text = QStringLiteral("cannot decode the %1 picture").arg(PictureFormatName(format));
+    return detail.isEmpty() ? text : text + QStringLiteral(": ") + detail;
+}
+
+Result<PictureHeader> ImageCodec::ReadHeader(const QString& path) {
+    Initialise();
+    auto head = readHead(path);
+    if (!head)
+        return Result<PictureHeader>::Failure(head.error());
+    const PictureFormat format = SniffPictureFormat(head.value());
+    if (format == PictureFormat::Unknown || format == PictureFormat::Wmf || format == PictureFormat::Emf)
+        return Result<PictureHeader>::Failure(notSupported(format));
+    vips_error_clear();
+    try {
+        PictureFormat applied;
+        int shrink;
+        const VImage image = openWithLoader(format, path, 1, &applied, &shrink);
+        PictureHeader header{format, image.width(), image.height()};
+        if (orientationOf(image) >= 5)
+            std::swap(header.width, header.height);
+        return header;
+    } catch (const VError& e) {
+        return Result<PictureHeader>::Failure(decodeError(format, e));
+    }
+}
+
+Result<LoadedPicture> ImageCodec::Load(const QString& path, int shrink) {
+    Initialise();
+    auto head = readHead(path);
+    if (!head)
+        return Result<LoadedPicture>::Failure(head.error());
+    const PictureFormat format = SniffPictureFormat(head.value());
+    if (format == PictureFormat::Unknown || format == PictureFormat::Wmf || format == PictureFormat::Emf)
+        return Result<LoadedPicture>::Failure(notSupported(format));
+    vips_error_clear();
+    try {
+        LoadedPicture picture;
+        picture.image = openWithLoader(format, path, shrink, &picture.format, &picture.shrink);
+        picture.orientation = orientationOf(picture.image);
+        picture.xres = picture.image.xres();
+        picture.yres = picture.image.yres();
+        return picture;
+    } catch (const VError& e) {
+        return Result<LoadedPicture>::Failure(decodeError(format, e));
+    }
+}
+
+Result<QByteArray> ImageCodec::EncodeJpeg(const VImage& image, int level) {
+    Initialise();
+    // libjpeg's quality scale treats 0 as 1; libvips refuses 0 outright.
+    const int q = std::clamp(level, 1, 100);
+    try {
+        VipsBlob* blob = image.jpegsave_buffer(VImage::option()
+                                                   ->set("Q", q)
+                                                   ->set("optimize_coding", true)
+                                                   ->set("strip", true));
+        size_t size = 0;
+        const void* data = vips_blob_get(blob, &size);
+        QByteArray bytes(static_cast<const char*>(data), qsizetype(size));
+        vips_area_unref(VIPS_AREA(blob));
+        return bytes;
+    } catch (const VError& e) {
+        const QString detail = ErrorText(e);
+        return Result<QByteArray>::Failure(detail.isEmpty() ? QStringLiteral("cannot encode the JPEG")
+                                                            : QStringLiteral("cannot encode the JPEG: ") + detail);
+    }
+}
+
+} // namespace quolmir

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "imaging/format.h"
+#include "imaging/result.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vips/vips8>
+
+namespace quolmir {
+
+// Size of a picture as the user sees it: turned upright by its orientation tag.
+struct PictureHeader {
+    PictureFormat format = PictureFormat::Unknown;
+    int width = 0;
+    int height = 0;
+};
+
+// A picture opened for decoding, in its stored orientation. Pixels are decoded lazily, when a later step
+// asks for them; decode errors surface there.
+struct LoadedPicture {
+    PictureFormat format = PictureFormat::Unknown;
+    vips::VImage image;
+    int orientation = 1; // EXIF/TIFF orientation 1..8: how to turn the stored pixels upright
+    int shrink = 1;      // the integer factor the decoder already shrank by (JPEG DCT scaling)
+    double xres = 0;     // resolution of the source in pixels per millimetre
+    double yres = 0;
+};
+
+// The only way pictures the user chose reach libvips. Each file's format is told from its first bytes and
+// only that format's loader is called; every other loader of libvips stays blocked, so an SVG, a PDF or a
+// text file named .jpg never reaches a parser it was not meant for. All calls are thread-safe and report
+// failures as values, never by throwing.
+class ImageCodec {
+public:
+    // Starts libvips once per process (later calls do nothing). threadsPerPicture sets how many threads
+    // libvips may use inside one picture's pipeline.
+    static void Initialise(int threadsPerPicture = 0);
+
+    // Format and upright size, read from the header without decoding the pixels.
+    static Result<PictureHeader> ReadHeader(const QString& path);
+
+    // Opens the picture for decoding. shrink (1, 2, 4 or 8) is taken as a decoder-side downscale by JPEG
+    // and ignored by the other formats; LoadedPicture::shrink says what was applied.
+    static Result<LoadedPicture> Load(const QString& path, int shrink = 1);
+
+    // Encodes 8-bit sRGB pixels as a baseline JPEG with optimised Huffman tables and no metadata.
+    // level 0..100 on libjpeg's quality scale, where 0 means the same as 1: the lowest quality.
+    static Result<QByteArray> EncodeJpeg(const vips::VImage& image, int level);
+
+    // The text of a libvips error, cut to its first line, for a per-picture message.
+    // Empties libvips's error log. May be empty.
+    static QString ErrorText(const vips::VError& error);
+    // "cannot decode the JPEG picture: <what libvips said>".
+    static QString DecodeErrorText(PictureFormat format, const vips::VError& error);
+};
+
+} // namespace quolmir

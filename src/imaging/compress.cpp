@@ -1,0 +1,76 @@
+#include "imaging/compress.h"
+
+#include <map>
+
+namespace quolmir {
+
+bool IsUnderTarget(qint64 bytes, int targetKb) {
+    return (bytes >> 10) < qint64(targetKb);
+}
+
+Result<CompressedPicture> CompressToSize(const JpegEncoder& encode, int targetKb) {
+    using R = Result<CompressedPicture>;
+    CompressedPicture result;
+    std::map<int, QByteArray> encoded; // by level, so no level is encoded twice
+    auto probe = [&](int level) -> const QByteArray* {
+        auto it = encoded.find(level);
+        if (it == encoded.end()) {
+            auto bytes = encode(level);
+            if (!bytes)
+                return nullptr;
+            it = encoded.emplace(level, std::move(bytes.value())).first;
+        }
+        result.probes.append(level);
+        return &it->second;
+    };
+    auto keep = [&](int level, bool fits) {
+        result.bytes = encoded.at(level);
+        result.level = level;
+        result.fitsTarget = fits;
+        return R(result);
+    };
+    auto failed = [&](int level) { return R::Failure(encode(level).error()); };
+
+    const QByteArray* best = probe(100);
+    if (!best)
+        return failed(100);
+    if (IsUnderTarget(best->size(), targetKb))
+        return keep(100, true);
+
+    int low = 0, high = 100, bestFit = -1;
+    while (low <= high) {
+        const int span = high - low;
+        const int mid = low + span / 2;
+        const QByteArray* bytes = probe(mid);
+        if (!bytes)
+            return failed(mid);
+        if (IsUnderTarget(bytes->size(), targetKb)) {
+            bestFit = std::max(bestFit, mid);
+            if (span <= 1)
+                return keep(mid, true);
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+        }
+    }
+    if (bestFit >= 0)
+        return keep(bestFit, true);
+    // Nothing fits: the smallest file the encoder can make is the best the user can get.
+    if (!probe(0))
+        return failed(0);
+    return keep(0, false);
+}
+
+Result<CompressedPicture> CompressPicture(const JpegEncoder& encode, const CompressSettings& settings) {
+    if (settings.mode == CompressMode::BySize)
+        return CompressToSize(encode, settings.fileSizeKb);
+    auto bytes = encode(settings.level);
+    if (!bytes)
+        return Result<CompressedPicture>::Failure(bytes.error());
+    CompressedPicture result;
+    result.bytes = std::move(bytes.value());
+    result.level = settings.level;
+    return result;
+}
+
+} // namespace quolmir

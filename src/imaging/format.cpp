@@ -1,0 +1,85 @@
+#include "imaging/format.h"
+
+#include <cstring>
+
+namespace quolmir {
+
+namespace {
+
+bool startsWith(const QByteArray& head, const char* magic, int length, int offset = 0) {
+    return head.size() >= offset + length && std::memcmp(head.constData() + offset, magic, length) == 0;
+}
+
+quint32 le32(const QByteArray& head, int offset) {
+    const auto* p = reinterpret_cast<const uchar*>(head.constData()) + offset;
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+quint16 le16(const QByteArray& head, int offset) {
+    const auto* p = reinterpret_cast<const uchar*>(head.constData()) + offset;
+    return quint16(p[0] | p[1] << 8);
+}
+
+// "BM" alone is too weak a signature (it starts plenty of text files): the info header that follows the
+// 14-byte file header must have one of the sizes the BMP versions define.
+bool isBmp(const QByteArray& head) {
+    if (!startsWith(head, "BM", 2) || head.size() < 18)
+        return false;
+    switch (le32(head, 14)) {
+    case 12: case 16: case 40: case 52: case 56: case 64: case 108: case 124:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isWmf(const QByteArray& head) {
+    if (startsWith(head, "\xD7\xCD\xC6\x9A", 4)) // placeable metafile header
+        return true;
+    // A bare metafile header: type 1 (memory) or 2 (disk), a header of 9 words, version 0x100 or 0x300.
+    if (head.size() < 6)
+        return false;
+    const quint16 type = le16(head, 0), words = le16(head, 2), version = le16(head, 4);
+    return (type == 1 || type == 2) && words == 9 && (version == 0x100 || version == 0x300);
+}
+
+bool isEmf(const QByteArray& head) {
+    return head.size() >= 44 && le32(head, 0) == 1 && startsWith(head, " EMF", 4, 40);
+}
+
+} // namespace
+
+PictureFormat SniffPictureFormat(const QByteArray& head) {
+    if (startsWith(head, "\xFF\xD8", 2))
+        return PictureFormat::Jpeg;
+    if (startsWith(head, "\x89PNG\r\n\x1A\n", 8))
+        return PictureFormat::Png;
+    if (startsWith(head, "GIF87a", 6) || startsWith(head, "GIF89a", 6))
+        return PictureFormat::Gif;
+    if (startsWith(head, "II*\0", 4) || startsWith(head, "MM\0*", 4) || startsWith(head, "II+\0", 4) ||
+        startsWith(head, "MM\0+", 4))
+        return PictureFormat::Tiff;
+    if (isBmp(head))
+        return PictureFormat::Bmp;
+    if (isEmf(head))
+        return PictureFormat::Emf;
+    if (isWmf(head))
+        return PictureFormat::Wmf;
+    return PictureFormat::Unknown;
+}
+
+QString PictureFormatName(PictureFormat format) {
+    switch (format) {
+    case PictureFormat::Jpeg: return QStringLiteral("JPEG");
+    case PictureFormat::Png: return QStringLiteral("PNG");
+    case PictureFormat::Gif: return QStringLiteral("GIF");
+    case PictureFormat::Tiff: return QStringLiteral("TIFF");
+    case PictureFormat::Bmp: return QStringLiteral("BMP");
+    case PictureFormat::Wmf: return QStringLiteral("WMF");
+    case PictureFormat::Emf: return QStringLiteral("EMF");
+    case PictureFormat::Unknown: break;
+    }
+    return QStringLiteral("unknown");
+}
+
+} // namespace quolmir

@@ -1,0 +1,150 @@
+#include "imaging/resize.h"
+
+#include "app/messages.h"
+
+#include <cmath>
+
+namespace quolmir {
+
+using vips::VError;
+using vips::VImage;
+
+int ChooseDecodeShrink(float sourceWidth, float sourceHeight, float targetWidth, float targetHeight) {
+    const double shrink = std::min(double(sourceWidth) / targetWidth, double(sourceHeight) / targetHeight);
+    for (int k : {8, 4, 2})
+        if (shrink >= k)
+            return k;
+    return 1;
+}
+
+VImage ToSrgb8(VImage image) {
+    const VipsInterpretation interpretation = image.interpretation();
+    const bool hasProfile = image.get_typeof(VIPS_META_ICC_NAME) != 0;
+    bool managed = false;
+    if (hasProfile || interpretation == VIPS_INTERPRETATION_CMYK) {
+        try {
+            image = image.icc_transform("srgb", VImage::option()
+                                                    ->set("embedded", true)
+                                                    ->set("input_profile", interpretation == VIPS_INTERPRETATION_CMYK
+                                                                               ? "cmyk"
+                                                                               : "srgb")
+                                                    ->set("intent", VIPS_INTENT_PERCEPTUAL)
+                                                    ->set("depth", 8));
+            managed = true;
+        } catch (const VError&) {
+            // A broken embedded profile: fall back to the plain conversion below rather than fail the picture.
+        }
+    }
+    if (!managed && image.interpretation() != VIPS_INTERPRETATION_sRGB)
+        image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+    if (image.format() != VIPS_FORMAT_UCHAR)
+        image = image.cast(VIPS_FORMAT_UCHAR);
+    if (image.bands() == 2 || image.bands() == 4)
+        image = image.flatten(VImage::option()->set("background", std::vector<double>{255, 255, 255}));
+    if (image.bands() == 1)
+        image = image.bandjoin({image, image});
+    else if (image.bands() > 3)
+        image = image.extract_band(0, VImage::option()->set("n", 3));
+    return image;
+}
+
+namespace {
+
+// Pictures with transparency or more than 8 bits a sample are converted before scaling (transparency must
+// be laid onto white before neighbouring pixels are mixed); ordinary 8-bit pictures after it, on fewer pixels.
+bool convertBeforeScaling(const VImage& image) {
+    const int bands = image.bands();
+    const bool alpha = bands == 2 || (bands == 4 && image.interpretation() != VIPS_INTERPRETATION_CMYK) ||
+                       bands == 5;
+    return alpha || image.format() != VIPS_FORMAT_UCHAR;
+}
+
+VImage turnUpright(VImage image, int orientation) {
+    if (orientation <= 1)
+        return image;
+    // Turning needs random access to the scaled pixels, so they are made once here.
+    image = image.copy_memory();
+    image.set(VIPS_META_ORIENTATION, orientation);
+    return image.autorot();
+}
+
+} // namespace
+
+Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& settings) {
+    using R = Result<ResizedPicture>;
+    const auto header = ImageCodec::ReadHeader(path);
+    if (!header)
+        return R::Failure(header.error());
+
+    const TargetSize target = ComputeResizeSize(settings, float(header->width), float(header->height));
+    if (!target.matchModeKnown) {
+        ShowMessage(QStringLiteral("Error Match Mode when calc size"));
+        return R::Failure(QStringLiteral("unknown match mode \"%1\"").arg(settings.matchMode));
+    }
+    if (!(target.width >= 1 && target.height >= 1))
+        return R::Failure(QStringLiteral("the resized picture would be smaller than one pixel (%1 x %2)")
+                              .arg(double(target.width))
+                              .arg(double(target.height)));
+    if (target.width > kMaxJpegSide || target.height > kMaxJpegSide)
+        return R::Failure(QStringLiteral("the resized picture (%1 x %2) would be larger than a JPEG can be "
+                                         "(%3 pixels a side)")
+                              .arg(qint64(target.width))
+                              .arg(qint64(target.height))
+                              .arg(kMaxJpegSide));
+    const int canvasWidth = int(target.width);
+    const int canvasHeight = int(target.height);
+    if (qint64(canvasWidth) * canvasHeight > kMaxOutputPixels)
+        return R::Failure(QStringLiteral("the resized picture (%1 x %2) would be larger than %3 megapixels")
+                              .arg(canvasWidth)
+                              .arg(canvasHeight)
+                              .arg(kMaxOutputPixels / 1000000));
+
+    const int shrink = ChooseDecodeShrink(float(header->width), float(header->height), target.width, target.height);
+    auto loaded = ImageCodec::Load(path, shrink);
+    if (!loaded)
+        return R::Failure(loaded.error());
+
+    try {
+        VImage image = loaded->image;
+        const bool swapped = loaded->orientation >= 5;
+        // The target in the stored orientation: the picture is turned upright after scaling, on fewer pixels.
+        const double storedTargetWidth = swapped ? target.height : target.width;
+        const double storedTargetHeight = swapped ? target.width : target.height;
+        const bool early = convertBeforeScaling(image);
+        if (early)
+            image = ToSrgb8(image);
+
+        const double hscale = storedTargetWidth / image.width();
+        const double vscale = storedTargetHeight / image.height();
+        // Within a pixel of the target already (100 %, or exactly the decoder's own 1/2, 1/4, 1/8): resampling
+        // would only blur; the crop below takes the fraction off.
+        const bool closeEnough = std::abs(image.width() - storedTargetWidth) < 1.0 &&
+                                 std::abs(image.height() - storedTargetHeight) < 1.0;
+        if (!closeEnough)
+            image = image.resize(hscale, VImage::option()->set("vscale", vscale)->set("kernel", VIPS_KERNEL_LANCZOS3));
+        if (!early)
+            image = ToSrgb8(image);
+
+        image = turnUpright(image, loaded->orientation);
+        if (image.width() < canvasWidth || image.height() < canvasHeight)
+            image = image.embed(0, 0, std::max(canvasWidth, image.width()), std::max(canvasHeight, image.height()),
+                                VImage::option()->set("extend", VIPS_EXTEND_COPY));
+        image = image.crop(0, 0, canvasWidth, canvasHeight);
+        image = image.copy(VImage::option()
+                               ->set("xres", loaded->xres)
+                               ->set("yres", loaded->yres)
+                               ->set("interpretation", VIPS_INTERPRETATION_sRGB));
+
+        ResizedPicture result;
+        result.pixels = image.copy_memory();
+        result.width = canvasWidth;
+        result.height = canvasHeight;
+        result.sourceWidth = header->width;
+        result.sourceHeight = header->height;
+        return result;
+    } catch (const VError& e) {
+        return R::Failure(ImageCodec::DecodeErrorText(loaded->format, e));
+    }
+}
+
+} // namespace quolmir

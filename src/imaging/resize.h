@@ -1,0 +1,39 @@
+#pragma once
+
+#include "imaging/codec.h"
+#include "imaging/geometry.h"
+#include "imaging/result.h"
+
+#include <vips/vips8>
+
+namespace quolmir {
+
+// A picture decoded, turned upright, converted to 8-bit sRGB without alpha and scaled to its output size.
+// The pixels are held in memory, so any number of encodings can be made from them.
+struct ResizedPicture {
+    vips::VImage pixels;
+    int width = 0;
+    int height = 0;
+    int sourceWidth = 0; // upright size of the source
+    int sourceHeight = 0;
+};
+
+// The largest side a JPEG can have, and a cap on the size of one output, which must fit in memory.
+constexpr int kMaxJpegSide = 65500;
+constexpr qint64 kMaxOutputPixels = 400LL * 1000 * 1000;
+
+// The decoder-side shrink (1, 2, 4 or 8) to use for a picture of sourceSize drawn at targetSize: the largest
+// that still decodes at least as many pixels as the target in both directions, so the resampler only ever
+// reduces.
+int ChooseDecodeShrink(float sourceWidth, float sourceHeight, float targetWidth, float targetHeight);
+
+// Turns any decoded picture into 3-band 8-bit sRGB: embedded colour profiles and CMYK go through colour
+// management, other colour spaces through libvips's conversions, and transparency is laid onto white.
+vips::VImage ToSrgb8(vips::VImage image);
+
+// Measures the picture, works out its target size from the settings and produces the scaled pixels. The
+// picture is drawn over the exact fractional target size; the output has the fractions cut off. An unknown
+// match mode shows "Error Match Mode when calc size" and fails the picture.
+Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& settings);
+
+} // namespace quolmir
