@@ -1,0 +1,227 @@
+#include "settings/datafiles.h"
+#include "settings/profile.h"
+
+#include "recordingsink.h"
+#include "settingsfixture.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+#include <memory>
+
+using namespace quolmir;
+
+class TestProfile : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempHome> home_;
+
+    void writeProfile(const QByteArray& bytes) { TempHome::WriteBytes(home_->profilePath(), bytes); }
+
+private Q_SLOTS:
+    void init() { home_ = std::make_unique<TempHome>(); }
+    void cleanup() { home_.reset(); }
+
+    void foldersCreatedOnDemand() {
+        RecordingSink sink;
+        QCOMPARE(GetDataFolder(), home_->dataFolder());
+        QVERIFY(QFileInfo(home_->dataFolder()).isDir());
+        QCOMPARE(GetProfilePath(), home_->profilePath());
+        QCOMPARE(GetFileListPath(), home_->fileListPath());
+
+        QVERIFY(QDir(home_->dataFolder()).removeRecursively());
+        QCOMPARE(GetProfilePath(), home_->profilePath()); // the folder comes back with the next request
+        QVERIFY(QFileInfo(home_->dataFolder()).isDir());
+
+        QCOMPARE(GetDefaultOutputFolder(), home_->path(QStringLiteral("home/Documents/Quolmir")));
+        QVERIFY(QFileInfo(GetDefaultOutputFolder()).isDir());
+        QCOMPARE(sink.messages(), QStringList());
+    }
+
+    void dataFolderThatCannotBeMade() {
+        const bool rootHadProfile = QFileInfo::exists(QStringLiteral("/Profile.txt"));
+        home_->blockDataFolder();
+        RecordingSink sink;
+        QCOMPARE(GetDataFolder(), QString());
+        QCOMPARE(sink.messages(), QStringList{"Sorry,Cannot create config file folder."});
+        sink.clear();
+
+        QCOMPARE(GetProfilePath(), QString());
+        QVERIFY(!WriteProfileValue(QStringLiteral("Output"), QStringLiteral("Path"), QStringLiteral("/x")));
+        QVERIFY(!CreateProfileIfMissing());
+        QCOMPARE(ReadOutputFolder(), QString());
+        QCOMPARE(sink.messages(), (QStringList{
+                                      "Sorry,Cannot create config file folder.",
+                                      "Sorry,Cannot create config file folder.",
+                                      "Can't write file ",
+                                      "Sorry,Cannot create config file folder.",
+                                      "Sorry,Cannot create config file folder.",
+                                      "Can not open file  for read\n",
+                                  }));
+        QCOMPARE(QFileInfo::exists(QStringLiteral("/Profile.txt")), rootHadProfile);
+    }
+
+    void outputFolderThatCannotBeMade() {
+        TempHome::WriteBytes(home_->path(QStringLiteral("home/Documents")), "a file");
+        RecordingSink sink;
+        QCOMPARE(GetDefaultOutputFolder(), QString());
+        QCOMPARE(sink.messages(), QStringList{"Sorry,Cannot create output file folder."});
+    }
+
+    void missingProfileGivesMessageAndDefaults() {
+        RecordingSink sink;
+        const ResizePageSettings page = ReadResizePageSettings();
+        QCOMPARE(sink.messages(), QStringList{"Can not open file " + home_->profilePath() + " for read\n"});
+        QCOMPARE(page.mode, ResizeMode::ByPercent);
+        QCOMPARE(page.percent, QStringLiteral("100"));
+        QCOMPARE(ReadProfileInt(u"Resize", u"Percent"), 0);
+    }
+
+    void emptyProfileDefaults() {
+        QVERIFY(CreateProfileIfMissing());
+        QCOMPARE(TempHome::ReadBytes(home_->profilePath()), QByteArray());
+        RecordingSink sink;
+        const ResizePageSettings resize = ReadResizePageSettings();
+        QCOMPARE(resize.mode, ResizeMode::ByPercent);
+        QCOMPARE(resize.percent, QStringLiteral("100"));
+        QCOMPARE(resize.width, QString());
+        QCOMPARE(resize.height, QString());
+        QCOMPARE(resize.matchMode, MatchMode::BestMatchBoth);
+        const CompressPageSettings compress = ReadCompressPageSettings();
+        QCOMPARE(compress.mode, CompressMode::ByLevel);
+        QCOMPARE(compress.level, QStringLiteral("100"));
+        QCOMPARE(compress.fileSizeKb, QStringLiteral("100"));
+        // The run reads the stored texts only: an empty mode is not "Percent" nor "Level".
+        const ResizeSettings run = ReadResizeSettingsForRun();
+        QCOMPARE(run.mode, ResizeMode::ByValue);
+        QCOMPARE(run.percent, 0);
+        QCOMPARE(run.matchMode, QString());
+        QCOMPARE(ReadCompressSettingsForRun().mode, CompressMode::BySize);
+        const ListMaximaTexts maxima = ReadListMaximaTexts();
+        QCOMPARE(maxima.width, QString());
+        QCOMPARE(sink.messages(), QStringList());
+    }
+
+    void createProfileKeepsAnExistingOne() {
+        writeProfile("[Output]\r\nPath=/p\r\n");
+        QVERIFY(CreateProfileIfMissing());
+        QCOMPARE(ReadOutputFolder(), QStringLiteral("/p"));
+    }
+
+    void modeTexts_data() {
+        QTest::addColumn<QString>("resizeMode");
+        QTest::addColumn<ResizeMode>("pageMode");
+        QTest::addColumn<ResizeMode>("runMode");
+        QTest::addColumn<QString>("compressMode");
+        QTest::addColumn<CompressMode>("pageCompress");
+        QTest::addColumn<CompressMode>("runCompress");
+        QTest::newRow("stored names") << "Percent" << ResizeMode::ByPercent << ResizeMode::ByPercent << "Level"
+                                      << CompressMode::ByLevel << CompressMode::ByLevel;
+        QTest::newRow("other names") << "Value" << ResizeMode::ByValue << ResizeMode::ByValue << "Size"
+                                     << CompressMode::BySize << CompressMode::BySize;
+        QTest::newRow("other letter case") << "percent" << ResizeMode::ByValue << ResizeMode::ByValue << "LEVEL"
+                                           << CompressMode::BySize << CompressMode::BySize;
+        QTest::newRow("empty") << "" << ResizeMode::ByPercent << ResizeMode::ByValue << ""
+                               << CompressMode::ByLevel << CompressMode::BySize;
+        QTest::newRow("unknown") << "Whatever" << ResizeMode::ByValue << ResizeMode::ByValue << "7"
+                                 << CompressMode::BySize << CompressMode::BySize;
+    }
+    void modeTexts() {
+        QFETCH(QString, resizeMode);
+        QFETCH(ResizeMode, pageMode);
+        QFETCH(ResizeMode, runMode);
+        QFETCH(QString, compressMode);
+        QFETCH(CompressMode, pageCompress);
+        QFETCH(CompressMode, runCompress);
+        writeProfile(("[Resize]\r\nMode=" + resizeMode + "\r\n[Compress]\r\nMode=" + compressMode + "\r\n").toUtf8());
+        QCOMPARE(ReadResizePageSettings().mode, pageMode);
+        QCOMPARE(ReadResizeSettingsForRun().mode, runMode);
+        QCOMPARE(ReadCompressPageSettings().mode, pageCompress);
+        QCOMPARE(ReadCompressSettingsForRun().mode, runCompress);
+    }
+
+    void matchModeLookup_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("whole name") << "Exact Match Height" << MatchMode::ExactMatchHeight;
+        QTest::newRow("beginning in other case") << "exact match w" << MatchMode::ExactMatchWidth;
+        QTest::newRow("shared beginning gives the first") << "EXACT" << MatchMode::ExactMatchBoth;
+        QTest::newRow("empty") << "" << MatchMode::BestMatchBoth;
+        QTest::newRow("longer than a name") << "Exact Match Both!" << MatchMode::BestMatchBoth;
+        QTest::newRow("unknown") << "Nearest" << MatchMode::BestMatchBoth;
+    }
+    void matchModeLookup() {
+        QFETCH(QString, stored);
+        QFETCH(QString, page);
+        writeProfile(("[Resize]\r\nMode=Value\r\nMatchMode=" + stored + "\r\n").toUtf8());
+        QCOMPARE(ReadResizePageSettings().matchMode, page);
+        QCOMPARE(ReadResizeSettingsForRun().matchMode, stored); // the run compares the text exactly
+    }
+
+    void numbersForTheRun() {
+        writeProfile("[Resize]\r\nPercent=12abc\r\nWidth= 640\r\nHeight=-3\r\n"
+                     "[Compress]\r\nLevel=x\r\nFileSize=99999999999\r\n");
+        const ResizeSettings resize = ReadResizeSettingsForRun();
+        QCOMPARE(resize.percent, 12);
+        QCOMPARE(resize.width, 640);
+        QCOMPARE(resize.height, -3);
+        const CompressSettings compress = ReadCompressSettingsForRun();
+        QCOMPARE(compress.level, 0);
+        QCOMPARE(compress.fileSizeKb, 2147483647);
+        // The page shows the texts as they stand.
+        QCOMPARE(ReadResizePageSettings().percent, QStringLiteral("12abc"));
+        QCOMPARE(ReadCompressPageSettings().level, QStringLiteral("x"));
+    }
+
+    void outputFolderKeepsEveryCharacter_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("several scripts") << QString::fromUtf8("/home/zoë/Фото/写真/صور/😀");
+        QTest::newRow("300 characters") << "/" + QString(299, u'd');
+        QTest::newRow("blanks at the ends") << " /out ";
+    }
+    void outputFolderKeepsEveryCharacter() {
+        QFETCH(QString, folder);
+        QVERIFY(ProfileChanges().SetOutputFolder(folder).SetOpenFolderAfterDone(true).Write());
+        QCOMPARE(ReadOutputFolder(), folder);
+        const QByteArray bytes = TempHome::ReadBytes(home_->profilePath());
+        QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
+        QVERIFY(!bytes.startsWith("\xFF\xFE"));
+        QCOMPARE(ReadProfileValue(u"Output", u"OpenFolderAfterDone"), QStringLiteral("Yes"));
+    }
+
+    void changesKeepTheUsersLines() {
+        writeProfile("; my notes\n[resize]\nmode=Percent\nextra=1\n\n[Other]\nk=v\n");
+        QVERIFY(ProfileChanges()
+                    .SetResizePercent(40)
+                    .SetResizeWidth(0)
+                    .SetResizeMode(ResizeMode::ByValue)
+                    .SetMatchMode(MatchMode::ExactMatchWidth)
+                    .SetCompressLevel(80)
+                    .SetCompressMode(CompressMode::BySize)
+                    .SetOpenFolderAfterDone(false)
+                    .Write());
+        QCOMPARE(TempHome::ReadBytes(home_->profilePath()),
+                 QByteArray("; my notes\r\n[resize]\r\nmode=Value\r\nextra=1\r\nPercent=40\r\nWidth=0\r\n"
+                            "MatchMode=Exact Match Width\r\n\r\n[Other]\r\nk=v\r\n"
+                            "[Compress]\r\nLevel=80\r\nMode=Size\r\n[Output]\r\nOpenFolderAfterDone=No\r\n"));
+    }
+
+    void writeOneValue() {
+        RecordingSink sink;
+        QVERIFY(WriteProfileValue(QStringLiteral("Resize"), QStringLiteral("MaxWidth"), QStringLiteral("1024")));
+        QCOMPARE(ReadListMaximaTexts().width, QStringLiteral("1024"));
+        QCOMPARE(ReadProfileInt(u"RESIZE", u"maxwidth"), 1024);
+        QCOMPARE(sink.messages(), QStringList());
+    }
+
+    // A profile that cannot be read is not replaced by a file holding only the new key.
+    void unreadableProfileIsNotReplaced() {
+        QVERIFY(QDir().mkpath(home_->profilePath()));
+        RecordingSink sink;
+        QVERIFY(!ProfileChanges().SetResizePercent(5).Write());
+        QVERIFY(QFileInfo(home_->profilePath()).isDir());
+        QCOMPARE(sink.messages(), QStringList{"Can't write file "});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProfile)
+#include "test_profile.moc"
