@@ -1,0 +1,78 @@
+#include "batch/outputpath.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace quolmir;
+
+class TestOutputPath : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void buildOutputPath_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("upper-case name, png") << "/out" << "/Pics/IMG_0001.PNG" << "/out/img_0001.jpg";
+        QTest::newRow("folder keeps its capitals") << "/Out/Sub" << "/Pics/IMG_0001.PNG" << "/Out/Sub/img_0001.jpg";
+        QTest::newRow("JPG lower-cased") << "/out" << "/Pics/Photo.JPG" << "/out/photo.jpg";
+        QTest::newRow("jpeg shortened") << "/out" << "/pics/photo.jpeg" << "/out/photo.jpg";
+        QTest::newRow("tiff shortened") << "/out" << "/pics/scan.tiff" << "/out/scan.jpg";
+        QTest::newRow("bmp") << "/out" << "/pics/a.bmp" << "/out/a.jpg";
+        QTest::newRow("no dot, ends in jpg") << "/out" << "/pics/photojpg" << "/out/photojpg";
+        QTest::newRow("no dot, ends in JPG") << "/out" << "/pics/PHOTOJPG" << "/out/photojpg";
+        QTest::newRow("no dot, other ending") << "/out" << "/pics/scan" << "/out/scan.jpg";
+        QTest::newRow("name ends in a dot") << "/out" << "/pics/scan." << "/out/scan.jpg";
+        QTest::newRow("trailing slash not doubled") << "/out/" << "/pics/a.png" << "/out/a.jpg";
+        QTest::newRow("root folder") << "/" << "/pics/a.png" << "/a.jpg";
+        QTest::newRow("non-ASCII letters kept") << "/out" << QString::fromUtf8("/pics/ÄPFEL_Été.PNG")
+                                                << QString::fromUtf8("/out/Äpfel_Été.jpg");
+        QTest::newRow("multiple dots: only the last counts") << "/out" << "/pics/Trip.2023.v2.PNG"
+                                                              << "/out/trip.2023.v2.jpg";
+        QTest::newRow("dot in a folder name only") << "/out" << "/pics/my.album/scan" << "/out/scan.jpg";
+        QTest::newRow("source without a folder") << "/out" << "A.GIF" << "/out/a.jpg";
+        QTest::newRow("empty folder gives no path") << "" << "/pics/a.png" << "";
+    }
+    void buildOutputPath() {
+        QFETCH(QString, folder);
+        QFETCH(QString, source);
+        QFETCH(QString, expected);
+        QCOMPARE(BuildOutputPath(folder, source), expected);
+    }
+
+    // A source that a later output would replace is found whatever path leads to it.
+    void outputsOverwritingSources() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pics = dir.filePath("pics");
+        QVERIFY(QDir().mkpath(pics));
+        const QString source = pics + "/a.jpg";
+        const QString other = pics + "/b.png";
+        for (const QString& path : {source, other}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        }
+        const QString hardLink = dir.filePath("hard.jpg");
+        QCOMPARE(::link(QFile::encodeName(source).constData(), QFile::encodeName(hardLink).constData()), 0);
+        const QString linkedFolder = dir.filePath("linked");
+        QVERIFY(QFile::link(pics, linkedFolder));
+
+        const QStringList sources{source, other};
+        const QStringList outputs{
+            source,                           // the same path
+            linkedFolder + "/a.jpg",          // the same file through a symlinked folder
+            hardLink,                         // another name of the same file
+            dir.filePath("new.jpg"),          // not there yet
+            dir.filePath("pics/../pics/b.png"), // another source of the batch, by a roundabout path
+        };
+        QCOMPARE(OutputsOverwritingSources(sources, outputs), (QList<bool>{true, true, true, false, true}));
+        QVERIFY(IsSameFile(hardLink, source));
+        QVERIFY(!IsSameFile(source, other));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOutputPath)
+#include "test_outputpath.moc"

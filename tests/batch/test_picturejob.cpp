@@ -1,0 +1,265 @@
+#include "batch/picturejob.h"
+#include "imaging/codec.h"
+#include "recordingsink.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace quolmir;
+
+namespace {
+
+const QString kTestData = QStringLiteral(QUOLMIR_TESTDATA "/formats/");
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+ResizeSettings percent(int p) {
+    ResizeSettings s;
+    s.percent = p;
+    return s;
+}
+
+ResizeSettings box(const QString& matchMode, int w, int h) {
+    ResizeSettings s;
+    s.mode = ResizeMode::ByValue;
+    s.matchMode = matchMode;
+    s.width = w;
+    s.height = h;
+    return s;
+}
+
+CompressSettings level(int l) {
+    CompressSettings c;
+    c.level = l;
+    return c;
+}
+
+CompressSettings underKb(int kb) {
+    CompressSettings c;
+    c.mode = CompressMode::BySize;
+    c.fileSizeKb = kb;
+    return c;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(quolmir::ResizeSettings)
+Q_DECLARE_METATYPE(quolmir::CompressSettings)
+
+// Each case works in its own temporary folder: `in` holds copies of the shared pictures, `out` the outputs.
+class TestPictureJob : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir* dir_ = nullptr;
+    QString in_, out_;
+
+    QString copyIn(const QString& relative, const QString& name = {}) {
+        const QString target = in_ + u'/' + (name.isEmpty() ? relative.section(u'/', -1) : name);
+        if (!QFile::copy(kTestData + relative, target))
+            qFatal("cannot copy %s", qPrintable(relative));
+        return target;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { ImageCodec::Initialise(); }
+    void init() {
+        dir_ = new QTemporaryDir;
+        QVERIFY(dir_->isValid());
+        in_ = dir_->filePath("in");
+        out_ = dir_->filePath("out");
+        QVERIFY(QDir().mkpath(in_));
+        QVERIFY(QDir().mkpath(out_));
+    }
+    void cleanup() { delete dir_; }
+
+    void writesJpegOfReportedSize_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<ResizeSettings>("resize");
+        QTest::addColumn<CompressSettings>("compress");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("jpeg at 50%") << "jpeg/testorig.jpg" << percent(50) << level(80) << 113 << 74;
+        QTest::newRow("png kept, level 0") << "png/s32n3p04.png" << percent(100) << level(0) << 32 << 32;
+        QTest::newRow("bmp, exact box") << "bmp/g_pal8.bmp" << box(MatchMode::ExactMatchBoth, 50, 40) << level(100)
+                                        << 50 << 40;
+        QTest::newRow("tiff, exact width") << "tiff/pil_hopper_lzw.tif" << box(MatchMode::ExactMatchWidth, 64, 1)
+                                           << level(90) << 64 << 64;
+        QTest::newRow("animated gif at 50%") << "gif/anim-gr.gif" << percent(50) << level(75) << 50 << 25;
+    }
+    void writesJpegOfReportedSize() {
+        QFETCH(QString, fixture);
+        QFETCH(ResizeSettings, resize);
+        QFETCH(CompressSettings, compress);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const QString output = out_ + "/a.jpg";
+        const PictureOutcome outcome = ProcessPicture({copyIn(fixture), output, resize, compress});
+        QCOMPARE(PictureStatusName(outcome.status), QStringLiteral("ok"));
+        QVERIFY(outcome.error.isEmpty());
+        const auto header = ImageCodec::ReadHeader(output);
+        QVERIFY2(header.ok(), qPrintable(header.error()));
+        QCOMPARE(header->format, PictureFormat::Jpeg);
+        QCOMPARE(header->width, outcome.width);
+        QCOMPARE(header->height, outcome.height);
+        QCOMPARE(outcome.width, width);
+        QCOMPARE(outcome.height, height);
+        QCOMPARE(QFileInfo(output).size(), outcome.bytes);
+        QCOMPARE(outcome.level, compress.level);
+        QCOMPARE(entriesOf(out_), QStringList{"a.jpg"});
+    }
+
+    // A picture that fails leaves the earlier output of the same name whole and no temporary file behind.
+    void failureKeepsEarlierOutput_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QByteArray>("contents"); // used instead of the fixture when set
+        QTest::newRow("corrupt png") << "png/xc1n0g08.png" << QByteArray();
+        QTest::newRow("bmp with a bad bit count") << "bmp/b_badbitcount.bmp" << QByteArray();
+        QTest::newRow("text named .jpg") << "" << QByteArray("just some text\n");
+        QTest::newRow("empty file") << "" << QByteArray("");
+        QTest::newRow("gif of zero width") << "gif/pil_zero_width.gif" << QByteArray();
+        QTest::newRow("tiff with samples out of range") << "tiff/pil_libtiff_segfault.tif" << QByteArray();
+        QTest::newRow("12-bit jpeg") << "jpeg/monkey12.jpg" << QByteArray();
+    }
+    void failureKeepsEarlierOutput() {
+        QFETCH(QString, fixture);
+        QFETCH(QByteArray, contents);
+        const QString output = out_ + "/a.jpg";
+        QCOMPARE(ProcessPicture({copyIn("jpeg/testorig.jpg"), output, percent(50), level(80)}).status,
+                 PictureStatus::Ok);
+        const QByteArray earlier = readAll(output);
+
+        QString source = in_ + "/bad.jpg";
+        if (fixture.isEmpty())
+            writeFile(source, contents);
+        else
+            source = copyIn(fixture);
+        const PictureOutcome outcome = ProcessPicture({source, output, percent(50), level(80)});
+        QCOMPARE(outcome.status, PictureStatus::Failed);
+        QVERIFY2(!outcome.error.isEmpty(), "a failed picture says why");
+        QCOMPARE(readAll(output), earlier);
+        QCOMPARE(entriesOf(out_), QStringList{"a.jpg"});
+    }
+
+    void missingSourceWritesNothing() {
+        const PictureOutcome outcome = ProcessPicture({in_ + "/gone.png", out_ + "/gone.jpg", percent(50), level(80)});
+        QCOMPARE(outcome.status, PictureStatus::Failed);
+        QVERIFY(!outcome.error.isEmpty());
+        QVERIFY(entriesOf(out_).isEmpty());
+    }
+
+    // An output name taken by a folder cannot be written; the attempt leaves nothing behind.
+    void outputNameTakenByFolder() {
+        QVERIFY(QDir().mkpath(out_ + "/a.jpg"));
+        const PictureOutcome outcome =
+            ProcessPicture({copyIn("jpeg/testorig.jpg"), out_ + "/a.jpg", percent(50), level(80)});
+        QCOMPARE(outcome.status, PictureStatus::Failed);
+        QVERIFY(!outcome.error.isEmpty());
+        QCOMPARE(entriesOf(out_), QStringList{"a.jpg"});
+        QVERIFY(QFileInfo(out_ + "/a.jpg").isDir());
+    }
+
+    void outputThatIsItsSourceIsSkipped_data() {
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("same path") << false;
+        QTest::newRow("same file through a linked folder") << true;
+    }
+    void outputThatIsItsSourceIsSkipped() {
+        QFETCH(bool, throughLink);
+        const QString source = copyIn("jpeg/testorig.jpg", "a.jpg");
+        const QByteArray before = readAll(source);
+        QString output = source;
+        if (throughLink) {
+            QVERIFY(QFile::link(in_, dir_->filePath("linked")));
+            output = dir_->filePath("linked/a.jpg");
+        }
+        const PictureOutcome outcome = ProcessPicture({source, output, percent(50), level(10)});
+        QCOMPARE(outcome.status, PictureStatus::Skipped);
+        QVERIFY(!outcome.error.isEmpty());
+        QCOMPARE(readAll(source), before);
+        QCOMPARE(entriesOf(in_), QStringList{"a.jpg"});
+    }
+
+    void folderThatCannotBeMade() {
+        writeFile(out_ + "/blocker", "a file where a folder should be");
+        RecordingSink sink;
+        const PictureOutcome outcome =
+            ProcessPicture({copyIn("jpeg/testorig.jpg"), out_ + "/blocker/sub/a.jpg", percent(50), level(80)});
+        QCOMPARE(outcome.status, PictureStatus::Failed);
+        QCOMPARE(sink.messages(), QStringList{"Can't create folder when resize"});
+        QCOMPARE(entriesOf(out_), QStringList{"blocker"});
+        QCOMPARE(readAll(out_ + "/blocker"), QByteArray("a file where a folder should be"));
+    }
+
+    void missingFoldersAreMade() {
+        const QString output = out_ + "/New/Sub/a.jpg";
+        QCOMPARE(ProcessPicture({copyIn("jpeg/testorig.jpg"), output, percent(50), level(80)}).status,
+                 PictureStatus::Ok);
+        QVERIFY(QFileInfo(output).isFile());
+    }
+
+    void unknownMatchMode() {
+        RecordingSink sink;
+        const PictureOutcome outcome = ProcessPicture(
+            {copyIn("jpeg/testorig.jpg"), out_ + "/a.jpg", box("best match both", 100, 100), level(80)});
+        QCOMPARE(outcome.status, PictureStatus::Failed);
+        QVERIFY(!outcome.error.isEmpty());
+        QCOMPARE(sink.messages(), QStringList{"Error Match Mode when calc size"});
+        QVERIFY(entriesOf(out_).isEmpty());
+    }
+
+    // Size mode: the written file is under the target, and a target the quality-100 picture already meets
+    // keeps quality 100.
+    void sizeModeFits_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<int>("targetKb");
+        QTest::addColumn<bool>("atFullQuality");
+        QTest::newRow("photo under 60 KB") << "jpeg/exif_Landscape_1.jpg" << 60 << false;
+        QTest::newRow("photo under 20 KB") << "jpeg/exif_Landscape_1.jpg" << 20 << false;
+        QTest::newRow("small picture under 1000 KB") << "jpeg/testorig.jpg" << 1000 << true;
+    }
+    void sizeModeFits() {
+        QFETCH(QString, fixture);
+        QFETCH(int, targetKb);
+        QFETCH(bool, atFullQuality);
+        const QString output = out_ + "/a.jpg";
+        const PictureOutcome outcome = ProcessPicture({copyIn(fixture), output, percent(100), underKb(targetKb)});
+        QCOMPARE(outcome.status, PictureStatus::Ok);
+        QVERIFY(outcome.warning.isEmpty());
+        QCOMPARE(QFileInfo(output).size(), outcome.bytes);
+        QVERIFY2(outcome.bytes / 1024 < targetKb, qPrintable(QString::number(outcome.bytes)));
+        QCOMPARE(outcome.level == 100, atFullQuality);
+        QVERIFY(outcome.level >= 0 && outcome.level <= 100);
+    }
+
+    // Outputs are new files like any other the user makes: readable by others, as the umask allows.
+    void outputHasDefaultPermissions() {
+        const mode_t old = ::umask(022);
+        const QString output = out_ + "/a.jpg";
+        const PictureOutcome outcome = ProcessPicture({copyIn("jpeg/testorig.jpg"), output, percent(50), level(80)});
+        ::umask(old);
+        QCOMPARE(outcome.status, PictureStatus::Ok);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(output).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0644));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPictureJob)
+#include "test_picturejob.moc"

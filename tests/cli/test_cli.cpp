@@ -1,0 +1,247 @@
+#include "imaging/codec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quolmir;
+
+namespace {
+
+const QString kTestData = QStringLiteral(QUOLMIR_TESTDATA "/formats/");
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// No time limit: a slow machine must not fail the test; ctest's own timeout catches a hang.
+Run runBatch(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(QUOLMIR_BATCH_EXE), arguments);
+    if (!process.waitForStarted(-1) || !process.waitForFinished(-1))
+        qFatal("quolmir-batch did not run: %s", qPrintable(process.errorString()));
+    Run run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QJsonObject reportOf(const Run& run) {
+    return QJsonDocument::fromJson(run.out).object();
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+} // namespace
+
+// Runs the built quolmir-batch on copies of the shared pictures in a temporary folder: `in` for the
+// pictures, `out` for the outputs.
+class TestCli : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir* dir_ = nullptr;
+    QString in_, out_;
+
+    QString copyIn(const QString& relative, const QString& name) {
+        const QString target = in_ + u'/' + name;
+        if (!QFile::copy(kTestData + relative, target))
+            qFatal("cannot copy %s", qPrintable(relative));
+        return target;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { ImageCodec::Initialise(); }
+    void init() {
+        dir_ = new QTemporaryDir;
+        QVERIFY(dir_->isValid());
+        in_ = dir_->filePath("in");
+        out_ = dir_->filePath("out");
+        QVERIFY(QDir().mkpath(in_));
+    }
+    void cleanup() { delete dir_; }
+
+    void badArguments_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("--percent 0") << QStringList{"--percent", "0"};
+        QTest::newRow("--percent 101") << QStringList{"--percent", "101"};
+        QTest::newRow("--percent abc") << QStringList{"--percent", "abc"};
+        QTest::newRow("--size 0x10") << QStringList{"--size", "0x10"};
+        QTest::newRow("--size abc") << QStringList{"--size", "abc"};
+        QTest::newRow("--size too wide") << QStringList{"--size", "2147483648x10"};
+        QTest::newRow("--match nope") << QStringList{"--size", "10x10", "--match", "nope"};
+        QTest::newRow("--match without --size") << QStringList{"--match", "exact"};
+        QTest::newRow("--level 101") << QStringList{"--level", "101"};
+        QTest::newRow("--level -1") << QStringList{"--level", "-1"};
+        QTest::newRow("--max-kb 0") << QStringList{"--max-kb", "0"};
+        QTest::newRow("--level with --max-kb") << QStringList{"--level", "50", "--max-kb", "10"};
+        QTest::newRow("--percent with --size") << QStringList{"--percent", "50", "--size", "10x10"};
+        QTest::newRow("unknown option") << QStringList{"--colour", "red"};
+        QTest::newRow("missing --output") << QStringList{"<drop-output>"};
+        QTest::newRow("no inputs") << QStringList{"<drop-inputs>"};
+    }
+    // Bad arguments stop before any picture is touched: exit 2, the usage on stderr, nothing written.
+    void badArguments() {
+        QFETCH(QStringList, arguments);
+        const QString picture = copyIn("jpeg/testorig.jpg", "a.png");
+        QStringList all = arguments;
+        if (!all.removeOne("<drop-output>"))
+            all << "--output" << out_;
+        if (!all.removeOne("<drop-inputs>"))
+            all << picture;
+        const Run run = runBatch(all);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains("usage: quolmir-batch"), run.err.constData());
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(!QFileInfo::exists(out_));
+    }
+
+    // A folder with a good picture, a corrupt one and a text file named .jpg: the good one is written,
+    // the others fail, and the report says so picture by picture and in its totals.
+    void jsonReport() {
+        const QString good = copyIn("jpeg/testorig.jpg", "good.jpg");
+        const QString corrupt = copyIn("png/xc1n0g08.png", "broken.png");
+        const QString text = in_ + "/notes.jpg";
+        QFile f(text);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a picture\n");
+        f.close();
+
+        const Run run = runBatch({"--json", "--percent", "50", "--level", "80", "--output", out_, in_});
+        QVERIFY2(run.exitCode == 1, run.err.constData());
+        const QJsonObject report = reportOf(run);
+        const QJsonArray pictures = report.value("pictures").toArray();
+        QCOMPARE(pictures.size(), 3);
+
+        const QStringList sources{corrupt, good, text};
+        const QStringList statuses{"failed", "ok", "failed"};
+        for (int i = 0; i < 3; ++i) {
+            const QJsonObject p = pictures.at(i).toObject();
+            QCOMPARE(p.value("source").toString(), sources[i]);
+            QCOMPARE(p.value("output").toString(), out_ + u'/' + QFileInfo(sources[i]).completeBaseName() + ".jpg");
+            QCOMPARE(p.value("status").toString(), statuses[i]);
+            if (statuses[i] == "failed") {
+                QVERIFY(!p.value("error").toString().isEmpty());
+                QVERIFY(!QFileInfo::exists(p.value("output").toString()));
+            }
+        }
+
+        const QJsonObject written = pictures.at(1).toObject();
+        QVERIFY(written.value("error").isNull());
+        const QString output = written.value("output").toString();
+        const auto header = ImageCodec::ReadHeader(output);
+        QVERIFY2(header.ok(), qPrintable(header.error()));
+        QCOMPARE(header->format, PictureFormat::Jpeg);
+        QCOMPARE(written.value("width").toInt(), 113);
+        QCOMPARE(written.value("height").toInt(), 74);
+        QCOMPARE(header->width, 113);
+        QCOMPARE(header->height, 74);
+        QCOMPARE(written.value("bytes").toInteger(), QFileInfo(output).size());
+        QCOMPARE(written.value("level").toInt(-1), 80);
+
+        const QJsonObject totals = report.value("totals").toObject();
+        QCOMPARE(totals.value("pictures").toInt(), 3);
+        QCOMPARE(totals.value("written").toInt(), 1);
+        QCOMPARE(totals.value("failed").toInt(), 2);
+        QCOMPARE(totals.value("skipped").toInt(), 0);
+        QCOMPARE(totals.value("outputBytes").toInteger(), QFileInfo(output).size());
+        QCOMPARE(totals.value("sourceBytes").toInteger(),
+                 QFileInfo(good).size() + QFileInfo(corrupt).size() + QFileInfo(text).size());
+        QCOMPARE(entriesOf(out_), QStringList{"good.jpg"});
+    }
+
+    void settingsReachThePictures_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("maxKb"); // 0: no size target
+        QTest::newRow("exact size") << QStringList{"--size", "100x60", "--match", "exact"} << 100 << 60 << 0;
+        QTest::newRow("defaults: 100%") << QStringList{} << 227 << 149 << 0;
+        QTest::newRow("under 3 KB") << QStringList{"--max-kb", "3"} << 227 << 149 << 3;
+    }
+    void settingsReachThePictures() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, maxKb);
+        const QString source = copyIn("jpeg/testorig.jpg", "Photo.JPG");
+        const Run run = runBatch(arguments + QStringList{"--json", "--output", out_, source});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QJsonObject report = reportOf(run);
+        const QJsonObject p = report.value("pictures").toArray().at(0).toObject();
+        QCOMPARE(p.value("status").toString(), QStringLiteral("ok"));
+        const QString output = out_ + "/photo.jpg";
+        QCOMPARE(p.value("output").toString(), output);
+        const auto header = ImageCodec::ReadHeader(output);
+        QVERIFY2(header.ok(), qPrintable(header.error()));
+        QCOMPARE(header->width, width);
+        QCOMPARE(header->height, height);
+        if (maxKb > 0)
+            QVERIFY(QFileInfo(output).size() / 1024 < maxKb);
+        else
+            QCOMPARE(p.value("level").toInt(-1), 100);
+    }
+
+    void textModeOneLinePerPicture() {
+        const QString first = copyIn("jpeg/testorig.jpg", "one.jpg");
+        const QString second = copyIn("png/s32n3p04.png", "two.png");
+        const Run run = runBatch({"--output", out_, first, second});
+        QCOMPARE(run.exitCode, 0);
+        const QStringList lines = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3); // one per picture, then the totals
+        QVERIFY2(lines[0].startsWith(first) && lines[0].contains(out_ + "/one.jpg"), qPrintable(lines[0]));
+        QVERIFY2(lines[1].startsWith(second) && lines[1].contains(out_ + "/two.jpg"), qPrintable(lines[1]));
+        QVERIFY2(!lines[2].startsWith(in_), qPrintable(lines[2]));
+        QCOMPARE(entriesOf(out_), (QStringList{"one.jpg", "two.jpg"}));
+    }
+
+    // Writing into the pictures' own folder must not replace a picture already named as its output.
+    void sourceNeverOverwritten() {
+        const QString source = copyIn("jpeg/testorig.jpg", "a.jpg");
+        const QByteArray before = readAll(source);
+        const Run run = runBatch({"--json", "--percent", "50", "--output", in_, in_});
+        QVERIFY2(run.exitCode == 1, run.err.constData());
+        const QJsonObject report = reportOf(run);
+        const QJsonObject p = report.value("pictures").toArray().at(0).toObject();
+        QCOMPARE(p.value("status").toString(), QStringLiteral("skipped"));
+        QVERIFY(!p.value("error").toString().isEmpty());
+        QCOMPARE(report.value("totals").toObject().value("skipped").toInt(), 1);
+        QCOMPARE(readAll(source), before);
+        QCOMPARE(entriesOf(in_), QStringList{"a.jpg"});
+    }
+
+    // a.bmp and a.png share the output a.jpg; the later one in the list (name order) is what remains.
+    void laterPictureOfTheSameNameWins() {
+        copyIn("bmp/g_pal8.bmp", "a.bmp");
+        copyIn("png/s32n3p04.png", "a.png");
+        const Run run = runBatch({"--json", "--output", out_, in_});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QJsonObject report = reportOf(run);
+        const QJsonArray pictures = report.value("pictures").toArray();
+        QCOMPARE(pictures.size(), 2);
+        QCOMPARE(pictures.at(0).toObject().value("width").toInt(), 127);
+        QCOMPARE(pictures.at(1).toObject().value("width").toInt(), 32);
+        QCOMPARE(entriesOf(out_), QStringList{"a.jpg"});
+        const auto header = ImageCodec::ReadHeader(out_ + "/a.jpg");
+        QVERIFY(header.ok());
+        QCOMPARE(header->width, 32);
+        QCOMPARE(header->height, 32);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "test_cli.moc"
