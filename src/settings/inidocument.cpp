@@ -95,6 +95,10 @@ QByteArray IniDocument::Serialize() const {
         return QByteArray("\xFF\xFE", 2) + QByteArray(encoder(text));
     }
     QStringEncoder encoder(QStringConverter::Utf8);
+    // Reading drops one leading UTF-8 byte-order mark; a text that starts with U+FEFF gets one in front so
+    // that its own first character survives the next read.
+    if (text.startsWith(QChar(0xFEFF)))
+        return QByteArray("\xEF\xBB\xBF") + QByteArray(encoder(text));
     return encoder(text);
 }
 

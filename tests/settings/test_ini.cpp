@@ -149,6 +149,10 @@ private Q_SLOTS:
         utf8.SetValue(QStringLiteral("a"), QStringLiteral("k"), QString::fromUtf8("é"));
         QCOMPARE(utf8.Serialize(), QByteArray("[a]\r\nk=\xC3\xA9\r\n"));
 
+        // Only the first mark is one; a second is text and must not become a mark on the next read.
+        const QByteArray twoMarks("\xEF\xBB\xBF\xEF\xBB\xBF[a]\r\nk=1\r\n");
+        QCOMPARE(IniDocument::Parse(twoMarks).Serialize(), twoMarks);
+
         QCOMPARE(IniDocument(IniDocument::Encoding::Utf16Le).Serialize(), QByteArray("\xFF\xFE", 2));
         QCOMPARE(IniDocument().Serialize(), QByteArray());
     }
