@@ -35,7 +35,7 @@ void ScanFolder(const QString& folder, const std::function<bool(const QString&)>
         for (const QFileInfo& entry : entries) {
             if (entry.isDir()) {
                 queue.enqueue(entry.filePath());
-            } else if (IsPictureFileName(entry.filePath())) {
+            } else if (entry.isFile() && IsPictureFileName(entry.filePath())) {
                 if (!onPicture(entry.filePath()))
                     return;
             }

@@ -15,9 +15,10 @@ bool IsPictureFileName(const QString& path);
 
 // Walks folder and all its subfolders breadth-first: first the pictures directly in the folder, then those
 // of its subfolders in the order they were met, then the next level. Entries of a folder come in name
-// order; hidden files count like the others. Folders that cannot be read are passed over. A folder reached
-// again through a link is walked once, so links that lead back into the tree cannot make the walk loop.
-// onPicture is called with each picture's full path; returning false stops the walk.
+// order; hidden files count like the others. Only regular files (or links to them) are pictures: reading a
+// FIFO or a device named like one would block the decoder forever. Folders that cannot be read are passed
+// over. A folder reached again through a link is walked once, so links that lead back into the tree cannot
+// make the walk loop. onPicture is called with each picture's full path; returning false stops the walk.
 void ScanFolder(const QString& folder, const std::function<bool(const QString& path)>& onPicture);
 
 } // namespace quolmir

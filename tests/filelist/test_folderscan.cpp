@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quolmir;
@@ -36,7 +37,8 @@ QStringList relativeTo(const QString& root, const QStringList& paths) {
 } // namespace
 
 // A tree of pictures at three depths, with a hidden picture, names that only look like pictures, a folder
-// named like one, a link back to the top and a second link to a folder already in the tree.
+// named like one, a link back to the top, a second link to a folder already in the tree, and entries named
+// like pictures that are no files to read: a FIFO and a dangling link.
 class TestFolderScan : public QObject {
     Q_OBJECT
 
@@ -77,6 +79,8 @@ private Q_SLOTS:
             touch(root_ + u'/' + QLatin1String(name));
         QVERIFY(QFile::link(root_, root_ + "/sub1/deeper/up"));
         QVERIFY(QFile::link(root_ + "/sub2", root_ + "/z_again"));
+        QCOMPARE(::mkfifo(QFile::encodeName(root_ + "/pipe.jpg").constData(), 0644), 0);
+        QVERIFY(QFile::link(root_ + "/gone.png", root_ + "/sub2/dangling.png"));
     }
     void cleanup() { delete dir_; }
 
