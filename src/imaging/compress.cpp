@@ -56,7 +56,7 @@ Result<CompressedPicture> CompressToSize(const JpegEncoder& encode, int targetKb
     if (bestFit >= 0)
         return keep(bestFit, true);
     // Nothing fits: the smallest file the encoder can make is the best the user can get.
-    if (!probe(0))
+    if (encoded.count(0) == 0 && !probe(0))
         return failed(0);
     return keep(0, false);
 }

@@ -42,7 +42,7 @@ VImage ToSrgb8(VImage image) {
     if (image.bands() == 2 || image.bands() == 4)
         image = image.flatten(VImage::option()->set("background", std::vector<double>{255, 255, 255}));
     if (image.bands() == 1)
-        image = image.bandjoin({image, image});
+        image = image.bandjoin(image).bandjoin(image);
     else if (image.bands() > 3)
         image = image.extract_band(0, VImage::option()->set("n", 3));
     return image;

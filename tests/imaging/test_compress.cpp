@@ -1,0 +1,122 @@
+#include "imaging/compress.h"
+
+#include "imaging/resize.h"
+#include "pictures.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quolmir;
+
+namespace {
+
+// An encoder whose output fits a 10 KB target exactly for the levels up to fitsUpTo.
+JpegEncoder steppedEncoder(int fitsUpTo, QList<int>* calls = nullptr) {
+    return [=](int level) -> Result<QByteArray> {
+        if (calls)
+            calls->append(level);
+        return QByteArray(level <= fitsUpTo ? 5 * 1024 : 20 * 1024, 'x');
+    };
+}
+
+} // namespace
+
+class TestCompress : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void underTarget_data() {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<int>("targetKb");
+        QTest::addColumn<bool>("under");
+        QTest::newRow("9 KB under 10") << qint64(10239) << 10 << true;
+        QTest::newRow("exactly 10 KB") << qint64(10240) << 10 << false;
+        QTest::newRow("10 KB and change") << qint64(11263) << 10 << false;
+        QTest::newRow("nothing under 0") << qint64(0) << 0 << false;
+        QTest::newRow("beyond 2 GB") << (qint64(5) << 30) << 2147483647 << true;
+    }
+    void underTarget() {
+        QFETCH(qint64, bytes);
+        QFETCH(int, targetKb);
+        QFETCH(bool, under);
+        QCOMPARE(IsUnderTarget(bytes, targetKb), under);
+    }
+
+    // The quality-100 encoding first; then the bisection's probes in order and the level it keeps.
+    void sizeSearch_data() {
+        QTest::addColumn<int>("fitsUpTo");
+        QTest::addColumn<QList<int>>("probes");
+        QTest::addColumn<QList<int>>("encoded");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("fits");
+        const QList<int> upTo52{100, 50, 75, 62, 56, 53, 51};
+        const QList<int> downTo0{100, 50, 24, 11, 5, 2, 0};
+        QTest::newRow("everything fits") << 100 << QList<int>{100} << QList<int>{100} << 100 << true;
+        QTest::newRow("up to 52: keeps 51") << 52 << upTo52 << upTo52 << 51 << true;
+        QTest::newRow("up to 50: runs out, keeps 50") << 50 << upTo52 << upTo52 << 50 << true;
+        // The bisection ends on 100 again; its encoding is reused.
+        QTest::newRow("up to 99") << 99 << QList<int>{100, 50, 75, 88, 94, 97, 99, 100}
+                                  << QList<int>{100, 50, 75, 88, 94, 97, 99} << 99 << true;
+        QTest::newRow("only 0 fits") << 0 << downTo0 << downTo0 << 0 << true;
+        QTest::newRow("nothing fits: lowest") << -1 << downTo0 << downTo0 << 0 << false;
+    }
+    void sizeSearch() {
+        QFETCH(int, fitsUpTo);
+        QFETCH(QList<int>, probes);
+        QFETCH(QList<int>, encoded);
+        QFETCH(int, level);
+        QFETCH(bool, fits);
+        QList<int> calls;
+        const auto r = CompressToSize(steppedEncoder(fitsUpTo, &calls), 10);
+        QVERIFY(r.ok());
+        QCOMPARE(r->probes, probes);
+        QCOMPARE(calls, encoded); // nothing is encoded twice
+        QCOMPARE(r->level, level);
+        QCOMPARE(r->fitsTarget, fits);
+        QCOMPARE(r->bytes.size(), level <= fitsUpTo ? 5 * 1024 : 20 * 1024);
+    }
+
+    void encoderFailureReported() {
+        const JpegEncoder failing = [](int) { return Result<QByteArray>::Failure("disk on fire"); };
+        const auto r = CompressToSize(failing, 10);
+        QVERIFY(!r);
+        QCOMPARE(r.error(), QStringLiteral("disk on fire"));
+        CompressSettings level;
+        QVERIFY(!CompressPicture(failing, level));
+    }
+
+    // On a real photo: a higher level gives a larger file; level 0 is libjpeg's lowest quality; the size
+    // mode's result fits, and two levels higher would not.
+    void realPhoto() {
+        const auto picture = ResizePicture(QStringLiteral(QUOLMIR_TESTDATA "/formats/jpeg/exif_Landscape_1.jpg"),
+                                           ResizeSettings{ResizeMode::ByPercent, 50, 0, 0, {}});
+        QVERIFY(picture.ok());
+        const vips::VImage pixels = picture->pixels;
+        const JpegEncoder encode = [&](int level) { return ImageCodec::EncodeJpeg(pixels, level); };
+        qint64 previous = 0;
+        for (int level : {0, 10, 50, 90, 100}) {
+            const auto bytes = encode(level);
+            QVERIFY(bytes.ok());
+            QVERIFY2(bytes->size() > previous, qPrintable(QString::number(level)));
+            previous = bytes->size();
+            QTemporaryDir dir;
+            QFile file(dir.filePath("probe.jpg"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes.value());
+            file.close();
+            QCOMPARE(testpictures::readJpeg(file.fileName()).width(), picture->width);
+        }
+        QCOMPARE(encode(0).value(), encode(1).value());
+
+        const int targetKb = 40;
+        CompressSettings settings{CompressMode::BySize, 100, targetKb};
+        const auto r = CompressPicture(encode, settings);
+        QVERIFY(r.ok());
+        QVERIFY(r->fitsTarget);
+        QVERIFY(r->level < 100);
+        QVERIFY(IsUnderTarget(r->bytes.size(), targetKb));
+        QVERIFY(!IsUnderTarget(encode(r->level + 2).value().size(), targetKb));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCompress)
+#include "test_compress.moc"

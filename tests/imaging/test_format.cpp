@@ -1,0 +1,137 @@
+#include "imaging/codec.h"
+#include "imaging/format.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quolmir;
+
+namespace {
+QByteArray bytes(std::initializer_list<int> values) {
+    QByteArray b;
+    for (int v : values)
+        b.append(char(v));
+    return b;
+}
+QByteArray bmpHead(quint32 infoSize) {
+    QByteArray b("BM");
+    b.append(12, '\0');
+    for (int i = 0; i < 4; ++i)
+        b.append(char((infoSize >> (8 * i)) & 0xFF));
+    return b;
+}
+const QString kFormats = QStringLiteral(QUOLMIR_TESTDATA "/formats");
+} // namespace
+
+class TestFormat : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void sniff_data() {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<int>("format");
+        QTest::newRow("jpeg") << bytes({0xFF, 0xD8, 0xFF, 0xE0}) << int(PictureFormat::Jpeg);
+        QTest::newRow("png") << QByteArray("\x89PNG\r\n\x1A\n", 8) << int(PictureFormat::Png);
+        QTest::newRow("png with CR LF mangled") << QByteArray("\x89PNG\r\r\n\x1A\n", 9) << int(PictureFormat::Unknown);
+        QTest::newRow("gif87a") << QByteArray("GIF87a") << int(PictureFormat::Gif);
+        QTest::newRow("gif89a") << QByteArray("GIF89a") << int(PictureFormat::Gif);
+        QTest::newRow("tiff little-endian") << QByteArray("II*\0", 4) << int(PictureFormat::Tiff);
+        QTest::newRow("tiff big-endian") << QByteArray("MM\0*", 4) << int(PictureFormat::Tiff);
+        QTest::newRow("bigtiff") << QByteArray("II+\0", 4) << int(PictureFormat::Tiff);
+        QTest::newRow("bmp v3 header") << bmpHead(40) << int(PictureFormat::Bmp);
+        QTest::newRow("bmp os/2 header") << bmpHead(12) << int(PictureFormat::Bmp);
+        QTest::newRow("bmp v5 header") << bmpHead(124) << int(PictureFormat::Bmp);
+        QTest::newRow("text starting BM") << QByteArray("BMW drivers wanted, apply within") << int(PictureFormat::Unknown);
+        QTest::newRow("placeable wmf") << bytes({0xD7, 0xCD, 0xC6, 0x9A}) << int(PictureFormat::Wmf);
+        QTest::newRow("bare wmf") << bytes({1, 0, 9, 0, 0, 3}) << int(PictureFormat::Wmf);
+        QTest::newRow("svg") << QByteArray("<?xml version=\"1.0\"?><svg xmlns=") << int(PictureFormat::Unknown);
+        QTest::newRow("pdf") << QByteArray("%PDF-1.4\n") << int(PictureFormat::Unknown);
+        QTest::newRow("webp") << QByteArray("RIFF\0\0\0\0WEBPVP8 ", 16) << int(PictureFormat::Unknown);
+        QTest::newRow("empty") << QByteArray() << int(PictureFormat::Unknown);
+        QTest::newRow("one byte") << bytes({0xFF}) << int(PictureFormat::Unknown);
+    }
+    void sniff() {
+        QFETCH(QByteArray, head);
+        QFETCH(int, format);
+        QCOMPARE(int(SniffPictureFormat(head)), format);
+    }
+
+    // Every real file is told by its content, whatever its folder: the formats agree with the folders
+    // except for the files whose signature is broken on purpose.
+    void sniffRealFiles() {
+        const QList<QPair<QString, PictureFormat>> folders = {
+            {"jpeg", PictureFormat::Jpeg}, {"png", PictureFormat::Png}, {"gif", PictureFormat::Gif},
+            {"tiff", PictureFormat::Tiff}, {"bmp", PictureFormat::Bmp}, {"wmf", PictureFormat::Wmf},
+            {"emf", PictureFormat::Emf}};
+        const QStringList brokenSignatures = {"xcrn0g04.png", "xlfn0g04.png", "xs1n0g01.png"};
+        for (const auto& [folder, format] : folders) {
+            const QDir dir(kFormats + u'/' + folder);
+            const QStringList files = dir.entryList(QDir::Files);
+            QVERIFY2(!files.isEmpty(), qPrintable(dir.path()));
+            for (const QString& name : files) {
+                QFile f(dir.filePath(name));
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                const PictureFormat got = SniffPictureFormat(f.read(kSniffBytes));
+                const PictureFormat want = brokenSignatures.contains(name) ? PictureFormat::Unknown : format;
+                QVERIFY2(got == want, qPrintable(name));
+            }
+        }
+    }
+
+    // Files of other kinds are refused by name of what they are not, whatever their file name says, and
+    // never reach a loader: libvips's other loaders stay blocked even for callers that ask libvips directly.
+    void foreignContentRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("text named .jpg") << "notes.jpg" << QByteArray("just some text\n");
+        QTest::newRow("svg named .png") << "drawing.png"
+                                        << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" "
+                                                      "height=\"10\"><rect width=\"10\" height=\"10\"/></svg>");
+        QTest::newRow("pdf named .tif") << "doc.tif" << QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+        QTest::newRow("empty file named .gif") << "empty.gif" << QByteArray();
+    }
+    void foreignContentRefused() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        const auto header = ImageCodec::ReadHeader(path);
+        QVERIFY(!header);
+        QVERIFY2(header.error().contains("not a picture"), qPrintable(header.error()));
+        QVERIFY(!ImageCodec::Load(path));
+    }
+
+    void otherLoadersBlocked() {
+        ImageCodec::Initialise();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("x.svg");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>");
+        f.close();
+        bool threw = false;
+        try {
+            vips::VImage::new_from_file(QFile::encodeName(path).constData()).avg();
+        } catch (const vips::VError&) {
+            threw = true;
+        }
+        vips_error_clear();
+        QVERIFY(threw);
+    }
+
+    void metafilesNotSupportedYet() {
+        for (const char* file : {"/wmf/ant.wmf", "/emf/pil_drawing.emf"}) {
+            const auto header = ImageCodec::ReadHeader(kFormats + QLatin1String(file));
+            QVERIFY(!header);
+            QVERIFY2(header.error().contains("not supported yet"), qPrintable(header.error()));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFormat)
+#include "test_format.moc"

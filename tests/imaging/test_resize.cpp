@@ -1,0 +1,317 @@
+#include "imaging/resize.h"
+
+#include "pictures.h"
+#include "recordingsink.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quolmir;
+using namespace testpictures;
+using vips::VImage;
+
+Q_DECLARE_METATYPE(quolmir::ResizeSettings)
+
+namespace {
+
+const QString kFormats = QStringLiteral(QUOLMIR_TESTDATA "/formats");
+
+ResizeSettings percent(int p) {
+    ResizeSettings s;
+    s.percent = p;
+    return s;
+}
+ResizeSettings byValue(const QString& mode, int w, int h) {
+    ResizeSettings s;
+    s.mode = ResizeMode::ByValue;
+    s.matchMode = mode;
+    s.width = w;
+    s.height = h;
+    return s;
+}
+
+VImage resized(const QString& path, const ResizeSettings& settings) {
+    auto r = ResizePicture(path, settings);
+    if (!r)
+        qFatal("resize of %s failed: %s", qPrintable(path), qPrintable(r.error()));
+    return r->pixels;
+}
+
+// The files of the shared set that no decoder here can read: damaged on purpose, or variants libvips and
+// ImageMagick refuse (12-bit JPEG, 2-bit and 64-bit BMP, BMP holding a JPEG, ...).
+const QStringList kUndecodable = {
+    "b_badbitcount.bmp", "b_reallybig.bmp", "b_shortfile.bmp", "q_pal2.bmp", "q_rgb24jpeg.bmp",
+    "q_rgba32abf.bmp", "q_rgba64.bmp", "pil_decompression_bomb.gif", "pil_zero_width.gif", "monkey12.jpg",
+    "xc1n0g08.png", "xcrn0g04.png", "xd0n2c08.png", "xhdn0g08.png", "xlfn0g04.png", "xs1n0g01.png",
+    "pil_12bit.cropped.tif", "pil_libtiff_segfault.tif", "pil_seek_too_large.tif", "pil_tiff_tiled_planar_lzw.tiff",
+};
+
+} // namespace
+
+class TestResize : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { ImageCodec::Initialise(); }
+
+    // Every raster file of the shared set: decodable ones come out as 8-bit sRGB at their upright size,
+    // the others fail with a reason. None may crash or hang.
+    void everyRasterFile_data() {
+        QTest::addColumn<QString>("path");
+        for (const char* folder : {"jpeg", "png", "gif", "tiff", "bmp", "bmp/reference"}) {
+            const QDir dir(kFormats + u'/' + QLatin1String(folder));
+            for (const QString& name : dir.entryList(QDir::Files))
+                QTest::newRow(qPrintable(QStringLiteral("%1/%2").arg(QLatin1String(folder), name)))
+                    << dir.filePath(name);
+        }
+    }
+    void everyRasterFile() {
+        QFETCH(QString, path);
+        const bool decodable = !kUndecodable.contains(QFileInfo(path).fileName());
+        const auto header = ImageCodec::ReadHeader(path);
+        const auto picture = ResizePicture(path, percent(100));
+        if (!decodable) {
+            QVERIFY(!picture);
+            QVERIFY(!picture.error().isEmpty());
+            return;
+        }
+        QVERIFY2(header.ok(), qPrintable(header.error()));
+        QVERIFY2(picture.ok(), qPrintable(picture.error()));
+        QCOMPARE(picture->width, header->width);
+        QCOMPARE(picture->height, header->height);
+        QCOMPARE(picture->pixels.width(), header->width);
+        QCOMPARE(picture->pixels.height(), header->height);
+        QCOMPARE(picture->pixels.bands(), 3);
+        QCOMPARE(picture->pixels.format(), VIPS_FORMAT_UCHAR);
+        QVERIFY(ImageCodec::EncodeJpeg(picture->pixels, 75).ok());
+    }
+
+    // The written size is the target size with the fractions cut off, for JPEG (decoded at a reduced
+    // scale where it can be) and for other formats (always decoded whole) alike.
+    void outputSizeIsTruncatedTarget_data() {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<ResizeSettings>("settings");
+        for (const char* suffix : {"jpg", "png"}) {
+            auto row = [&](const char* name, const ResizeSettings& s) {
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(suffix), QLatin1String(name))))
+                    << QString::fromLatin1(suffix) << s;
+            };
+            row("100%", percent(100));
+            row("50%", percent(50));
+            row("33%", percent(33));
+            row("12% (decoder shrinks by 8)", percent(12));
+            row("1%", percent(1));
+            row("best 640x480", byValue(MatchMode::BestMatchBoth, 640, 480));
+            row("best 100x100", byValue(MatchMode::BestMatchBoth, 100, 100));
+            row("best enlarges", byValue(MatchMode::BestMatchBoth, 1500, 1500));
+            row("exact both stretches", byValue(MatchMode::ExactMatchBoth, 120, 900));
+            row("exact width", byValue(MatchMode::ExactMatchWidth, 333, 1));
+            row("exact height", byValue(MatchMode::ExactMatchHeight, 1, 77));
+        }
+    }
+    void outputSizeIsTruncatedTarget() {
+        QFETCH(QString, suffix);
+        QFETCH(ResizeSettings, settings);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("source." + suffix);
+        if (suffix == "jpg")
+            ramp(1001, 667).jpegsave(fileName(path).constData());
+        else
+            ramp(1001, 667).pngsave(fileName(path).constData());
+        const TargetSize target = ComputeResizeSize(settings, 1001, 667);
+        const VImage out = resized(path, settings);
+        QCOMPARE(out.width(), int(target.width));
+        QCOMPARE(out.height(), int(target.height));
+    }
+
+    // Scaling keeps the picture: against a reference scaled from the fully decoded source, shrink-on-load
+    // and the resampler lose nothing visible.
+    void scaledPictureMatchesReference_data() {
+        QTest::addColumn<int>("p");
+        QTest::newRow("50%") << 50;
+        QTest::newRow("30%") << 30;
+        QTest::newRow("12%") << 12;
+    }
+    void scaledPictureMatchesReference() {
+        QFETCH(int, p);
+        const QString path = kFormats + "/jpeg/exif_Landscape_1.jpg";
+        const VImage out = resized(path, percent(p));
+        const VImage full = readJpeg(path);
+        const VImage reference = full.resize(out.width() / double(full.width()),
+                                             VImage::option()->set("vscale", out.height() / double(full.height())))
+                                     .crop(0, 0, out.width(), out.height());
+        const double quality = psnr(out, reference);
+        QVERIFY2(quality > 36, qPrintable(QString::number(quality)));
+    }
+
+    // Photos are measured and written upright, whatever orientation tag they carry.
+    void orientationApplied_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("upright");
+        for (int o : {3, 6, 8})
+            QTest::newRow(qPrintable(QStringLiteral("landscape %1").arg(o)))
+                << QStringLiteral("exif_Landscape_%1.jpg").arg(o) << QStringLiteral("exif_Landscape_1.jpg");
+        for (int o = 3; o <= 8; ++o)
+            QTest::newRow(qPrintable(QStringLiteral("square %1").arg(o)))
+                << QStringLiteral("pil_hopper_orientation_%1.jpg").arg(o)
+                << QStringLiteral("pil_hopper_orientation_2.jpg");
+    }
+    void orientationApplied() {
+        QFETCH(QString, file);
+        QFETCH(QString, upright);
+        const VImage a = resized(kFormats + "/jpeg/" + file, percent(50));
+        const VImage b = resized(kFormats + "/jpeg/" + upright, percent(50));
+        QCOMPARE(a.width(), b.width());
+        QCOMPARE(a.height(), b.height());
+        const double diff = meanDifference(a, b);
+        QVERIFY2(diff < 4, qPrintable(QString::number(diff)));
+    }
+
+    void portraitMeasuredUpright() {
+        const auto header = ImageCodec::ReadHeader(kFormats + "/jpeg/exif_Landscape_6.jpg");
+        QVERIFY(header.ok());
+        QCOMPARE(header->width, 1800);
+        QCOMPARE(header->height, 1200);
+        const auto tiff = ImageCodec::ReadHeader(kFormats + "/tiff/pil_g4_orientation_6.tif");
+        QVERIFY(tiff.ok());
+        QCOMPARE(tiff->width, 590);
+        QCOMPARE(tiff->height, 88);
+    }
+
+    // Colour spaces other than 8-bit sRGB come out with the colours a viewer shows.
+    void coloursConverted_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reference");
+        // The same portrait stored in other ways; compared with its plain 8-bit RGB form.
+        QTest::newRow("CIELab TIFF") << "tiff/pil_hopper.Lab.tif" << "tiff/pil_hopper_lzw.tif";
+        QTest::newRow("ICC profile TIFF") << "tiff/pil_hopper.iccprofile.tif" << "tiff/pil_hopper_lzw.tif";
+        QTest::newRow("BigTIFF") << "tiff/pil_hopper_bigtiff.tif" << "tiff/pil_hopper_lzw.tif";
+        QTest::newRow("CMYK JPEG-in-TIFF, tiled and stripped")
+            << "tiff/pil_tiff_tiled_cmyk_jpeg.tif" << "tiff/pil_tiff_strip_cmyk_jpeg.tif";
+        QTest::newRow("palette PNG") << "png/basn3p08.png" << "png/basn3p08.png";
+        QTest::newRow("8-bit BMP against its reference") << "bmp/g_pal8.bmp" << "bmp/reference/pal8.png";
+        QTest::newRow("16-bit BMP against its reference") << "bmp/g_rgb16-565.bmp" << "bmp/reference/rgb16-565.png";
+    }
+    void coloursConverted() {
+        QFETCH(QString, file);
+        QFETCH(QString, reference);
+        const VImage a = resized(kFormats + u'/' + file, percent(100));
+        const VImage b = resized(kFormats + u'/' + reference, percent(100));
+        QCOMPARE(a.width(), b.width());
+        const double diff = meanDifference(a, b);
+        QVERIFY2(diff < 6, qPrintable(QString::number(diff)));
+    }
+
+    void sixteenBitScaledDown() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("deep.png");
+        const VImage eight = ramp(64, 48);
+        try {
+            (eight.cast(VIPS_FORMAT_USHORT) * 257)
+                .cast(VIPS_FORMAT_USHORT)
+                .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16))
+                .pngsave(fileName(path).constData());
+        } catch (const vips::VError& e) {
+            QFAIL(e.what());
+        }
+        const VImage out = resized(path, percent(100));
+        QCOMPARE(out.format(), VIPS_FORMAT_UCHAR);
+        QVERIFY(meanDifference(out, eight) < 1);
+    }
+
+    void cmykJpegNotInverted() {
+        // Adobe CMYK: dark artwork. An inverted decode would average near 210.
+        const VImage out = resized(kFormats + "/jpeg/pil_pil_sample_cmyk.jpg", percent(100));
+        QVERIFY2(std::abs(out.avg() - 44.6) < 5, qPrintable(QString::number(out.avg())));
+    }
+
+    void greyBecomesRgb() {
+        const VImage out = resized(kFormats + "/jpeg/pil_hopper_gray.jpg", percent(100));
+        QCOMPARE(out.bands(), 3);
+        QCOMPARE(meanDifference(out[0], out[2]), 0.0);
+    }
+
+    void transparencyOnWhite() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("half.png");
+        // Left half opaque red, right half fully transparent black.
+        const VImage rgb = solid(64, 32, {255, 0, 0}).insert(solid(32, 32, {0, 0, 0}), 32, 0);
+        const VImage alpha = solid(32, 32, {255}).embed(0, 0, 64, 32);
+        rgb.bandjoin(alpha).pngsave(fileName(path).constData());
+        const VImage out = resized(path, percent(100));
+        const std::vector<double> left = out.getpoint(8, 16), right = out.getpoint(56, 16);
+        QCOMPARE(left, (std::vector<double>{255, 0, 0}));
+        QCOMPARE(right, (std::vector<double>{255, 255, 255}));
+    }
+
+    void firstFrameAndFirstPage() {
+        QTemporaryDir dir;
+        VImage frames = solid(20, 10, {255, 0, 0}).join(solid(20, 10, {0, 0, 255}), VIPS_DIRECTION_VERTICAL).copy();
+        frames.set("page-height", 10);
+        const QString gif = dir.filePath("two.gif"), tif = dir.filePath("two.tif");
+        frames.gifsave(fileName(gif).constData());
+        frames.tiffsave(fileName(tif).constData());
+        for (const QString& path : {gif, tif}) {
+            const VImage out = resized(path, percent(100));
+            QCOMPARE(out.height(), 10);
+            const std::vector<double> pixel = out.getpoint(10, 5);
+            QVERIFY2(pixel[0] > 240 && pixel[2] < 15, qPrintable(path));
+        }
+    }
+
+    void resolutionCarried() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("300dpi.jpg");
+        ramp(400, 300)
+            .copy(VImage::option()->set("xres", 300 / 25.4)->set("yres", 150 / 25.4))
+            .jpegsave(fileName(path).constData());
+        const VImage out = resized(path, percent(25));
+        QCOMPARE(qRound(out.xres() * 25.4), 300);
+        QCOMPARE(qRound(out.yres() * 25.4), 150);
+    }
+
+    void unusableTargetsFail_data() {
+        QTest::addColumn<ResizeSettings>("settings");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("under one pixel") << percent(1) << "smaller than one pixel";
+        QTest::newRow("wider than a JPEG") << byValue(MatchMode::ExactMatchWidth, 70000, 1) << "larger than a JPEG";
+        QTest::newRow("too many pixels") << byValue(MatchMode::ExactMatchBoth, 60000, 60000) << "megapixels";
+        QTest::newRow("largest width asked") << byValue(MatchMode::ExactMatchBoth, 2147483647, 2147483647)
+                                             << "larger than a JPEG";
+    }
+    void unusableTargetsFail() {
+        QFETCH(ResizeSettings, settings);
+        QFETCH(QString, error);
+        const auto r = ResizePicture(kFormats + "/png/basn2c08.png", settings); // 32 x 32
+        QVERIFY(!r);
+        QVERIFY2(r.error().contains(error), qPrintable(r.error()));
+    }
+
+    void unknownMatchModeShowsMessage() {
+        RecordingSink sink;
+        const auto r = ResizePicture(kFormats + "/png/basn2c08.png", byValue("exact match both", 10, 10));
+        QVERIFY(!r);
+        QCOMPARE(sink.messages(), QStringList{"Error Match Mode when calc size"});
+    }
+
+    void missingFileFails() {
+        const auto r = ResizePicture(kFormats + "/no such picture.jpg", percent(50));
+        QVERIFY(!r);
+        QVERIFY2(r.error().contains("does not exist"), qPrintable(r.error()));
+    }
+
+    // File names are names, never option strings or patterns.
+    void oddFileNames() {
+        QTemporaryDir dir;
+        for (const char* name : {"photo[shrink=8].jpg", "bmp:photo.jpg", "with space & ;.jpg", "été 漢字.jpg"}) {
+            const QString path = dir.filePath(QString::fromUtf8(name));
+            ramp(80, 60).jpegsave(fileName(path).constData());
+            const auto r = ResizePicture(path, percent(50));
+            QVERIFY2(r.ok(), name);
+            QCOMPARE(r->width, 40);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestResize)
+#include "test_resize.moc"
