@@ -3,8 +3,19 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QString>
 #include <QTemporaryDir>
 #include <QtGlobal>
+
+// A text as the bytes of a UTF-16 LE file with its FF FE mark.
+inline QByteArray Utf16File(const QString& text) {
+    QByteArray bytes("\xFF\xFE", 2);
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
 
 // Points the user's data, documents and configuration folders into a fresh temporary folder for as long as
 // it lives, so that Profile.txt, FileList.txt and the output folder of a test are its own.

@@ -18,15 +18,6 @@ using namespace quolmir;
 
 namespace {
 
-QByteArray Utf16File(const QString& text) {
-    QByteArray bytes("\xFF\xFE", 2);
-    for (QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    return bytes;
-}
-
 QList<FileListRow> RowsOf(const QStringList& paths) {
     QList<FileListRow> rows;
     for (const QString& path : paths)

@@ -11,20 +11,6 @@
 
 using namespace quolmir;
 
-namespace {
-
-// A 16-bit text as the bytes of a UTF-16 LE file with its FF FE mark.
-QByteArray Utf16File(const QString& text) {
-    QByteArray bytes("\xFF\xFE", 2);
-    for (QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    return bytes;
-}
-
-} // namespace
-
 class TestIni : public QObject {
     Q_OBJECT
 private Q_SLOTS:
