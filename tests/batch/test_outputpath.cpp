@@ -1,5 +1,6 @@
 #include "batch/outputpath.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,25 +16,56 @@ private Q_SLOTS:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("upper-case name, png") << "/out" << "/Pics/IMG_0001.PNG" << "/out/img_0001.jpg";
-        QTest::newRow("folder keeps its capitals") << "/Out/Sub" << "/Pics/IMG_0001.PNG" << "/Out/Sub/img_0001.jpg";
-        QTest::newRow("JPG lower-cased") << "/out" << "/Pics/Photo.JPG" << "/out/photo.jpg";
-        QTest::newRow("jpeg shortened") << "/out" << "/pics/photo.jpeg" << "/out/photo.jpg";
-        QTest::newRow("tiff shortened") << "/out" << "/pics/scan.tiff" << "/out/scan.jpg";
-        QTest::newRow("bmp") << "/out" << "/pics/a.bmp" << "/out/a.jpg";
-        QTest::newRow("no dot, ends in jpg") << "/out" << "/pics/photojpg" << "/out/photojpg";
-        QTest::newRow("no dot, ends in JPG") << "/out" << "/pics/PHOTOJPG" << "/out/photojpg";
-        QTest::newRow("no dot, other ending") << "/out" << "/pics/scan" << "/out/scan.jpg";
-        QTest::newRow("name ends in a dot") << "/out" << "/pics/scan." << "/out/scan.jpg";
-        QTest::newRow("trailing slash not doubled") << "/out/" << "/pics/a.png" << "/out/a.jpg";
-        QTest::newRow("root folder") << "/" << "/pics/a.png" << "/a.jpg";
-        QTest::newRow("non-ASCII letters kept") << "/out" << QString::fromUtf8("/pics/ÄPFEL_Été.PNG")
-                                                << QString::fromUtf8("/out/Äpfel_Été.jpg");
-        QTest::newRow("multiple dots: only the last counts") << "/out" << "/pics/Trip.2023.v2.PNG"
-                                                              << "/out/trip.2023.v2.jpg";
-        QTest::newRow("dot in a folder name only") << "/out" << "/pics/my.album/scan" << "/out/scan.jpg";
-        QTest::newRow("source without a folder") << "/out" << "A.GIF" << "/out/a.jpg";
-        QTest::newRow("empty folder gives no path") << "" << "/pics/a.png" << "";
+        QTest::newRow("upper-case name, png") << "/out"
+                                              << "/Pics/IMG_0001.PNG"
+                                              << "/out/img_0001.jpg";
+        QTest::newRow("folder keeps its capitals") << "/Out/Sub"
+                                                   << "/Pics/IMG_0001.PNG"
+                                                   << "/Out/Sub/img_0001.jpg";
+        QTest::newRow("JPG lower-cased") << "/out"
+                                         << "/Pics/Photo.JPG"
+                                         << "/out/photo.jpg";
+        QTest::newRow("jpeg shortened") << "/out"
+                                        << "/pics/photo.jpeg"
+                                        << "/out/photo.jpg";
+        QTest::newRow("tiff shortened") << "/out"
+                                        << "/pics/scan.tiff"
+                                        << "/out/scan.jpg";
+        QTest::newRow("bmp") << "/out"
+                             << "/pics/a.bmp"
+                             << "/out/a.jpg";
+        QTest::newRow("no dot, ends in jpg") << "/out"
+                                             << "/pics/photojpg"
+                                             << "/out/photojpg";
+        QTest::newRow("no dot, ends in JPG") << "/out"
+                                             << "/pics/PHOTOJPG"
+                                             << "/out/photojpg";
+        QTest::newRow("no dot, other ending") << "/out"
+                                              << "/pics/scan"
+                                              << "/out/scan.jpg";
+        QTest::newRow("name ends in a dot") << "/out"
+                                            << "/pics/scan."
+                                            << "/out/scan.jpg";
+        QTest::newRow("trailing slash not doubled") << "/out/"
+                                                    << "/pics/a.png"
+                                                    << "/out/a.jpg";
+        QTest::newRow("root folder") << "/"
+                                     << "/pics/a.png"
+                                     << "/a.jpg";
+        QTest::newRow("non-ASCII letters kept")
+            << "/out" << QString::fromUtf8("/pics/ÄPFEL_Été.PNG") << QString::fromUtf8("/out/Äpfel_Été.jpg");
+        QTest::newRow("multiple dots: only the last counts") << "/out"
+                                                             << "/pics/Trip.2023.v2.PNG"
+                                                             << "/out/trip.2023.v2.jpg";
+        QTest::newRow("dot in a folder name only") << "/out"
+                                                   << "/pics/my.album/scan"
+                                                   << "/out/scan.jpg";
+        QTest::newRow("source without a folder") << "/out"
+                                                 << "A.GIF"
+                                                 << "/out/a.jpg";
+        QTest::newRow("empty folder gives no path") << ""
+                                                    << "/pics/a.png"
+                                                    << "";
     }
     void buildOutputPath() {
         QFETCH(QString, folder);
@@ -62,10 +94,10 @@ private Q_SLOTS:
 
         const QStringList sources{source, other};
         const QStringList outputs{
-            source,                           // the same path
-            linkedFolder + "/a.jpg",          // the same file through a symlinked folder
-            hardLink,                         // another name of the same file
-            dir.filePath("new.jpg"),          // not there yet
+            source,                             // the same path
+            linkedFolder + "/a.jpg",            // the same file through a symlinked folder
+            hardLink,                           // another name of the same file
+            dir.filePath("new.jpg"),            // not there yet
             dir.filePath("pics/../pics/b.png"), // another source of the batch, by a roundabout path
         };
         QCOMPARE(OutputsOverwritingSources(sources, outputs), (QList<bool>{true, true, true, false, true}));

@@ -1,11 +1,13 @@
 #include "batch/picturejob.h"
 #include "imaging/codec.h"
 #include "recordingsink.h"
+#include "scratchfolders.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -13,49 +15,19 @@ using namespace quolmir;
 
 namespace {
 
-const QString kTestData = QStringLiteral(QUOLMIR_TESTDATA "/formats/");
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
-QStringList entriesOf(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+// The job most cases need: the picture at half its size, quality 80.
+PictureJob halfAtLevel80(const QString& source, const QString& output) {
+    return {source, output, {.percent = 50}, {.level = 80}};
 }
 
-ResizeSettings percent(int p) {
-    ResizeSettings s;
-    s.percent = p;
-    return s;
-}
-
-ResizeSettings box(const QString& matchMode, int w, int h) {
-    ResizeSettings s;
-    s.mode = ResizeMode::ByValue;
-    s.matchMode = matchMode;
-    s.width = w;
-    s.height = h;
-    return s;
-}
-
-CompressSettings level(int l) {
-    CompressSettings c;
-    c.level = l;
-    return c;
-}
-
-CompressSettings underKb(int kb) {
-    CompressSettings c;
-    c.mode = CompressMode::BySize;
-    c.fileSizeKb = kb;
-    return c;
+ResizeSettings box(const QString& matchMode, int width, int height) {
+    return {.mode = ResizeMode::ByValue, .width = width, .height = height, .matchMode = matchMode};
 }
 
 } // namespace
@@ -63,31 +35,26 @@ CompressSettings underKb(int kb) {
 Q_DECLARE_METATYPE(quolmir::ResizeSettings)
 Q_DECLARE_METATYPE(quolmir::CompressSettings)
 
-// Each case works in its own temporary folder: `in` holds copies of the shared pictures, `out` the outputs.
 class TestPictureJob : public QObject {
     Q_OBJECT
 
-    QTemporaryDir* dir_ = nullptr;
+    std::unique_ptr<ScratchFolders> scratch_;
     QString in_, out_;
 
     QString copyIn(const QString& relative, const QString& name = {}) {
-        const QString target = in_ + u'/' + (name.isEmpty() ? relative.section(u'/', -1) : name);
-        if (!QFile::copy(kTestData + relative, target))
-            qFatal("cannot copy %s", qPrintable(relative));
-        return target;
+        return scratch_->copyIn(relative, name);
     }
 
 private Q_SLOTS:
     void initTestCase() { ImageCodec::Initialise(); }
     void init() {
-        dir_ = new QTemporaryDir;
-        QVERIFY(dir_->isValid());
-        in_ = dir_->filePath("in");
-        out_ = dir_->filePath("out");
-        QVERIFY(QDir().mkpath(in_));
+        scratch_ = std::make_unique<ScratchFolders>();
+        QVERIFY(scratch_->isValid());
+        in_ = scratch_->in;
+        out_ = scratch_->out;
         QVERIFY(QDir().mkpath(out_));
     }
-    void cleanup() { delete dir_; }
+    void cleanup() { scratch_.reset(); }
 
     void writesJpegOfReportedSize_data() {
         QTest::addColumn<QString>("fixture");
@@ -95,13 +62,17 @@ private Q_SLOTS:
         QTest::addColumn<CompressSettings>("compress");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
-        QTest::newRow("jpeg at 50%") << "jpeg/testorig.jpg" << percent(50) << level(80) << 113 << 74;
-        QTest::newRow("png kept, level 0") << "png/s32n3p04.png" << percent(100) << level(0) << 32 << 32;
-        QTest::newRow("bmp, exact box") << "bmp/g_pal8.bmp" << box(MatchMode::ExactMatchBoth, 50, 40) << level(100)
-                                        << 50 << 40;
-        QTest::newRow("tiff, exact width") << "tiff/pil_hopper_lzw.tif" << box(MatchMode::ExactMatchWidth, 64, 1)
-                                           << level(90) << 64 << 64;
-        QTest::newRow("animated gif at 50%") << "gif/anim-gr.gif" << percent(50) << level(75) << 50 << 25;
+        QTest::newRow("jpeg at 50%") << "jpeg/testorig.jpg" << ResizeSettings{.percent = 50}
+                                     << CompressSettings{.level = 80} << 113 << 74;
+        QTest::newRow("png kept, level 0") << "png/s32n3p04.png" << ResizeSettings{.percent = 100}
+                                           << CompressSettings{.level = 0} << 32 << 32;
+        QTest::newRow("bmp, exact box") << "bmp/g_pal8.bmp" << box(MatchMode::ExactMatchBoth, 50, 40)
+                                        << CompressSettings{.level = 100} << 50 << 40;
+        QTest::newRow("tiff, exact width")
+            << "tiff/pil_hopper_lzw.tif" << box(MatchMode::ExactMatchWidth, 64, 1)
+            << CompressSettings{.level = 90} << 64 << 64;
+        QTest::newRow("animated gif at 50%") << "gif/anim-gr.gif" << ResizeSettings{.percent = 50}
+                                             << CompressSettings{.level = 75} << 50 << 25;
     }
     void writesJpegOfReportedSize() {
         QFETCH(QString, fixture);
@@ -122,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.height, height);
         QCOMPARE(QFileInfo(output).size(), outcome.bytes);
         QCOMPARE(outcome.level, compress.level);
-        QCOMPARE(entriesOf(out_), QStringList{"a.jpg"});
+        QCOMPARE(ScratchFolders::entriesOf(out_), QStringList{"a.jpg"});
     }
 
     // A picture that fails leaves the earlier output of the same name whole and no temporary file behind.
@@ -141,37 +112,37 @@ private Q_SLOTS:
         QFETCH(QString, fixture);
         QFETCH(QByteArray, contents);
         const QString output = out_ + "/a.jpg";
-        QCOMPARE(ProcessPicture({copyIn("jpeg/testorig.jpg"), output, percent(50), level(80)}).status,
+        QCOMPARE(ProcessPicture(halfAtLevel80(copyIn("jpeg/testorig.jpg"), output)).status,
                  PictureStatus::Ok);
-        const QByteArray earlier = readAll(output);
+        const QByteArray earlier = ScratchFolders::readAll(output);
 
         QString source = in_ + "/bad.jpg";
         if (fixture.isEmpty())
             writeFile(source, contents);
         else
             source = copyIn(fixture);
-        const PictureOutcome outcome = ProcessPicture({source, output, percent(50), level(80)});
+        const PictureOutcome outcome = ProcessPicture(halfAtLevel80(source, output));
         QCOMPARE(outcome.status, PictureStatus::Failed);
         QVERIFY2(!outcome.error.isEmpty(), "a failed picture says why");
-        QCOMPARE(readAll(output), earlier);
-        QCOMPARE(entriesOf(out_), QStringList{"a.jpg"});
+        QCOMPARE(ScratchFolders::readAll(output), earlier);
+        QCOMPARE(ScratchFolders::entriesOf(out_), QStringList{"a.jpg"});
     }
 
     void missingSourceWritesNothing() {
-        const PictureOutcome outcome = ProcessPicture({in_ + "/gone.png", out_ + "/gone.jpg", percent(50), level(80)});
+        const PictureOutcome outcome = ProcessPicture(halfAtLevel80(in_ + "/gone.png", out_ + "/gone.jpg"));
         QCOMPARE(outcome.status, PictureStatus::Failed);
         QVERIFY(!outcome.error.isEmpty());
-        QVERIFY(entriesOf(out_).isEmpty());
+        QVERIFY(ScratchFolders::entriesOf(out_).isEmpty());
     }
 
     // An output name taken by a folder cannot be written; the attempt leaves nothing behind.
     void outputNameTakenByFolder() {
         QVERIFY(QDir().mkpath(out_ + "/a.jpg"));
         const PictureOutcome outcome =
-            ProcessPicture({copyIn("jpeg/testorig.jpg"), out_ + "/a.jpg", percent(50), level(80)});
+            ProcessPicture(halfAtLevel80(copyIn("jpeg/testorig.jpg"), out_ + "/a.jpg"));
         QCOMPARE(outcome.status, PictureStatus::Failed);
         QVERIFY(!outcome.error.isEmpty());
-        QCOMPARE(entriesOf(out_), QStringList{"a.jpg"});
+        QCOMPARE(ScratchFolders::entriesOf(out_), QStringList{"a.jpg"});
         QVERIFY(QFileInfo(out_ + "/a.jpg").isDir());
     }
 
@@ -183,33 +154,33 @@ private Q_SLOTS:
     void outputThatIsItsSourceIsSkipped() {
         QFETCH(bool, throughLink);
         const QString source = copyIn("jpeg/testorig.jpg", "a.jpg");
-        const QByteArray before = readAll(source);
+        const QByteArray before = ScratchFolders::readAll(source);
         QString output = source;
         if (throughLink) {
-            QVERIFY(QFile::link(in_, dir_->filePath("linked")));
-            output = dir_->filePath("linked/a.jpg");
+            QVERIFY(QFile::link(in_, scratch_->filePath("linked")));
+            output = scratch_->filePath("linked/a.jpg");
         }
-        const PictureOutcome outcome = ProcessPicture({source, output, percent(50), level(10)});
+        const PictureOutcome outcome = ProcessPicture(halfAtLevel80(source, output));
         QCOMPARE(outcome.status, PictureStatus::Skipped);
         QVERIFY(!outcome.error.isEmpty());
-        QCOMPARE(readAll(source), before);
-        QCOMPARE(entriesOf(in_), QStringList{"a.jpg"});
+        QCOMPARE(ScratchFolders::readAll(source), before);
+        QCOMPARE(ScratchFolders::entriesOf(in_), QStringList{"a.jpg"});
     }
 
     void folderThatCannotBeMade() {
         writeFile(out_ + "/blocker", "a file where a folder should be");
         RecordingSink sink;
         const PictureOutcome outcome =
-            ProcessPicture({copyIn("jpeg/testorig.jpg"), out_ + "/blocker/sub/a.jpg", percent(50), level(80)});
+            ProcessPicture(halfAtLevel80(copyIn("jpeg/testorig.jpg"), out_ + "/blocker/sub/a.jpg"));
         QCOMPARE(outcome.status, PictureStatus::Failed);
         QCOMPARE(sink.messages(), QStringList{"Can't create folder when resize"});
-        QCOMPARE(entriesOf(out_), QStringList{"blocker"});
-        QCOMPARE(readAll(out_ + "/blocker"), QByteArray("a file where a folder should be"));
+        QCOMPARE(ScratchFolders::entriesOf(out_), QStringList{"blocker"});
+        QCOMPARE(ScratchFolders::readAll(out_ + "/blocker"), QByteArray("a file where a folder should be"));
     }
 
     void missingFoldersAreMade() {
         const QString output = out_ + "/New/Sub/a.jpg";
-        QCOMPARE(ProcessPicture({copyIn("jpeg/testorig.jpg"), output, percent(50), level(80)}).status,
+        QCOMPARE(ProcessPicture(halfAtLevel80(copyIn("jpeg/testorig.jpg"), output)).status,
                  PictureStatus::Ok);
         QVERIFY(QFileInfo(output).isFile());
     }
@@ -217,11 +188,11 @@ private Q_SLOTS:
     void unknownMatchMode() {
         RecordingSink sink;
         const PictureOutcome outcome = ProcessPicture(
-            {copyIn("jpeg/testorig.jpg"), out_ + "/a.jpg", box("best match both", 100, 100), level(80)});
+            {copyIn("jpeg/testorig.jpg"), out_ + "/a.jpg", box("best match both", 100, 100), {.level = 80}});
         QCOMPARE(outcome.status, PictureStatus::Failed);
         QVERIFY(!outcome.error.isEmpty());
         QCOMPARE(sink.messages(), QStringList{"Error Match Mode when calc size"});
-        QVERIFY(entriesOf(out_).isEmpty());
+        QVERIFY(ScratchFolders::entriesOf(out_).isEmpty());
     }
 
     // Size mode: the written file is under the target, and a target the quality-100 picture already meets
@@ -239,7 +210,8 @@ private Q_SLOTS:
         QFETCH(int, targetKb);
         QFETCH(bool, atFullQuality);
         const QString output = out_ + "/a.jpg";
-        const PictureOutcome outcome = ProcessPicture({copyIn(fixture), output, percent(100), underKb(targetKb)});
+        const PictureOutcome outcome = ProcessPicture(
+            {copyIn(fixture), output, {}, {.mode = CompressMode::BySize, .fileSizeKb = targetKb}});
         QCOMPARE(outcome.status, PictureStatus::Ok);
         QVERIFY(outcome.warning.isEmpty());
         QCOMPARE(QFileInfo(output).size(), outcome.bytes);
@@ -252,7 +224,7 @@ private Q_SLOTS:
     void outputHasDefaultPermissions() {
         const mode_t old = ::umask(022);
         const QString output = out_ + "/a.jpg";
-        const PictureOutcome outcome = ProcessPicture({copyIn("jpeg/testorig.jpg"), output, percent(50), level(80)});
+        const PictureOutcome outcome = ProcessPicture(halfAtLevel80(copyIn("jpeg/testorig.jpg"), output));
         ::umask(old);
         QCOMPARE(outcome.status, PictureStatus::Ok);
         struct stat st {};

@@ -1,4 +1,5 @@
 #include "imaging/codec.h"
+#include "scratchfolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,14 +7,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using namespace quolmir;
 
 namespace {
-
-const QString kTestData = QStringLiteral(QUOLMIR_TESTDATA "/formats/");
 
 struct Run {
     int exitCode = -1;
@@ -34,46 +34,30 @@ Run runBatch(const QStringList& arguments) {
     return run;
 }
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QJsonObject reportOf(const Run& run) {
     return QJsonDocument::fromJson(run.out).object();
 }
 
-QStringList entriesOf(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-}
-
 } // namespace
 
-// Runs the built quolmir-batch on copies of the shared pictures in a temporary folder: `in` for the
-// pictures, `out` for the outputs.
+// Runs the built quolmir-batch on copies of the shared pictures.
 class TestCli : public QObject {
     Q_OBJECT
 
-    QTemporaryDir* dir_ = nullptr;
+    std::unique_ptr<ScratchFolders> scratch_;
     QString in_, out_;
 
-    QString copyIn(const QString& relative, const QString& name) {
-        const QString target = in_ + u'/' + name;
-        if (!QFile::copy(kTestData + relative, target))
-            qFatal("cannot copy %s", qPrintable(relative));
-        return target;
-    }
+    QString copyIn(const QString& relative, const QString& name) { return scratch_->copyIn(relative, name); }
 
 private Q_SLOTS:
     void initTestCase() { ImageCodec::Initialise(); }
     void init() {
-        dir_ = new QTemporaryDir;
-        QVERIFY(dir_->isValid());
-        in_ = dir_->filePath("in");
-        out_ = dir_->filePath("out");
-        QVERIFY(QDir().mkpath(in_));
+        scratch_ = std::make_unique<ScratchFolders>();
+        QVERIFY(scratch_->isValid());
+        in_ = scratch_->in;
+        out_ = scratch_->out;
     }
-    void cleanup() { delete dir_; }
+    void cleanup() { scratch_.reset(); }
 
     void badArguments_data() {
         QTest::addColumn<QStringList>("arguments");
@@ -132,7 +116,8 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i) {
             const QJsonObject p = pictures.at(i).toObject();
             QCOMPARE(p.value("source").toString(), sources[i]);
-            QCOMPARE(p.value("output").toString(), out_ + u'/' + QFileInfo(sources[i]).completeBaseName() + ".jpg");
+            QCOMPARE(p.value("output").toString(),
+                     out_ + u'/' + QFileInfo(sources[i]).completeBaseName() + ".jpg");
             QCOMPARE(p.value("status").toString(), statuses[i]);
             if (statuses[i] == "failed") {
                 QVERIFY(!p.value("error").toString().isEmpty());
@@ -161,7 +146,7 @@ private Q_SLOTS:
         QCOMPARE(totals.value("outputBytes").toInteger(), QFileInfo(output).size());
         QCOMPARE(totals.value("sourceBytes").toInteger(),
                  QFileInfo(good).size() + QFileInfo(corrupt).size() + QFileInfo(text).size());
-        QCOMPARE(entriesOf(out_), QStringList{"good.jpg"});
+        QCOMPARE(ScratchFolders::entriesOf(out_), QStringList{"good.jpg"});
     }
 
     void settingsReachThePictures_data() {
@@ -206,13 +191,13 @@ private Q_SLOTS:
         QVERIFY2(lines[0].startsWith(first) && lines[0].contains(out_ + "/one.jpg"), qPrintable(lines[0]));
         QVERIFY2(lines[1].startsWith(second) && lines[1].contains(out_ + "/two.jpg"), qPrintable(lines[1]));
         QVERIFY2(!lines[2].startsWith(in_), qPrintable(lines[2]));
-        QCOMPARE(entriesOf(out_), (QStringList{"one.jpg", "two.jpg"}));
+        QCOMPARE(ScratchFolders::entriesOf(out_), (QStringList{"one.jpg", "two.jpg"}));
     }
 
     // Writing into the pictures' own folder must not replace a picture already named as its output.
     void sourceNeverOverwritten() {
         const QString source = copyIn("jpeg/testorig.jpg", "a.jpg");
-        const QByteArray before = readAll(source);
+        const QByteArray before = ScratchFolders::readAll(source);
         const Run run = runBatch({"--json", "--percent", "50", "--output", in_, in_});
         QVERIFY2(run.exitCode == 1, run.err.constData());
         const QJsonObject report = reportOf(run);
@@ -220,8 +205,8 @@ private Q_SLOTS:
         QCOMPARE(p.value("status").toString(), QStringLiteral("skipped"));
         QVERIFY(!p.value("error").toString().isEmpty());
         QCOMPARE(report.value("totals").toObject().value("skipped").toInt(), 1);
-        QCOMPARE(readAll(source), before);
-        QCOMPARE(entriesOf(in_), QStringList{"a.jpg"});
+        QCOMPARE(ScratchFolders::readAll(source), before);
+        QCOMPARE(ScratchFolders::entriesOf(in_), QStringList{"a.jpg"});
     }
 
     // a.bmp and a.png share the output a.jpg; the later one in the list (name order) is what remains.
@@ -235,7 +220,7 @@ private Q_SLOTS:
         QCOMPARE(pictures.size(), 2);
         QCOMPARE(pictures.at(0).toObject().value("width").toInt(), 127);
         QCOMPARE(pictures.at(1).toObject().value("width").toInt(), 32);
-        QCOMPARE(entriesOf(out_), QStringList{"a.jpg"});
+        QCOMPARE(ScratchFolders::entriesOf(out_), QStringList{"a.jpg"});
         const auto header = ImageCodec::ReadHeader(out_ + "/a.jpg");
         QVERIFY(header.ok());
         QCOMPARE(header->width, 32);

@@ -62,7 +62,8 @@ private Q_SLOTS:
         QTest::newRow(".jpe") << "/p/photo.jpe" << false;
         QTest::newRow(".txt") << "/p/notes.txt" << false;
         QTest::newRow("ending only in the folder") << "/p/pics.jpg/notes" << false;
-        QTest::newRow("non-ASCII look-alike") << QString::fromUtf8("/p/a.JPＧ") << false;
+        QTest::newRow("fullwidth letter") << QString::fromUtf8("/p/a.JPＧ") << false;
+        QTest::newRow("dotted capital I") << QString::fromUtf8("/p/a.TİF") << false;
     }
     void isPictureFileName() {
         QFETCH(QString, path);
@@ -86,9 +87,9 @@ private Q_SLOTS:
 
     void breadthFirstInNameOrder() {
         const QStringList expected{
-            ".hidden.gif", "a.png",   "b.jpg", "photojpg",         // the chosen folder first
-            "album.jpg/f.png", "sub1/c.jpg", "sub2/d.TIF",        // then its subfolders, in order
-            "sub1/deeper/e.bmp",                                  // then the next level
+            ".hidden.gif",       "a.png",      "b.jpg",      "photojpg", // the chosen folder first
+            "album.jpg/f.png",   "sub1/c.jpg", "sub2/d.TIF",             // then its subfolders, in order
+            "sub1/deeper/e.bmp",                                         // then the next level
         };
         QCOMPARE(relativeTo(root_, scan(root_)), expected);
     }
@@ -111,8 +112,10 @@ private Q_SLOTS:
             QSKIP("root reads every folder whatever its permissions");
         QVERIFY(QFile::setPermissions(root_ + "/sub1", QFileDevice::Permissions()));
         const QStringList found = relativeTo(root_, scan(root_));
-        QFile::setPermissions(root_ + "/sub1", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QCOMPARE(found, (QStringList{".hidden.gif", "a.png", "b.jpg", "photojpg", "album.jpg/f.png", "sub2/d.TIF"}));
+        QFile::setPermissions(root_ + "/sub1",
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(found,
+                 (QStringList{".hidden.gif", "a.png", "b.jpg", "photojpg", "album.jpg/f.png", "sub2/d.TIF"}));
     }
 
     void missingFolderFindsNothing() {
