@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
-
 #include <algorithm>
 
 using namespace quolmir;
@@ -29,7 +28,9 @@ int main(int argc, char** argv) {
     for (int count : {1000, 10000}) {
         QList<FileListRow> rows;
         for (int i = 0; i < count; ++i)
-            rows.append({QStringLiteral("/home/user/Pictures/Holiday %1/IMG_%2.JPG").arg(i / 100).arg(i, 5, 10, QChar(u'0')),
+            rows.append({QStringLiteral("/home/user/Pictures/Holiday %1/IMG_%2.JPG")
+                             .arg(i / 100)
+                             .arg(i, 5, 10, QChar(u'0')),
                          QStringLiteral("%1X%2").arg(4000 + i % 7).arg(3000 - i % 5)});
         double bestSave = 1e300;
         double bestLoad = 1e300;

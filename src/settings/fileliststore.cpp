@@ -8,7 +8,6 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
-
 #include <algorithm>
 #include <limits>
 
@@ -42,7 +41,7 @@ void AppendPath(IniDocument& list, const QString& path) {
 }
 
 class NoProgress : public FileListSaveProgress {
-public:
+  public:
     void Begin(const QString&, int) override {}
     void ShowPosition(int) override {}
     bool TakeCancelRequest() override { return false; }
@@ -131,9 +130,8 @@ FileListSaveResult SaveFileList(const QList<FileListRow>& rows, FileListSaveProg
         shown.ShowStatusText(row.path);
         result.rowsStored = i + 1;
         const quint64 kilobytes = FileSizeKB(row.path);
-        result.maxFileSizeKb =
-            int(std::max<quint64>(quint64(result.maxFileSizeKb),
-                                  std::min<quint64>(kilobytes, std::numeric_limits<int>::max())));
+        result.maxFileSizeKb = int(std::max<quint64>(
+            quint64(result.maxFileSizeKb), std::min<quint64>(kilobytes, std::numeric_limits<int>::max())));
         RaiseMaxima(row.sizeText, result);
     }
 

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 namespace quolmir {
@@ -25,7 +24,7 @@ struct FileListRow {
 // failure. TakeCancelRequest returns a pending request once and clears it; it must be safe to call while
 // another thread records the request.
 class FileListSaveProgress {
-public:
+  public:
     virtual ~FileListSaveProgress() = default;
     virtual void Begin(const QString& caption, int rowCount) = 0;
     virtual void ShowPosition(int position) = 0;

@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QList>
 #include <QString>
-
 #include <vector>
 
 namespace quolmir {
@@ -24,7 +23,7 @@ namespace quolmir {
 //
 // A plain value type with no thread affinity; not safe for concurrent use of one object.
 class IniDocument {
-public:
+  public:
     enum class Encoding { Utf8, Utf16Le };
 
     // Longest value a read gives; the rest of a longer value is cut.
@@ -50,7 +49,7 @@ public:
     // Number of key lines in the first section of that name.
     qsizetype KeyCount(QStringView section) const;
 
-private:
+  private:
     struct Section {
         QString headerLine; // empty for the lines before the first section
         QList<QString> lines;
@@ -62,8 +61,8 @@ private:
     void AddLine(QString line);
 
     Encoding encoding_ = Encoding::Utf8;
-    std::vector<Section> sections_;                // sections_[0], when present, may be the headerless start
-    QHash<QString, std::size_t> sectionIndex_;     // case-folded name -> index of its first section
+    std::vector<Section> sections_;            // sections_[0], when present, may be the headerless start
+    QHash<QString, std::size_t> sectionIndex_; // case-folded name -> index of its first section
 };
 
 } // namespace quolmir

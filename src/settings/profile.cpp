@@ -64,7 +64,8 @@ ResizePageSettings ReadResizePageSettings() {
 ResizeSettings ReadResizeSettingsForRun() {
     const IniDocument profile = ReadProfile();
     ResizeSettings settings;
-    settings.mode = profile.Value(kResize, kMode) == kPercentMode ? ResizeMode::ByPercent : ResizeMode::ByValue;
+    settings.mode =
+        profile.Value(kResize, kMode) == kPercentMode ? ResizeMode::ByPercent : ResizeMode::ByValue;
     settings.percent = ReadLeadingInt(profile.Value(kResize, kPercent));
     settings.width = ReadLeadingInt(profile.Value(kResize, kWidth));
     settings.height = ReadLeadingInt(profile.Value(kResize, kHeight));
@@ -85,7 +86,8 @@ CompressPageSettings ReadCompressPageSettings() {
 CompressSettings ReadCompressSettingsForRun() {
     const IniDocument profile = ReadProfile();
     CompressSettings settings;
-    settings.mode = profile.Value(kCompress, kMode) == kLevelMode ? CompressMode::ByLevel : CompressMode::BySize;
+    settings.mode =
+        profile.Value(kCompress, kMode) == kLevelMode ? CompressMode::ByLevel : CompressMode::BySize;
     settings.level = ReadLeadingInt(profile.Value(kCompress, kLevel));
     settings.fileSizeKb = ReadLeadingInt(profile.Value(kCompress, kFileSize));
     return settings;

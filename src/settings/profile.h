@@ -56,7 +56,7 @@ QString FindMatchModeName(const QString& text);
 // A set of profile changes made in the order given and written at once by Write. Numbers are stored "%d".
 // A value object; Write may be called from any thread.
 class ProfileChanges {
-public:
+  public:
     ProfileChanges& SetResizeMode(ResizeMode mode);
     ProfileChanges& SetResizePercent(int percent);
     ProfileChanges& SetResizeWidth(int width);
@@ -73,7 +73,7 @@ public:
     // False, after "Can't write file ", when the profile could not be written; then none of the changes is.
     bool Write() const;
 
-private:
+  private:
     struct Change {
         QString section;
         QString key;

@@ -20,7 +20,7 @@ inline QByteArray Utf16File(const QString& text) {
 // Points the user's data, documents and configuration folders into a fresh temporary folder for as long as
 // it lives, so that Profile.txt, FileList.txt and the output folder of a test are its own.
 class TempHome {
-public:
+  public:
     TempHome() {
         for (const char* name : kVariables)
             saved_.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
@@ -61,7 +61,7 @@ public:
             f.write(bytes);
     }
 
-private:
+  private:
     static constexpr const char* kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
     struct Saved {
         const char* name;

@@ -1,13 +1,11 @@
+#include "recordingsink.h"
 #include "settings/datafiles.h"
 #include "settings/fileliststore.h"
 #include "settings/profile.h"
-
-#include "recordingsink.h"
 #include "settingsfixture.h"
 
 #include <QFileInfo>
 #include <QTest>
-
 #include <memory>
 #include <signal.h>
 #include <sys/resource.h>
@@ -27,7 +25,7 @@ QList<FileListRow> RowsOf(const QStringList& paths) {
 
 // Records what a save shows, in order, and presses Cancel when the bar reaches cancelAt.
 class RecordingProgress : public FileListSaveProgress {
-public:
+  public:
     int cancelAt = -1;
     std::function<void(int)> onPosition;
     QStringList calls;
@@ -46,7 +44,7 @@ public:
     void ShowStatusText(const QString& text) override { calls.append(QStringLiteral("status ") + text); }
     void End() override { calls.append(QStringLiteral("end")); }
 
-private:
+  private:
     bool cancelPending_ = false;
 };
 
@@ -61,7 +59,7 @@ class TestFileListStore : public QObject {
                 ReadProfileValue(u"Compress", u"MaxFileSize")};
     }
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init() { home_ = std::make_unique<TempHome>(); }
     void cleanup() { home_.reset(); }
 
@@ -146,15 +144,16 @@ private Q_SLOTS:
     void cancelStoresTheRowsBeforeIt() {
         QList<FileListRow> rows;
         for (int i = 0; i < 5; ++i)
-            rows.append({QStringLiteral("/p%1.jpg").arg(i), QStringLiteral("%1X%2").arg(100 * (i + 1)).arg(50)});
+            rows.append(
+                {QStringLiteral("/p%1.jpg").arg(i), QStringLiteral("%1X%2").arg(100 * (i + 1)).arg(50)});
         RecordingProgress progress;
         progress.cancelAt = 2;
         const FileListSaveResult result = SaveFileList(rows, &progress);
         QVERIFY(result.written);
         QCOMPARE(result.rowsStored, 2);
-        QCOMPARE(progress.calls, (QStringList{"begin '      Saving File List......' 5", "position 0",
-                                              "status /p0.jpg", "position 1", "status /p1.jpg", "position 2",
-                                              "end"}));
+        QCOMPARE(progress.calls,
+                 (QStringList{"begin '      Saving File List......' 5", "position 0", "status /p0.jpg",
+                              "position 1", "status /p1.jpg", "position 2", "end"}));
         QCOMPARE(ReadFileListCount(), 2);
         QCOMPARE(ReadFileListPaths(), (QStringList{"/p0.jpg", "/p1.jpg"}));
         QCOMPARE(maxima(), (QStringList{"200", "50", "0"}));
@@ -245,7 +244,8 @@ private Q_SLOTS:
         QTest::newRow("key without equals")
             << Utf16File(QStringLiteral("[FileList]\r\nFile0\r\nFile1=/b\r\n[Total]\r\nCount=2"))
             << QStringList{"", "/b"};
-        QTest::newRow("odd-length utf-16") << Utf16File(head + "Count=2\r\n") + 'x' << QStringList{"/a", "/b"};
+        QTest::newRow("odd-length utf-16")
+            << Utf16File(head + "Count=2\r\n") + 'x' << QStringList{"/a", "/b"};
         QTest::newRow("lone FE byte") << QByteArray("\xFE", 1) << QStringList();
         QTest::newRow("utf-8 written by hand")
             << QByteArray("[FileList]\nFile0=/\xC3\xA9\n[Total]\nCount=1\n") << QStringList{"/é"};
@@ -261,8 +261,9 @@ private Q_SLOTS:
 
     // A huge stored count cannot make a reader loop for ages: it stops a fixed distance past the keys.
     void hugeCountIsBounded() {
-        TempHome::WriteBytes(home_->fileListPath(),
-                             Utf16File("[FileList]\r\nFile0=/a\r\nFile1=/b\r\n[Total]\r\nCount=1000000000000\r\n"));
+        TempHome::WriteBytes(
+            home_->fileListPath(),
+            Utf16File("[FileList]\r\nFile0=/a\r\nFile1=/b\r\n[Total]\r\nCount=1000000000000\r\n"));
         QCOMPARE(ReadFileListCount(), 2 + kMaxRowsPastStoredPaths);
         const QStringList paths = ReadFileListPaths();
         QCOMPARE(paths.size(), 2 + kMaxRowsPastStoredPaths);
@@ -283,7 +284,8 @@ private Q_SLOTS:
         AppendFileListPath(QString::fromUtf8("/α.jpg"));
         AppendFileListPath(QStringLiteral("/b.jpg"));
         QCOMPARE(TempHome::ReadBytes(home_->fileListPath()),
-                 Utf16File(QString::fromUtf8("[FileList]\r\nFile0=/α.jpg\r\nFile1=/b.jpg\r\n[Total]\r\nCount=2\r\n")));
+                 Utf16File(QString::fromUtf8(
+                     "[FileList]\r\nFile0=/α.jpg\r\nFile1=/b.jpg\r\n[Total]\r\nCount=2\r\n")));
     }
 
     void createIfMissing() {

@@ -1,11 +1,9 @@
+#include "recordingsink.h"
 #include "settings/inidocument.h"
 #include "settings/inifile.h"
-
-#include "recordingsink.h"
 #include "settingsfixture.h"
 
 #include <QTest>
-
 #include <climits>
 #include <sys/stat.h>
 
@@ -13,45 +11,89 @@ using namespace quolmir;
 
 class TestIni : public QObject {
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void value_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
         const QByteArray resize = "[Resize]\r\nMode=Value\r\nWidth = 640 \r\n";
-        QTest::newRow("plain") << resize << "Resize" << "Mode" << "Value";
-        QTest::newRow("section in other case") << resize << "RESIZE" << "Mode" << "Value";
-        QTest::newRow("key in other case") << resize << "Resize" << "mode" << "Value";
-        QTest::newRow("blanks around value dropped") << resize << "Resize" << "Width" << "640";
-        QTest::newRow("missing key") << resize << "Resize" << "Height" << "";
-        QTest::newRow("missing section") << resize << "Compress" << "Mode" << "";
-        QTest::newRow("LF line ends") << QByteArray("[a]\nk=v\n") << "a" << "k" << "v";
-        QTest::newRow("no final line end") << QByteArray("[a]\r\nk=v") << "a" << "k" << "v";
-        QTest::newRow("blanks around names") << QByteArray("  [ a ]  \n  k  =v\n") << "a" << "k" << "v";
-        QTest::newRow("first key wins") << QByteArray("[a]\nk=1\nK=2\n") << "a" << "k" << "1";
-        QTest::newRow("first section wins") << QByteArray("[a]\nk=1\n[A]\nk=2\n") << "a" << "k" << "1";
-        QTest::newRow("key only in a later section of the name")
-            << QByteArray("[a]\nx=1\n[a]\nk=2\n") << "a" << "k" << "";
-        QTest::newRow("double quotes stripped") << QByteArray("[a]\nk=\" v \"\n") << "a" << "k" << " v ";
-        QTest::newRow("single quotes stripped") << QByteArray("[a]\nk='v'\n") << "a" << "k" << "v";
-        QTest::newRow("unmatched quotes kept") << QByteArray("[a]\nk=\"v'\n") << "a" << "k" << "\"v'";
-        QTest::newRow("lone quote kept") << QByteArray("[a]\nk=\"\n") << "a" << "k" << "\"";
-        QTest::newRow("comment is no key") << QByteArray("[a]\n;k=1\nk=2\n") << "a" << "k" << "2";
-        QTest::newRow("line without equals is no key") << QByteArray("[a]\nk\nk=2\n") << "a" << "k" << "2";
-        QTest::newRow("equals inside the value") << QByteArray("[a]\nk=x=y\n") << "a" << "k" << "x=y";
-        QTest::newRow("key before any section") << QByteArray("k=1\n[a]\n") << "a" << "k" << "";
-        QTest::newRow("header without closing bracket") << QByteArray("[a]\n[b\nk=1\n") << "a" << "k" << "1";
-        QTest::newRow("utf-8") << QByteArray("[a]\nk=D\xC3\xA9j\xC3\xA0 \xE6\x97\xA5\n") << "a" << "k"
-                               << QString::fromUtf8("Déjà 日");
-        QTest::newRow("utf-8 with a byte-order mark")
-            << QByteArray("\xEF\xBB\xBF[a]\nk=v\n") << "a" << "k" << "v";
-        QTest::newRow("utf-16") << Utf16File(QString::fromUtf8("[a]\r\nk=Ж😀\r\n")) << "a" << "k"
-                                << QString::fromUtf8("Ж😀");
-        QTest::newRow("300 characters read whole")
-            << "[a]\nk=" + QByteArray(300, 'p') + "\n" << "a" << "k" << QString(300, u'p');
-        QTest::newRow("cut at 4095 characters")
-            << "[a]\nk=" + QByteArray(5000, 'p') + "\n" << "a" << "k" << QString(4095, u'p');
+        QTest::newRow("plain") << resize << "Resize"
+                               << "Mode"
+                               << "Value";
+        QTest::newRow("section in other case") << resize << "RESIZE"
+                                               << "Mode"
+                                               << "Value";
+        QTest::newRow("key in other case") << resize << "Resize"
+                                           << "mode"
+                                           << "Value";
+        QTest::newRow("blanks around value dropped") << resize << "Resize"
+                                                     << "Width"
+                                                     << "640";
+        QTest::newRow("missing key") << resize << "Resize"
+                                     << "Height"
+                                     << "";
+        QTest::newRow("missing section") << resize << "Compress"
+                                         << "Mode"
+                                         << "";
+        QTest::newRow("LF line ends") << QByteArray("[a]\nk=v\n") << "a"
+                                      << "k"
+                                      << "v";
+        QTest::newRow("no final line end") << QByteArray("[a]\r\nk=v") << "a"
+                                           << "k"
+                                           << "v";
+        QTest::newRow("blanks around names") << QByteArray("  [ a ]  \n  k  =v\n") << "a"
+                                             << "k"
+                                             << "v";
+        QTest::newRow("first key wins") << QByteArray("[a]\nk=1\nK=2\n") << "a"
+                                        << "k"
+                                        << "1";
+        QTest::newRow("first section wins") << QByteArray("[a]\nk=1\n[A]\nk=2\n") << "a"
+                                            << "k"
+                                            << "1";
+        QTest::newRow("key only in a later section of the name") << QByteArray("[a]\nx=1\n[a]\nk=2\n") << "a"
+                                                                 << "k"
+                                                                 << "";
+        QTest::newRow("double quotes stripped") << QByteArray("[a]\nk=\" v \"\n") << "a"
+                                                << "k"
+                                                << " v ";
+        QTest::newRow("single quotes stripped") << QByteArray("[a]\nk='v'\n") << "a"
+                                                << "k"
+                                                << "v";
+        QTest::newRow("unmatched quotes kept") << QByteArray("[a]\nk=\"v'\n") << "a"
+                                               << "k"
+                                               << "\"v'";
+        QTest::newRow("lone quote kept") << QByteArray("[a]\nk=\"\n") << "a"
+                                         << "k"
+                                         << "\"";
+        QTest::newRow("comment is no key") << QByteArray("[a]\n;k=1\nk=2\n") << "a"
+                                           << "k"
+                                           << "2";
+        QTest::newRow("line without equals is no key") << QByteArray("[a]\nk\nk=2\n") << "a"
+                                                       << "k"
+                                                       << "2";
+        QTest::newRow("equals inside the value") << QByteArray("[a]\nk=x=y\n") << "a"
+                                                 << "k"
+                                                 << "x=y";
+        QTest::newRow("key before any section") << QByteArray("k=1\n[a]\n") << "a"
+                                                << "k"
+                                                << "";
+        QTest::newRow("header without closing bracket") << QByteArray("[a]\n[b\nk=1\n") << "a"
+                                                        << "k"
+                                                        << "1";
+        QTest::newRow("utf-8") << QByteArray("[a]\nk=D\xC3\xA9j\xC3\xA0 \xE6\x97\xA5\n") << "a"
+                               << "k" << QString::fromUtf8("Déjà 日");
+        QTest::newRow("utf-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBF[a]\nk=v\n") << "a"
+                                                      << "k"
+                                                      << "v";
+        QTest::newRow("utf-16") << Utf16File(QString::fromUtf8("[a]\r\nk=Ж😀\r\n")) << "a"
+                                << "k" << QString::fromUtf8("Ж😀");
+        QTest::newRow("300 characters read whole") << "[a]\nk=" + QByteArray(300, 'p') + "\n"
+                                                   << "a"
+                                                   << "k" << QString(300, u'p');
+        QTest::newRow("cut at 4095 characters") << "[a]\nk=" + QByteArray(5000, 'p') + "\n"
+                                                << "a"
+                                                << "k" << QString(4095, u'p');
     }
     void value() {
         QFETCH(QByteArray, file);
@@ -67,28 +109,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("after");
-        QTest::newRow("into a new file") << QByteArray() << "Resize" << "Mode" << "Value"
-                                         << QByteArray("[Resize]\r\nMode=Value\r\n");
+        QTest::newRow("into a new file") << QByteArray() << "Resize"
+                                         << "Mode"
+                                         << "Value" << QByteArray("[Resize]\r\nMode=Value\r\n");
         QTest::newRow("in place, other lines kept")
-            << QByteArray("; mine\n[resize]\n  MODE = Percent ; old\n\nodd line\n") << "Resize" << "Mode" << "Value"
-            << QByteArray("; mine\r\n[resize]\r\nMODE=Value\r\n\r\nodd line\r\n");
+            << QByteArray("; mine\n[resize]\n  MODE = Percent ; old\n\nodd line\n") << "Resize"
+            << "Mode"
+            << "Value" << QByteArray("; mine\r\n[resize]\r\nMODE=Value\r\n\r\nodd line\r\n");
         QTest::newRow("new key after the last key of its section")
-            << QByteArray("[a]\nx=1\n\n; about b\n[b]\ny=2\n") << "A" << "k" << "v"
-            << QByteArray("[a]\r\nx=1\r\nk=v\r\n\r\n; about b\r\n[b]\r\ny=2\r\n");
-        QTest::newRow("new key in a section without keys")
-            << QByteArray("[a]\n[b]\n") << "a" << "k" << "v" << QByteArray("[a]\r\nk=v\r\n[b]\r\n");
+            << QByteArray("[a]\nx=1\n\n; about b\n[b]\ny=2\n") << "A"
+            << "k"
+            << "v" << QByteArray("[a]\r\nx=1\r\nk=v\r\n\r\n; about b\r\n[b]\r\ny=2\r\n");
+        QTest::newRow("new key in a section without keys") << QByteArray("[a]\n[b]\n") << "a"
+                                                           << "k"
+                                                           << "v" << QByteArray("[a]\r\nk=v\r\n[b]\r\n");
         QTest::newRow("new section at the end")
-            << QByteArray("[a]\nx=1\n; tail\n") << "b" << "k" << "v"
-            << QByteArray("[a]\r\nx=1\r\n; tail\r\n[b]\r\nk=v\r\n");
-        QTest::newRow("header without line end")
-            << QByteArray("[FileList]") << "FileList" << "File0" << "p"
-            << QByteArray("[FileList]\r\nFile0=p\r\n");
+            << QByteArray("[a]\nx=1\n; tail\n") << "b"
+            << "k"
+            << "v" << QByteArray("[a]\r\nx=1\r\n; tail\r\n[b]\r\nk=v\r\n");
+        QTest::newRow("header without line end") << QByteArray("[FileList]") << "FileList"
+                                                 << "File0"
+                                                 << "p" << QByteArray("[FileList]\r\nFile0=p\r\n");
         QTest::newRow("only the first of two equal keys changes")
-            << QByteArray("[a]\nk=1\nk=2\n") << "a" << "K" << "3" << QByteArray("[a]\r\nk=3\r\nk=2\r\n");
+            << QByteArray("[a]\nk=1\nk=2\n") << "a"
+            << "K"
+            << "3" << QByteArray("[a]\r\nk=3\r\nk=2\r\n");
         QTest::newRow("value that reading would trim is quoted")
-            << QByteArray() << "a" << "k" << " v " << QByteArray("[a]\r\nk=\" v \"\r\n");
-        QTest::newRow("line breaks become spaces")
-            << QByteArray() << "a" << "k" << "x\r\ny=1\n" << QByteArray("[a]\r\nk=\"x  y=1 \"\r\n");
+            << QByteArray() << "a"
+            << "k"
+            << " v " << QByteArray("[a]\r\nk=\" v \"\r\n");
+        QTest::newRow("line breaks become spaces") << QByteArray() << "a"
+                                                   << "k"
+                                                   << "x\r\ny=1\n"
+                                                   << QByteArray("[a]\r\nk=\"x  y=1 \"\r\n");
     }
     void setValue() {
         QFETCH(QByteArray, before);

@@ -1,12 +1,10 @@
+#include "recordingsink.h"
 #include "settings/datafiles.h"
 #include "settings/profile.h"
-
-#include "recordingsink.h"
 #include "settingsfixture.h"
 
 #include <QFileInfo>
 #include <QTest>
-
 #include <memory>
 
 using namespace quolmir;
@@ -17,7 +15,7 @@ class TestProfile : public QObject {
 
     void writeProfile(const QByteArray& bytes) { TempHome::WriteBytes(home_->profilePath(), bytes); }
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init() { home_ = std::make_unique<TempHome>(); }
     void cleanup() { home_.reset(); }
 
@@ -114,12 +112,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("compressMode");
         QTest::addColumn<CompressMode>("pageCompress");
         QTest::addColumn<CompressMode>("runCompress");
-        QTest::newRow("stored names") << "Percent" << ResizeMode::ByPercent << ResizeMode::ByPercent << "Level"
-                                      << CompressMode::ByLevel << CompressMode::ByLevel;
+        QTest::newRow("stored names") << "Percent" << ResizeMode::ByPercent << ResizeMode::ByPercent
+                                      << "Level" << CompressMode::ByLevel << CompressMode::ByLevel;
         QTest::newRow("other names") << "Value" << ResizeMode::ByValue << ResizeMode::ByValue << "Size"
                                      << CompressMode::BySize << CompressMode::BySize;
-        QTest::newRow("other letter case") << "percent" << ResizeMode::ByValue << ResizeMode::ByValue << "LEVEL"
-                                           << CompressMode::BySize << CompressMode::BySize;
+        QTest::newRow("other letter case") << "percent" << ResizeMode::ByValue << ResizeMode::ByValue
+                                           << "LEVEL" << CompressMode::BySize << CompressMode::BySize;
         QTest::newRow("empty") << "" << ResizeMode::ByPercent << ResizeMode::ByValue << ""
                                << CompressMode::ByLevel << CompressMode::BySize;
         QTest::newRow("unknown") << "Whatever" << ResizeMode::ByValue << ResizeMode::ByValue << "7"
@@ -132,7 +130,8 @@ private Q_SLOTS:
         QFETCH(QString, compressMode);
         QFETCH(CompressMode, pageCompress);
         QFETCH(CompressMode, runCompress);
-        writeProfile(("[Resize]\r\nMode=" + resizeMode + "\r\n[Compress]\r\nMode=" + compressMode + "\r\n").toUtf8());
+        writeProfile(
+            ("[Resize]\r\nMode=" + resizeMode + "\r\n[Compress]\r\nMode=" + compressMode + "\r\n").toUtf8());
         QCOMPARE(ReadResizePageSettings().mode, pageMode);
         QCOMPARE(ReadResizeSettingsForRun().mode, runMode);
         QCOMPARE(ReadCompressPageSettings().mode, pageCompress);
@@ -207,7 +206,8 @@ private Q_SLOTS:
 
     void writeOneValue() {
         RecordingSink sink;
-        QVERIFY(WriteProfileValue(QStringLiteral("Resize"), QStringLiteral("MaxWidth"), QStringLiteral("1024")));
+        QVERIFY(
+            WriteProfileValue(QStringLiteral("Resize"), QStringLiteral("MaxWidth"), QStringLiteral("1024")));
         QCOMPARE(ReadListMaximaTexts().width, QStringLiteral("1024"));
         QCOMPARE(ReadProfileInt(u"RESIZE", u"maxwidth"), 1024);
         QCOMPARE(sink.messages(), QStringList());
