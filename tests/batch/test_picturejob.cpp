@@ -39,7 +39,6 @@ class TestPictureJob : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ScratchFolders> scratch_;
-    QString in_, out_;
 
     QString copyIn(const QString& relative, const QString& name = {}) {
         return scratch_->copyIn(relative, name);
@@ -50,9 +49,7 @@ private Q_SLOTS:
     void init() {
         scratch_ = std::make_unique<ScratchFolders>();
         QVERIFY(scratch_->isValid());
-        in_ = scratch_->in;
-        out_ = scratch_->out;
-        QVERIFY(QDir().mkpath(out_));
+        QVERIFY(QDir().mkpath(scratch_->out));
     }
     void cleanup() { scratch_.reset(); }
 
@@ -80,7 +77,7 @@ private Q_SLOTS:
         QFETCH(CompressSettings, compress);
         QFETCH(int, width);
         QFETCH(int, height);
-        const QString output = out_ + "/a.jpg";
+        const QString output = scratch_->out + "/a.jpg";
         const PictureOutcome outcome = ProcessPicture({copyIn(fixture), output, resize, compress});
         QCOMPARE(PictureStatusName(outcome.status), QStringLiteral("ok"));
         QVERIFY(outcome.error.isEmpty());
@@ -93,7 +90,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.height, height);
         QCOMPARE(QFileInfo(output).size(), outcome.bytes);
         QCOMPARE(outcome.level, compress.level);
-        QCOMPARE(ScratchFolders::entriesOf(out_), QStringList{"a.jpg"});
+        QCOMPARE(ScratchFolders::entriesOf(scratch_->out), QStringList{"a.jpg"});
     }
 
     // A picture that fails leaves the earlier output of the same name whole and no temporary file behind.
@@ -111,12 +108,12 @@ private Q_SLOTS:
     void failureKeepsEarlierOutput() {
         QFETCH(QString, fixture);
         QFETCH(QByteArray, contents);
-        const QString output = out_ + "/a.jpg";
+        const QString output = scratch_->out + "/a.jpg";
         QCOMPARE(ProcessPicture(halfAtLevel80(copyIn("jpeg/testorig.jpg"), output)).status,
                  PictureStatus::Ok);
         const QByteArray earlier = ScratchFolders::readAll(output);
 
-        QString source = in_ + "/bad.jpg";
+        QString source = scratch_->in + "/bad.jpg";
         if (fixture.isEmpty())
             writeFile(source, contents);
         else
@@ -125,25 +122,26 @@ private Q_SLOTS:
         QCOMPARE(outcome.status, PictureStatus::Failed);
         QVERIFY2(!outcome.error.isEmpty(), "a failed picture says why");
         QCOMPARE(ScratchFolders::readAll(output), earlier);
-        QCOMPARE(ScratchFolders::entriesOf(out_), QStringList{"a.jpg"});
+        QCOMPARE(ScratchFolders::entriesOf(scratch_->out), QStringList{"a.jpg"});
     }
 
     void missingSourceWritesNothing() {
-        const PictureOutcome outcome = ProcessPicture(halfAtLevel80(in_ + "/gone.png", out_ + "/gone.jpg"));
+        const PictureOutcome outcome =
+            ProcessPicture(halfAtLevel80(scratch_->in + "/gone.png", scratch_->out + "/gone.jpg"));
         QCOMPARE(outcome.status, PictureStatus::Failed);
         QVERIFY(!outcome.error.isEmpty());
-        QVERIFY(ScratchFolders::entriesOf(out_).isEmpty());
+        QVERIFY(ScratchFolders::entriesOf(scratch_->out).isEmpty());
     }
 
     // An output name taken by a folder cannot be written; the attempt leaves nothing behind.
     void outputNameTakenByFolder() {
-        QVERIFY(QDir().mkpath(out_ + "/a.jpg"));
+        QVERIFY(QDir().mkpath(scratch_->out + "/a.jpg"));
         const PictureOutcome outcome =
-            ProcessPicture(halfAtLevel80(copyIn("jpeg/testorig.jpg"), out_ + "/a.jpg"));
+            ProcessPicture(halfAtLevel80(copyIn("jpeg/testorig.jpg"), scratch_->out + "/a.jpg"));
         QCOMPARE(outcome.status, PictureStatus::Failed);
         QVERIFY(!outcome.error.isEmpty());
-        QCOMPARE(ScratchFolders::entriesOf(out_), QStringList{"a.jpg"});
-        QVERIFY(QFileInfo(out_ + "/a.jpg").isDir());
+        QCOMPARE(ScratchFolders::entriesOf(scratch_->out), QStringList{"a.jpg"});
+        QVERIFY(QFileInfo(scratch_->out + "/a.jpg").isDir());
     }
 
     void outputThatIsItsSourceIsSkipped_data() {
@@ -157,29 +155,30 @@ private Q_SLOTS:
         const QByteArray before = ScratchFolders::readAll(source);
         QString output = source;
         if (throughLink) {
-            QVERIFY(QFile::link(in_, scratch_->filePath("linked")));
+            QVERIFY(QFile::link(scratch_->in, scratch_->filePath("linked")));
             output = scratch_->filePath("linked/a.jpg");
         }
         const PictureOutcome outcome = ProcessPicture(halfAtLevel80(source, output));
         QCOMPARE(outcome.status, PictureStatus::Skipped);
         QVERIFY(!outcome.error.isEmpty());
         QCOMPARE(ScratchFolders::readAll(source), before);
-        QCOMPARE(ScratchFolders::entriesOf(in_), QStringList{"a.jpg"});
+        QCOMPARE(ScratchFolders::entriesOf(scratch_->in), QStringList{"a.jpg"});
     }
 
     void folderThatCannotBeMade() {
-        writeFile(out_ + "/blocker", "a file where a folder should be");
+        writeFile(scratch_->out + "/blocker", "a file where a folder should be");
         RecordingSink sink;
         const PictureOutcome outcome =
-            ProcessPicture(halfAtLevel80(copyIn("jpeg/testorig.jpg"), out_ + "/blocker/sub/a.jpg"));
+            ProcessPicture(halfAtLevel80(copyIn("jpeg/testorig.jpg"), scratch_->out + "/blocker/sub/a.jpg"));
         QCOMPARE(outcome.status, PictureStatus::Failed);
         QCOMPARE(sink.messages(), QStringList{"Can't create folder when resize"});
-        QCOMPARE(ScratchFolders::entriesOf(out_), QStringList{"blocker"});
-        QCOMPARE(ScratchFolders::readAll(out_ + "/blocker"), QByteArray("a file where a folder should be"));
+        QCOMPARE(ScratchFolders::entriesOf(scratch_->out), QStringList{"blocker"});
+        QCOMPARE(ScratchFolders::readAll(scratch_->out + "/blocker"),
+                 QByteArray("a file where a folder should be"));
     }
 
     void missingFoldersAreMade() {
-        const QString output = out_ + "/New/Sub/a.jpg";
+        const QString output = scratch_->out + "/New/Sub/a.jpg";
         QCOMPARE(ProcessPicture(halfAtLevel80(copyIn("jpeg/testorig.jpg"), output)).status,
                  PictureStatus::Ok);
         QVERIFY(QFileInfo(output).isFile());
@@ -187,12 +186,14 @@ private Q_SLOTS:
 
     void unknownMatchMode() {
         RecordingSink sink;
-        const PictureOutcome outcome = ProcessPicture(
-            {copyIn("jpeg/testorig.jpg"), out_ + "/a.jpg", box("best match both", 100, 100), {.level = 80}});
+        const PictureOutcome outcome = ProcessPicture({copyIn("jpeg/testorig.jpg"),
+                                                       scratch_->out + "/a.jpg",
+                                                       box("best match both", 100, 100),
+                                                       {.level = 80}});
         QCOMPARE(outcome.status, PictureStatus::Failed);
         QVERIFY(!outcome.error.isEmpty());
         QCOMPARE(sink.messages(), QStringList{"Error Match Mode when calc size"});
-        QVERIFY(ScratchFolders::entriesOf(out_).isEmpty());
+        QVERIFY(ScratchFolders::entriesOf(scratch_->out).isEmpty());
     }
 
     // Size mode: the written file is under the target, and a target the quality-100 picture already meets
@@ -209,7 +210,7 @@ private Q_SLOTS:
         QFETCH(QString, fixture);
         QFETCH(int, targetKb);
         QFETCH(bool, atFullQuality);
-        const QString output = out_ + "/a.jpg";
+        const QString output = scratch_->out + "/a.jpg";
         const PictureOutcome outcome = ProcessPicture(
             {copyIn(fixture), output, {}, {.mode = CompressMode::BySize, .fileSizeKb = targetKb}});
         QCOMPARE(outcome.status, PictureStatus::Ok);
@@ -223,7 +224,7 @@ private Q_SLOTS:
     // Outputs are new files like any other the user makes: readable by others, as the umask allows.
     void outputHasDefaultPermissions() {
         const mode_t old = ::umask(022);
-        const QString output = out_ + "/a.jpg";
+        const QString output = scratch_->out + "/a.jpg";
         const PictureOutcome outcome = ProcessPicture(halfAtLevel80(copyIn("jpeg/testorig.jpg"), output));
         ::umask(old);
         QCOMPARE(outcome.status, PictureStatus::Ok);

@@ -45,7 +45,6 @@ class TestCli : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ScratchFolders> scratch_;
-    QString in_, out_;
 
     QString copyIn(const QString& relative, const QString& name) { return scratch_->copyIn(relative, name); }
 
@@ -54,8 +53,6 @@ private Q_SLOTS:
     void init() {
         scratch_ = std::make_unique<ScratchFolders>();
         QVERIFY(scratch_->isValid());
-        in_ = scratch_->in;
-        out_ = scratch_->out;
     }
     void cleanup() { scratch_.reset(); }
 
@@ -84,14 +81,14 @@ private Q_SLOTS:
         const QString picture = copyIn("jpeg/testorig.jpg", "a.png");
         QStringList all = arguments;
         if (!all.removeOne("<drop-output>"))
-            all << "--output" << out_;
+            all << "--output" << scratch_->out;
         if (!all.removeOne("<drop-inputs>"))
             all << picture;
         const Run run = runBatch(all);
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.contains("usage: quolmir-batch"), run.err.constData());
         QVERIFY(run.out.isEmpty());
-        QVERIFY(!QFileInfo::exists(out_));
+        QVERIFY(!QFileInfo::exists(scratch_->out));
     }
 
     // A folder with a good picture, a corrupt one and a text file named .jpg: the good one is written,
@@ -99,13 +96,14 @@ private Q_SLOTS:
     void jsonReport() {
         const QString good = copyIn("jpeg/testorig.jpg", "good.jpg");
         const QString corrupt = copyIn("png/xc1n0g08.png", "broken.png");
-        const QString text = in_ + "/notes.jpg";
+        const QString text = scratch_->in + "/notes.jpg";
         QFile f(text);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("not a picture\n");
         f.close();
 
-        const Run run = runBatch({"--json", "--percent", "50", "--level", "80", "--output", out_, in_});
+        const Run run =
+            runBatch({"--json", "--percent", "50", "--level", "80", "--output", scratch_->out, scratch_->in});
         QVERIFY2(run.exitCode == 1, run.err.constData());
         const QJsonObject report = reportOf(run);
         const QJsonArray pictures = report.value("pictures").toArray();
@@ -117,7 +115,7 @@ private Q_SLOTS:
             const QJsonObject p = pictures.at(i).toObject();
             QCOMPARE(p.value("source").toString(), sources[i]);
             QCOMPARE(p.value("output").toString(),
-                     out_ + u'/' + QFileInfo(sources[i]).completeBaseName() + ".jpg");
+                     scratch_->out + u'/' + QFileInfo(sources[i]).completeBaseName() + ".jpg");
             QCOMPARE(p.value("status").toString(), statuses[i]);
             if (statuses[i] == "failed") {
                 QVERIFY(!p.value("error").toString().isEmpty());
@@ -146,7 +144,7 @@ private Q_SLOTS:
         QCOMPARE(totals.value("outputBytes").toInteger(), QFileInfo(output).size());
         QCOMPARE(totals.value("sourceBytes").toInteger(),
                  QFileInfo(good).size() + QFileInfo(corrupt).size() + QFileInfo(text).size());
-        QCOMPARE(ScratchFolders::entriesOf(out_), QStringList{"good.jpg"});
+        QCOMPARE(ScratchFolders::entriesOf(scratch_->out), QStringList{"good.jpg"});
     }
 
     void settingsReachThePictures_data() {
@@ -164,12 +162,12 @@ private Q_SLOTS:
         QFETCH(int, height);
         QFETCH(int, maxKb);
         const QString source = copyIn("jpeg/testorig.jpg", "Photo.JPG");
-        const Run run = runBatch(arguments + QStringList{"--json", "--output", out_, source});
+        const Run run = runBatch(arguments + QStringList{"--json", "--output", scratch_->out, source});
         QVERIFY2(run.exitCode == 0, run.err.constData());
         const QJsonObject report = reportOf(run);
         const QJsonObject p = report.value("pictures").toArray().at(0).toObject();
         QCOMPARE(p.value("status").toString(), QStringLiteral("ok"));
-        const QString output = out_ + "/photo.jpg";
+        const QString output = scratch_->out + "/photo.jpg";
         QCOMPARE(p.value("output").toString(), output);
         const auto header = ImageCodec::ReadHeader(output);
         QVERIFY2(header.ok(), qPrintable(header.error()));
@@ -184,21 +182,23 @@ private Q_SLOTS:
     void textModeOneLinePerPicture() {
         const QString first = copyIn("jpeg/testorig.jpg", "one.jpg");
         const QString second = copyIn("png/s32n3p04.png", "two.png");
-        const Run run = runBatch({"--output", out_, first, second});
+        const Run run = runBatch({"--output", scratch_->out, first, second});
         QCOMPARE(run.exitCode, 0);
         const QStringList lines = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 3); // one per picture, then the totals
-        QVERIFY2(lines[0].startsWith(first) && lines[0].contains(out_ + "/one.jpg"), qPrintable(lines[0]));
-        QVERIFY2(lines[1].startsWith(second) && lines[1].contains(out_ + "/two.jpg"), qPrintable(lines[1]));
-        QVERIFY2(!lines[2].startsWith(in_), qPrintable(lines[2]));
-        QCOMPARE(ScratchFolders::entriesOf(out_), (QStringList{"one.jpg", "two.jpg"}));
+        QVERIFY2(lines[0].startsWith(first) && lines[0].contains(scratch_->out + "/one.jpg"),
+                 qPrintable(lines[0]));
+        QVERIFY2(lines[1].startsWith(second) && lines[1].contains(scratch_->out + "/two.jpg"),
+                 qPrintable(lines[1]));
+        QVERIFY2(!lines[2].startsWith(scratch_->in), qPrintable(lines[2]));
+        QCOMPARE(ScratchFolders::entriesOf(scratch_->out), (QStringList{"one.jpg", "two.jpg"}));
     }
 
     // Writing into the pictures' own folder must not replace a picture already named as its output.
     void sourceNeverOverwritten() {
         const QString source = copyIn("jpeg/testorig.jpg", "a.jpg");
         const QByteArray before = ScratchFolders::readAll(source);
-        const Run run = runBatch({"--json", "--percent", "50", "--output", in_, in_});
+        const Run run = runBatch({"--json", "--percent", "50", "--output", scratch_->in, scratch_->in});
         QVERIFY2(run.exitCode == 1, run.err.constData());
         const QJsonObject report = reportOf(run);
         const QJsonObject p = report.value("pictures").toArray().at(0).toObject();
@@ -206,22 +206,22 @@ private Q_SLOTS:
         QVERIFY(!p.value("error").toString().isEmpty());
         QCOMPARE(report.value("totals").toObject().value("skipped").toInt(), 1);
         QCOMPARE(ScratchFolders::readAll(source), before);
-        QCOMPARE(ScratchFolders::entriesOf(in_), QStringList{"a.jpg"});
+        QCOMPARE(ScratchFolders::entriesOf(scratch_->in), QStringList{"a.jpg"});
     }
 
     // a.bmp and a.png share the output a.jpg; the later one in the list (name order) is what remains.
     void laterPictureOfTheSameNameWins() {
         copyIn("bmp/g_pal8.bmp", "a.bmp");
         copyIn("png/s32n3p04.png", "a.png");
-        const Run run = runBatch({"--json", "--output", out_, in_});
+        const Run run = runBatch({"--json", "--output", scratch_->out, scratch_->in});
         QVERIFY2(run.exitCode == 0, run.err.constData());
         const QJsonObject report = reportOf(run);
         const QJsonArray pictures = report.value("pictures").toArray();
         QCOMPARE(pictures.size(), 2);
         QCOMPARE(pictures.at(0).toObject().value("width").toInt(), 127);
         QCOMPARE(pictures.at(1).toObject().value("width").toInt(), 32);
-        QCOMPARE(ScratchFolders::entriesOf(out_), QStringList{"a.jpg"});
-        const auto header = ImageCodec::ReadHeader(out_ + "/a.jpg");
+        QCOMPARE(ScratchFolders::entriesOf(scratch_->out), QStringList{"a.jpg"});
+        const auto header = ImageCodec::ReadHeader(scratch_->out + "/a.jpg");
         QVERIFY(header.ok());
         QCOMPARE(header->width, 32);
         QCOMPARE(header->height, 32);
