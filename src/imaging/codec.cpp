@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include <sys/stat.h>
+
 Q_LOGGING_CATEGORY(lcCodec, "quolmir.imaging", QtWarningMsg)
 
 namespace quolmir {
@@ -29,6 +31,12 @@ const char* const kAllowedLoaders[] = {
 constexpr qint64 kMaxBmpBytes = qint64(1) << 30;
 
 Result<QByteArray> readHead(const QString& path) {
+    // Only regular files: reading a FIFO or a device named like a picture would block or never end.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return Result<QByteArray>::Failure(QStringLiteral("the file does not exist"));
+    if (!S_ISREG(st.st_mode))
+        return Result<QByteArray>::Failure(QStringLiteral("not a regular file"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (!file.exists())
@@ -51,6 +59,12 @@ int orientationOf(const VImage& image) {
     return o >= 1 && o <= 8 ? o : 1;
 }
 
+// Pictures are read once, top to bottom. A file that ends before its picture does is refused rather than
+// written out half grey: passing it off as done would spoil the user's picture without a word.
+vips::VOption* loadOptions() {
+    return VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
+}
+
 VImage openWithLoader(PictureFormat format, const QString& path, int shrink, PictureFormat* applied, int* shrinkApplied) {
     const QByteArray file = QFile::encodeName(path);
     *applied = format;
@@ -59,16 +73,14 @@ VImage openWithLoader(PictureFormat format, const QString& path, int shrink, Pic
     case PictureFormat::Jpeg: {
         const int k = (shrink == 2 || shrink == 4 || shrink == 8) ? shrink : 1;
         *shrinkApplied = k;
-        return VImage::jpegload(file.constData(), VImage::option()
-                                                      ->set("shrink", k)
-                                                      ->set("access", VIPS_ACCESS_SEQUENTIAL));
+        return VImage::jpegload(file.constData(), loadOptions()->set("shrink", k));
     }
     case PictureFormat::Png:
-        return VImage::pngload(file.constData(), VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+        return VImage::pngload(file.constData(), loadOptions());
     case PictureFormat::Gif:
-        return VImage::gifload(file.constData(), VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+        return VImage::gifload(file.constData(), loadOptions());
     case PictureFormat::Tiff:
-        return VImage::tiffload(file.constData(), VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+        return VImage::tiffload(file.constData(), loadOptions());
     case PictureFormat::Bmp: {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace quolmir;
 using namespace testpictures;
 using vips::VImage;
@@ -43,7 +45,7 @@ VImage resized(const QString& path, const ResizeSettings& settings) {
 const QStringList kUndecodable = {
     "b_badbitcount.bmp", "b_reallybig.bmp", "b_shortfile.bmp", "q_pal2.bmp", "q_rgb24jpeg.bmp",
     "q_rgba32abf.bmp", "q_rgba64.bmp", "pil_decompression_bomb.gif", "pil_zero_width.gif", "monkey12.jpg",
-    "xc1n0g08.png", "xcrn0g04.png", "xd0n2c08.png", "xhdn0g08.png", "xlfn0g04.png", "xs1n0g01.png",
+    "pil_truncated_jpeg.jpg", "xc1n0g08.png", "xcrn0g04.png", "xd0n2c08.png", "xhdn0g08.png", "xlfn0g04.png", "xs1n0g01.png",
     "pil_12bit.cropped.tif", "pil_libtiff_segfault.tif", "pil_seek_too_large.tif", "pil_tiff_tiled_planar_lzw.tiff",
 };
 
@@ -298,6 +300,20 @@ private Q_SLOTS:
         const auto r = ResizePicture(kFormats + "/no such picture.jpg", percent(50));
         QVERIFY(!r);
         QVERIFY2(r.error().contains("does not exist"), qPrintable(r.error()));
+    }
+
+    // A FIFO or a folder named like a picture is refused at once: reading it would block for ever.
+    void specialFilesRefused() {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath("pipe.jpg");
+        QCOMPARE(::mkfifo(fileName(fifo).constData(), 0600), 0);
+        QVERIFY(QDir(dir.path()).mkdir("folder.png"));
+        for (const QString& path : {fifo, dir.filePath("folder.png")}) {
+            QVERIFY(!ImageCodec::ReadHeader(path));
+            const auto r = ResizePicture(path, percent(50));
+            QVERIFY(!r);
+            QVERIFY2(r.error().contains("not a regular file"), qPrintable(r.error()));
+        }
     }
 
     // File names are names, never option strings or patterns.
