@@ -1,7 +1,7 @@
 // quolmir-batch: the job of the program's windows, from the command line.
 
 #include "app/messages.h"
-#include "batch/outputpath.h"
+#include "batch/batchrunner.h"
 #include "batch/picturejob.h"
 #include "filelist/folderscan.h"
 #include "imaging/codec.h"
@@ -15,6 +15,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 
@@ -28,7 +30,8 @@ constexpr int kExitBadArguments = 2;
 
 const char* const kUsage =
     "usage: quolmir-batch [--percent P | --size WxH [--match best|exact|width|height]]\n"
-    "                     [--level L | --max-kb N] --output DIR [--json] FILE|FOLDER...\n";
+    "                     [--level L | --max-kb N] --output DIR [--json] [--jobs N] FILE|FOLDER...\n"
+    "       quolmir-batch --from-profile [--json] [--jobs N]\n";
 
 class StderrSink : public MessageSink {
 public:
@@ -60,6 +63,8 @@ struct Options {
     CompressSettings compress;
     QString outputFolder;
     bool json = false;
+    bool fromProfile = false;
+    int jobs = 0;
     QStringList inputs;
 };
 
@@ -79,6 +84,10 @@ Options parseOptions(const QStringList& arguments) {
         {QStringLiteral("max-kb"), QStringLiteral("The highest quality under N kilobytes."), QStringLiteral("N")},
         {QStringLiteral("output"), QStringLiteral("Folder for the JPEG files."), QStringLiteral("DIR")},
         {QStringLiteral("json"), QStringLiteral("Print one JSON report instead of a line per picture.")},
+        {QStringLiteral("jobs"), QStringLiteral("Pictures worked on side by side (default: one per core)."),
+         QStringLiteral("N")},
+        {QStringLiteral("from-profile"),
+         QStringLiteral("Run what the wizard's Start runs: the saved file list with the saved settings.")},
     });
     parser.addPositionalArgument(QStringLiteral("inputs"), QStringLiteral("Picture files and folders."),
                                  QStringLiteral("FILE|FOLDER..."));
@@ -90,6 +99,19 @@ Options parseOptions(const QStringList& arguments) {
     }
 
     Options options;
+    options.json = parser.isSet(QStringLiteral("json"));
+    if (parser.isSet(QStringLiteral("jobs")))
+        options.jobs = intOption(parser, QStringLiteral("jobs"), 1, 256);
+    if (parser.isSet(QStringLiteral("from-profile"))) {
+        for (const char* other : {"percent", "size", "match", "level", "max-kb", "output"})
+            if (parser.isSet(QLatin1String(other)))
+                badArguments(QStringLiteral("--from-profile takes its settings from the profile, not --%1")
+                                 .arg(QLatin1String(other)));
+        if (!parser.positionalArguments().isEmpty())
+            badArguments(QStringLiteral("--from-profile takes its pictures from the saved file list"));
+        options.fromProfile = true;
+        return options;
+    }
     if (parser.isSet(QStringLiteral("percent")) && parser.isSet(QStringLiteral("size")))
         badArguments(QStringLiteral("--percent and --size exclude each other"));
     if (parser.isSet(QStringLiteral("level")) && parser.isSet(QStringLiteral("max-kb")))
@@ -132,7 +154,6 @@ Options parseOptions(const QStringList& arguments) {
     if (options.outputFolder.isEmpty())
         badArguments(QStringLiteral("--output DIR is required"));
     options.outputFolder = QFileInfo(options.outputFolder).absoluteFilePath();
-    options.json = parser.isSet(QStringLiteral("json"));
     options.inputs = parser.positionalArguments();
     if (options.inputs.isEmpty())
         badArguments(QStringLiteral("no pictures given"));
@@ -209,6 +230,71 @@ QString describe(const PictureJob& job, const PictureOutcome& outcome) {
     return line;
 }
 
+
+std::atomic<bool> g_cancel{false};
+
+// Ctrl-C or a polite kill: let the pictures under way finish and stop there; a second one ends at once.
+void requestCancel(int signal) {
+    g_cancel.store(true);
+    std::signal(signal, SIG_DFL);
+}
+
+// Prints each picture's line as the batch reports it, in list order.
+class Report : public BatchObserver {
+public:
+    Report(const Options& options, qsizetype count) : options_(options), progress_(count) {}
+
+    void PictureStarted(int index, int, const QString&) override { progress_.show(index); }
+
+    void PictureFinished(int, const PictureJob& job, const PictureOutcome& outcome) override {
+        progress_.clearLine();
+        if (outcome.status != PictureStatus::Ok)
+            std::fprintf(stderr, "%s: %s\n", qPrintable(job.source), qPrintable(outcome.error));
+        else if (!outcome.warning.isEmpty())
+            std::fprintf(stderr, "%s: %s\n", qPrintable(job.source), qPrintable(outcome.warning));
+        if (options_.json)
+            pictures_.append(toJson(job, outcome));
+        else
+            printOut(describe(job, outcome));
+    }
+
+    void finish(const BatchSummary& summary) {
+        progress_.show(summary.total - summary.notDone);
+        const double seconds = summary.elapsedMs / 1000.0;
+        if (options_.json) {
+            const QJsonObject totals{
+                {QStringLiteral("pictures"), summary.total},
+                {QStringLiteral("written"), summary.written},
+                {QStringLiteral("failed"), summary.failed},
+                {QStringLiteral("skipped"), summary.skipped},
+                {QStringLiteral("notDone"), summary.notDone},
+                {QStringLiteral("cancelled"), summary.cancelled},
+                {QStringLiteral("sourceBytes"), summary.sourceBytes},
+                {QStringLiteral("outputBytes"), summary.outputBytes},
+                {QStringLiteral("seconds"), seconds},
+            };
+            const QJsonObject report{{QStringLiteral("pictures"), pictures_}, {QStringLiteral("totals"), totals}};
+            std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
+            return;
+        }
+        QString line = QStringLiteral("%1 written, %2 skipped, %3 failed; %4 bytes -> %5 bytes in %6 s")
+                           .arg(summary.written)
+                           .arg(summary.skipped)
+                           .arg(summary.failed)
+                           .arg(summary.sourceBytes)
+                           .arg(summary.outputBytes)
+                           .arg(seconds, 0, 'f', 2);
+        if (summary.cancelled)
+            line += QStringLiteral("; cancelled, %1 not done").arg(summary.notDone);
+        printOut(line);
+    }
+
+private:
+    const Options& options_;
+    ProgressBar progress_;
+    QJsonArray pictures_;
+};
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -220,68 +306,23 @@ int main(int argc, char* argv[]) {
     SetMessageSink(&sink);
     ImageCodec::Initialise();
 
-    const QStringList sources = collectSources(options.inputs);
-    QStringList outputs;
-    for (const QString& source : sources)
-        outputs.append(BuildOutputPath(options.outputFolder, source));
-    const QList<bool> overwrites = OutputsOverwritingSources(sources, outputs);
-
-    QElapsedTimer timer;
-    timer.start();
-    ProgressBar progress(sources.size());
-    QJsonArray pictures;
-    int written = 0, failedCount = 0, skipped = 0;
-    qint64 sourceBytes = 0, outputBytes = 0;
-    for (qsizetype i = 0; i < sources.size(); ++i) {
-        progress.show(i);
-        const PictureJob job{sources[i], outputs[i], options.resize, options.compress};
-        PictureOutcome outcome;
-        if (overwrites[i]) {
-            outcome.status = PictureStatus::Skipped;
-            outcome.sourceBytes = QFileInfo(job.source).size();
-            outcome.error = QStringLiteral("the output %1 would overwrite a source picture").arg(job.output);
-        } else {
-            outcome = ProcessPicture(job);
-        }
-        progress.clearLine();
-        sourceBytes += outcome.sourceBytes;
-        switch (outcome.status) {
-        case PictureStatus::Ok:
-            ++written;
-            outputBytes += outcome.bytes;
-            if (!outcome.warning.isEmpty())
-                std::fprintf(stderr, "%s: %s\n", qPrintable(job.source), qPrintable(outcome.warning));
-            break;
-        case PictureStatus::Failed: ++failedCount; break;
-        case PictureStatus::Skipped: ++skipped; break;
-        }
-        if (outcome.status != PictureStatus::Ok)
-            std::fprintf(stderr, "%s: %s\n", qPrintable(job.source), qPrintable(outcome.error));
-        if (options.json)
-            pictures.append(toJson(job, outcome));
-        else
-            printOut(describe(job, outcome));
-    }
-    progress.show(sources.size());
-    const double seconds = timer.elapsed() / 1000.0;
-
-    if (options.json) {
-        const QJsonObject totals{
-            {QStringLiteral("pictures"), int(sources.size())}, {QStringLiteral("written"), written},
-            {QStringLiteral("failed"), failedCount},           {QStringLiteral("skipped"), skipped},
-            {QStringLiteral("sourceBytes"), sourceBytes},      {QStringLiteral("outputBytes"), outputBytes},
-            {QStringLiteral("seconds"), seconds},
-        };
-        const QJsonObject report{{QStringLiteral("pictures"), pictures}, {QStringLiteral("totals"), totals}};
-        std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
+    BatchRequest request;
+    if (options.fromProfile) {
+        request = WizardBatchRequest();
     } else {
-        printOut(QStringLiteral("%1 written, %2 skipped, %3 failed; %4 bytes -> %5 bytes in %6 s")
-                     .arg(written)
-                     .arg(skipped)
-                     .arg(failedCount)
-                     .arg(sourceBytes)
-                     .arg(outputBytes)
-                     .arg(seconds, 0, 'f', 2));
+        request.sources = collectSources(options.inputs);
+        request.resize = options.resize;
+        request.compress = options.compress;
+        request.outputFolder = options.outputFolder;
     }
-    return failedCount == 0 && skipped == 0 ? 0 : 1;
+    request.jobs = options.jobs;
+
+    std::signal(SIGINT, requestCancel);
+    std::signal(SIGTERM, requestCancel);
+    Report report(options, request.sources.size());
+    const BatchSummary summary = RunBatch(request, &report, &g_cancel);
+    if (!summary.started)
+        return 1;
+    report.finish(summary);
+    return summary.written == summary.total ? 0 : 1;
 }

@@ -137,6 +137,12 @@ void ImageCodec::Initialise(int threadsPerPicture) {
     });
 }
 
+void ImageCodec::SetThreadsPerPicture(int threads) {
+    Initialise();
+    static const int defaultThreads = vips_concurrency_get();
+    vips_concurrency_set(threads > 0 ? threads : defaultThreads);
+}
+
 QString ImageCodec::ErrorText(const VError& error) {
     // libvips keeps one error log for the whole process and never empties it by itself: take this error's
     // first line, then empty the log so the next failure does not report this one.

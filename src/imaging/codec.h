@@ -38,6 +38,10 @@ public:
     // libvips may use inside one picture's pipeline.
     static void Initialise(int threadsPerPicture = 0);
 
+    // How many threads libvips may use inside one picture's pipeline; 0: its default. Batches that work on
+    // several pictures side by side keep each to one.
+    static void SetThreadsPerPicture(int threads);
+
     // Format and upright size, read from the header without decoding the pixels.
     static Result<PictureHeader> ReadHeader(const QString& path);
 

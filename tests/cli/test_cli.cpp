@@ -142,8 +142,8 @@ private Q_SLOTS:
         QCOMPARE(totals.value("failed").toInt(), 2);
         QCOMPARE(totals.value("skipped").toInt(), 0);
         QCOMPARE(totals.value("outputBytes").toInteger(), QFileInfo(output).size());
-        QCOMPARE(totals.value("sourceBytes").toInteger(),
-                 QFileInfo(good).size() + QFileInfo(corrupt).size() + QFileInfo(text).size());
+        // Before and after compare the same pictures: the sources of what was written.
+        QCOMPARE(totals.value("sourceBytes").toInteger(), QFileInfo(good).size());
         QCOMPARE(ScratchFolders::entriesOf(scratch_->out), QStringList{"good.jpg"});
     }
 

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "batch/picturejob.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+namespace quolmir {
+
+// One batch: the pictures in list order and the settings that apply to all of them.
+struct BatchRequest {
+    QStringList sources;
+    ResizeSettings resize;
+    CompressSettings compress;
+    QString outputFolder;
+    int jobs = 0; // pictures worked on side by side; 0: one per processor core
+};
+
+struct BatchProblem {
+    int index = 0;
+    QString source;
+    PictureStatus status = PictureStatus::Failed; // Ok: written, with a warning
+    QString reason;
+};
+
+// What the end of the batch reports to the user.
+struct BatchSummary {
+    bool started = false; // false: refused before any picture (no output folder)
+    bool cancelled = false;
+    int total = 0;
+    int written = 0;
+    int skipped = 0;
+    int failed = 0;
+    int notDone = 0; // left when the batch was cancelled
+    qint64 sourceBytes = 0; // of the pictures written
+    qint64 outputBytes = 0;
+    qint64 elapsedMs = 0;
+    QList<BatchProblem> problems; // in list order
+};
+
+// What a batch tells while it runs. Every call comes from the thread that called RunBatch, in list order:
+// PictureStarted(i) when picture i is the next to be reported, PictureFinished(i) once its outcome is known.
+class BatchObserver {
+public:
+    virtual ~BatchObserver() = default;
+    virtual void PictureStarted(int index, int count, const QString& source) {
+        Q_UNUSED(index);
+        Q_UNUSED(count);
+        Q_UNUSED(source);
+    }
+    virtual void PictureFinished(int index, const PictureJob& job, const PictureOutcome& outcome) {
+        Q_UNUSED(index);
+        Q_UNUSED(job);
+        Q_UNUSED(outcome);
+    }
+};
+
+// Runs the whole batch and returns when it is over. The pictures are shared among worker threads, the
+// largest files first so that no worker idles at the end, with at most `jobs` pictures in memory at once;
+// the observer still hears of them in list order. Pictures whose outputs share a name are done one after the
+// other in list order, so the later one wins, as it would one at a time. A picture whose output would
+// replace a source of the batch is skipped. A cancel (the flag set from any thread) lets the pictures under
+// way finish and starts no other; outputs appear atomically, so nothing is left half written.
+// An empty output folder refuses the batch with "Please choose an output folder.".
+BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, const std::atomic<bool>* cancel);
+
+// The batch that the wizard's Start runs: the saved file list and the profile's resize, compress and output
+// settings, read as the run reads them.
+BatchRequest WizardBatchRequest();
+
+} // namespace quolmir
