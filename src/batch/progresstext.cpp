@@ -1,0 +1,18 @@
+#include "batch/progresstext.h"
+
+namespace quolmir {
+
+QString PercentText(int position, int rangeLow, int rangeHigh) {
+    if (rangeHigh == rangeLow)
+        return QStringLiteral("0%");
+    long long percent = (static_cast<long long>(position) - rangeLow) * 100 / (static_cast<long long>(rangeHigh) - rangeLow);
+    if (percent != 100)
+        percent %= 100;
+    return QString::number(percent) + u'%';
+}
+
+QString BatchCaption(int done, int count) {
+    return QStringLiteral("File %1 of %2").arg(done).arg(count);
+}
+
+} // namespace quolmir

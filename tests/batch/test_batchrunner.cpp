@@ -1,0 +1,218 @@
+#include "batch/batchrunner.h"
+#include "batch/progresstext.h"
+#include "imaging/codec.h"
+#include "settings/fileliststore.h"
+#include "settings/profile.h"
+
+#include "recordingsink.h"
+#include "scratchfolders.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace quolmir;
+
+namespace {
+
+// Records what the runner reports, and can ask for a cancel once a given picture is reported.
+class Recorder : public BatchObserver {
+public:
+    QStringList events;
+    int cancelAfter = -1;
+    std::atomic<bool> cancel{false};
+
+    void PictureStarted(int index, int count, const QString& source) override {
+        events << QStringLiteral("start %1/%2 %3").arg(index).arg(count).arg(QFileInfo(source).fileName());
+    }
+    void PictureFinished(int index, const PictureJob&, const PictureOutcome& outcome) override {
+        events << QStringLiteral("done %1 %2").arg(index).arg(PictureStatusName(outcome.status));
+        if (index == cancelAfter)
+            cancel.store(true);
+    }
+};
+
+BatchRequest request(const QStringList& sources, const QString& out, int jobs) {
+    BatchRequest r;
+    r.sources = sources;
+    r.outputFolder = out;
+    r.jobs = jobs;
+    r.resize.percent = 50;
+    r.compress.level = 80;
+    return r;
+}
+
+} // namespace
+
+class TestBatchRunner : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void percentText_data() {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("high");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("start") << 0 << 3 << "0%";
+        QTest::newRow("one of three") << 1 << 3 << "33%";
+        QTest::newRow("two of three") << 2 << 3 << "66%";
+        QTest::newRow("the end") << 3 << 3 << "100%";
+        QTest::newRow("past the end wraps") << 4 << 3 << "33%";
+        QTest::newRow("empty range") << 0 << 0 << "0%";
+        QTest::newRow("large batch") << 99999 << 100000 << "99%";
+        QTest::newRow("no overflow") << 2000000000 << 2100000000 << "95%";
+    }
+    void percentText() {
+        QFETCH(int, position);
+        QFETCH(int, high);
+        QFETCH(QString, text);
+        QCOMPARE(PercentText(position, 0, high), text);
+    }
+
+    void cancelRequestTakenOnce() {
+        CancelRequest cancel;
+        QVERIFY(!cancel.Take());
+        cancel.Request();
+        cancel.Request();
+        QVERIFY(cancel.Take());
+        QVERIFY(!cancel.Take());
+        QCOMPARE(BatchCaption(0, 3), QStringLiteral("File 0 of 3"));
+    }
+
+    void refusesWithoutOutputFolder() {
+        RecordingSink sink;
+        Recorder recorder;
+        const BatchSummary s = RunBatch(request({"/nowhere/a.png"}, QString(), 1), &recorder, nullptr);
+        QVERIFY(!s.started);
+        QCOMPARE(sink.messages(), QStringList{"Please choose an output folder."});
+        QVERIFY(recorder.events.isEmpty());
+    }
+
+    // Workers take the largest files first, yet the observer hears of every picture in list order, and a
+    // picture that fails does not stop the others.
+    void reportsInListOrder_data() {
+        QTest::addColumn<int>("jobs");
+        QTest::newRow("one at a time") << 1;
+        QTest::newRow("side by side") << 2;
+        QTest::newRow("more workers than pictures") << 8;
+    }
+    void reportsInListOrder() {
+        QFETCH(int, jobs);
+        ScratchFolders dirs;
+        const QStringList sources = {
+            dirs.copyIn("png/basn2c08.png"),            // small
+            dirs.copyIn("png/xc1n0g08.png"),            // damaged
+            dirs.copyIn("jpeg/exif_Landscape_1.jpg"),   // largest
+            dirs.copyIn("gif/pil_hopper.gif"),
+        };
+        Recorder recorder;
+        const BatchSummary s = RunBatch(request(sources, dirs.out, jobs), &recorder, nullptr);
+        QCOMPARE(recorder.events, (QStringList{"start 0/4 basn2c08.png", "done 0 ok", "start 1/4 xc1n0g08.png",
+                                               "done 1 failed", "start 2/4 exif_Landscape_1.jpg", "done 2 ok",
+                                               "start 3/4 pil_hopper.gif", "done 3 ok"}));
+        QVERIFY(s.started);
+        QVERIFY(!s.cancelled);
+        QCOMPARE(s.total, 4);
+        QCOMPARE(s.written, 3);
+        QCOMPARE(s.failed, 1);
+        QCOMPARE(s.problems.size(), 1);
+        QCOMPARE(s.problems.first().index, 1);
+        QVERIFY(!s.problems.first().reason.isEmpty());
+        QVERIFY(s.outputBytes > 0 && s.outputBytes < s.sourceBytes);
+        QCOMPARE(ScratchFolders::entriesOf(dirs.out),
+                 (QStringList{"basn2c08.jpg", "exif_landscape_1.jpg", "pil_hopper.jpg"}));
+    }
+
+    // a.png and a.bmp both become a.jpg: the later in the list wins, also side by side; when the later one
+    // cannot be read, the earlier one's output stays.
+    void sameNameLaterWins_data() {
+        QTest::addColumn<QString>("later");
+        QTest::addColumn<bool>("laterReadable");
+        QTest::newRow("later readable") << "bmp/g_rgb24.bmp" << true;
+        QTest::newRow("later damaged") << "bmp/b_badbitcount.bmp" << false;
+    }
+    void sameNameLaterWins() {
+        QFETCH(QString, later);
+        QFETCH(bool, laterReadable);
+        ScratchFolders dirs;
+        const QString a = dirs.copyIn("png/basn2c08.png", "a.png"); // 32 x 32
+        const QString b = dirs.copyIn(later, "a.bmp");              // 127 x 64
+        QStringList sources{a, b};
+        for (int i = 0; i < 6; ++i) // other work, so that both workers are busy
+            sources << dirs.copyIn("gif/pil_hopper.gif", QStringLiteral("p%1.gif").arg(i));
+        const BatchSummary s = RunBatch(request(sources, dirs.out, 2), nullptr, nullptr);
+        QCOMPARE(s.failed, laterReadable ? 0 : 1);
+        const auto header = ImageCodec::ReadHeader(dirs.out + "/a.jpg");
+        QVERIFY(header.ok());
+        QCOMPARE(header->width, laterReadable ? 63 : 16);
+    }
+
+    void sourcesNeverOverwritten() {
+        ScratchFolders dirs;
+        const QString source = dirs.copyIn("jpeg/testorig.jpg", "photo.jpg");
+        const QByteArray before = ScratchFolders::readAll(source);
+        const BatchSummary s = RunBatch(request({source}, dirs.in, 2), nullptr, nullptr);
+        QCOMPARE(s.skipped, 1);
+        QCOMPARE(s.problems.first().status, PictureStatus::Skipped);
+        QCOMPARE(ScratchFolders::readAll(source), before);
+    }
+
+    // A cancel lets the picture under way finish and starts no other; nothing is left half written.
+    void cancel() {
+        ScratchFolders dirs;
+        QStringList sources;
+        for (int i = 0; i < 6; ++i)
+            sources << dirs.copyIn("jpeg/testorig.jpg", QStringLiteral("p%1.jpg").arg(i));
+        Recorder recorder;
+        recorder.cancelAfter = 0;
+        const BatchSummary s = RunBatch(request(sources, dirs.out, 1), &recorder, &recorder.cancel);
+        QVERIFY(s.cancelled);
+        QVERIFY(s.written >= 1);
+        QCOMPARE(s.written + s.notDone, 6);
+        QVERIFY(s.notDone >= 4);
+        const QStringList written = ScratchFolders::entriesOf(dirs.out);
+        QCOMPARE(written.size(), s.written);
+        for (const QString& name : written)
+            QVERIFY2(ImageCodec::ReadHeader(dirs.out + u'/' + name).ok(), qPrintable(name));
+
+        std::atomic<bool> early{true};
+        const BatchSummary none = RunBatch(request(sources, dirs.filePath("never"), 2), nullptr, &early);
+        QCOMPARE(none.written, 0);
+        QCOMPARE(none.notDone, 6);
+        QVERIFY(!QFileInfo::exists(dirs.filePath("never")));
+    }
+
+    // The wizard's batch: the saved list and the profile, read as the run reads them.
+    void wizardRequestFromProfile() {
+        QStandardPaths::setTestModeEnabled(true);
+        ScratchFolders dirs;
+        qputenv("XDG_DATA_HOME", dirs.filePath("data").toUtf8());
+        const QStringList paths{dirs.copyIn("png/basn2c08.png"), dirs.copyIn("gif/pil_hopper.gif")};
+        QList<FileListRow> rows;
+        for (const QString& p : paths)
+            rows.append({p, QStringLiteral("32X32")});
+        QVERIFY(SaveFileList(rows, nullptr).written);
+        QVERIFY(ProfileChanges()
+                    .SetResizeMode(ResizeMode::ByValue)
+                    .SetResizeWidth(20)
+                    .SetResizeHeight(10)
+                    .SetMatchMode(MatchMode::ExactMatchBoth)
+                    .SetCompressMode(CompressMode::BySize)
+                    .SetCompressFileSize(7)
+                    .SetOutputFolder(dirs.out)
+                    .Write());
+        const BatchRequest r = WizardBatchRequest();
+        QCOMPARE(r.sources, paths);
+        QCOMPARE(r.outputFolder, dirs.out);
+        QCOMPARE(r.resize.mode, ResizeMode::ByValue);
+        QCOMPARE(r.resize.matchMode, MatchMode::ExactMatchBoth);
+        QCOMPARE(r.compress.mode, CompressMode::BySize);
+        QCOMPARE(r.compress.fileSizeKb, 7);
+        const BatchSummary s = RunBatch(r, nullptr, nullptr);
+        QCOMPARE(s.written, 2);
+        const auto header = ImageCodec::ReadHeader(dirs.out + "/pil_hopper.jpg");
+        QVERIFY(header.ok());
+        QCOMPARE(header->width, 20);
+        QCOMPARE(header->height, 10);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBatchRunner)
+#include "test_batchrunner.moc"
