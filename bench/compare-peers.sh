@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Times quolmir-batch against the fastest peer tools on the same photos, in one run, and prints the ratios.
+#
+#   usage: bench/compare-peers.sh [CORPUS]    CORPUS: a folder made by ../shared/bench/make-corpus.sh
+#                                             (default ${TMPDIR:-/tmp}/quolmir-corpus)
+#   env:   RUNS=3              timed runs of each command; the table gives the median wall time
+#          QUOLMIR_BATCH=PATH  the quolmir-batch to time (default: build/src/cli/quolmir-batch)
+#          JOBS="1 2"          the --jobs values to time
+#
+# Jobs, each over the whole photos/ folder into an empty folder:
+#   J1 fit inside 1600x1200 at quality 85      (vipsthumbnail, one call and two calls at once)
+#   J2 fit inside 1920x1920, under 300 KB      (ImageMagick's jpeg:extent, the only peer with a size target)
+#   J3 50 % of each side at quality 90          (vips resize, one call per file, two at once)
+# The runs take turns, so a slow spell of the machine hits every command alike. Quality: the mean PSNR of
+# the J1 outputs against the original decoded whole and scaled by libvips's Lanczos to the output's size.
+set -euo pipefail
+export LC_ALL=C
+root=$(cd "$(dirname "$0")/.." && pwd)
+CORPUS=${1:-${TMPDIR:-/tmp}/quolmir-corpus}
+PHOTOS=$(cd "$CORPUS/photos" && pwd)
+RUNS=${RUNS:-3}
+JOBS=${JOBS:-"1 2"}
+QB=${QUOLMIR_BATCH:-$root/build/src/cli/quolmir-batch}
+[ -x "$QB" ] || { echo "build quolmir-batch first (scripts/build.sh)" >&2; exit 1; }
+for tool in vipsthumbnail vips vipsheader mogrify /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: apt-get install libvips-tools imagemagick time" >&2; exit 1; }
+done
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/quolmir-compare.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+cd "$PHOTOS"
+files=(*.jpg)
+half_a=(); half_b=()
+for i in "${!files[@]}"; do if (( i % 2 )); then half_b+=("${files[i]}"); else half_a+=("${files[i]}"); fi; done
+export QB PHOTOS
+export HALF_A="${half_a[*]}" HALF_B="${half_b[*]}"
+
+# name|job|command (run in $PHOTOS with the output folder in $D)
+COMMANDS=()
+for j in $JOBS; do
+  COMMANDS+=("quolmir-j1-$j|J1|\"\$QB\" --jobs $j --size 1600x1200 --level 85 --output \"\$D\" . >/dev/null")
+  COMMANDS+=("quolmir-j2-$j|J2|\"\$QB\" --jobs $j --size 1920x1920 --max-kb 300 --output \"\$D\" . >/dev/null")
+  COMMANDS+=("quolmir-j3-$j|J3|\"\$QB\" --jobs $j --percent 50 --level 90 --output \"\$D\" . >/dev/null")
+done
+COMMANDS+=(
+  "vipsthumbnail-1|J1|vipsthumbnail -s '1600x1200>' -o \"\$D/%s.jpg[Q=85]\" *.jpg"
+  "vipsthumbnail-2|J1|vipsthumbnail -s '1600x1200>' -o \"\$D/%s.jpg[Q=85]\" \$HALF_A & vipsthumbnail -s '1600x1200>' -o \"\$D/%s.jpg[Q=85]\" \$HALF_B; wait"
+  "imagemagick-extent|J2|mogrify -path \"\$D\" -define jpeg:size=1920x1920 -resize '1920x1920>' -define jpeg:extent=300KB *.jpg"
+  "vips-resize-2|J3|half() { for f in \$1; do vips resize \"\$f\" \"\$D/\${f%.jpg}.jpg[Q=90]\" 0.5; done; }; half \"\$HALF_A\" & half \"\$HALF_B\"; wait"
+)
+
+run_one() { # name command -> appends "name seconds" to $WORK/times
+  local name=$1 cmd=$2 D
+  D=$(mktemp -d "$WORK/out.XXXXXX")
+  export D
+  /usr/bin/time -f "%e %M" -o "$WORK/t" bash -c "$cmd" 2>/dev/null || true
+  echo "$name $(cat "$WORK/t")" >>"$WORK/times"
+  [ "$name" = quolmir-j1-2 ] && { rm -rf "$WORK/j1-quolmir"; mv "$D" "$WORK/j1-quolmir"; return; }
+  [ "$name" = vipsthumbnail-2 ] && { rm -rf "$WORK/j1-vips"; mv "$D" "$WORK/j1-vips"; return; }
+  rm -rf "$D"
+}
+
+cat -- *.jpg >/dev/null # warm the file cache
+for ((r = 1; r <= RUNS; r++)); do
+  for entry in "${COMMANDS[@]}"; do
+    IFS='|' read -r name job cmd <<<"$entry"
+    run_one "$name" "$cmd"
+  done
+done
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+declare -A WALL RSS
+for entry in "${COMMANDS[@]}"; do
+  IFS='|' read -r name job cmd <<<"$entry"
+  WALL[$name]=$(awk -v n="$name" '$1 == n { print $2 }' "$WORK/times" | median)
+  RSS[$name]=$(awk -v n="$name" '$1 == n { print $3 }' "$WORK/times" | sort -n | tail -1)
+done
+
+# The scale of a reference for one output: BOX given, the fractional size Quolmir draws a W x H picture at
+# when fitting it strictly inside the box (the output keeps the whole pixels of it); else the output's own.
+ref_scales() { # W H w h [BOXW BOXH] -> "hscale vscale"
+  awk -v W="$1" -v H="$2" -v w="$3" -v h="$4" -v bw="${5:-0}" -v bh="${6:-0}" 'BEGIN {
+    if (bw == 0) { printf "%.9f %.9f\n", w / W, h / H; exit }
+    s = W / bw; if (H / bh >= s) s = H / bh
+    while (!(W / s < bw && H / s < bh)) s += 0.0001
+    printf "%.9f %.9f\n", 1 / s, 1 / s }'
+}
+
+psnr_mean() { # folder of outputs [BOXW BOXH] -> mean PSNR against a Lanczos reference from the full decode
+  local dir=$1 f out sum=0 n=0 w h W H p hs vs
+  for f in *.jpg; do
+    out="$dir/${f%.jpg}.jpg"; [ -f "$out" ] || out="$dir/$(echo "${f%.jpg}" | tr 'A-Z' 'a-z').jpg"
+    [ -f "$out" ] || continue
+    read -r w h < <(vipsheader "$out" 2>/dev/null | sed -E 's/^.*: ([0-9]+)x([0-9]+) .*/\1 \2/')
+    read -r W H < <(vipsheader "$f" 2>/dev/null | sed -E 's/^.*: ([0-9]+)x([0-9]+) .*/\1 \2/')
+    read -r hs vs < <(ref_scales "$W" "$H" "$w" "$h" "${2:-}" "${3:-}")
+    vips resize "$f" "$WORK/big.v" "$hs" --vscale "$vs" 2>/dev/null || continue
+    vips crop "$WORK/big.v" "$WORK/ref.v" 0 0 "$w" "$h" 2>/dev/null || continue
+    vips subtract "$out" "$WORK/ref.v" "$WORK/d.v" 2>/dev/null && vips multiply "$WORK/d.v" "$WORK/d.v" "$WORK/d2.v" 2>/dev/null || continue
+    p=$(vips avg "$WORK/d2.v" | awk '{ if ($1 <= 0) print 99; else print 10 * log(255 * 255 / $1) / log(10) }')
+    sum=$(awk -v s="$sum" -v p="$p" 'BEGIN { print s + p }'); n=$((n + 1))
+  done
+  awk -v s="$sum" -v n="$n" 'BEGIN { if (n) printf "%.2f", s / n; else print "-" }'
+}
+
+printf '\n%-22s %-4s %9s %9s %14s\n' command job "wall s" "peak MB" "x best peer"
+best() { case $1 in J1) echo "${WALL[vipsthumbnail-2]}";; J2) echo "${WALL[imagemagick-extent]}";; J3) echo "${WALL[vips-resize-2]}";; esac; }
+for entry in "${COMMANDS[@]}"; do
+  IFS='|' read -r name job cmd <<<"$entry"
+  printf '%-22s %-4s %9.2f %9.0f %14s\n' "$name" "$job" "${WALL[$name]}" "$(( ${RSS[$name]} / 1024 ))" \
+    "$(awk -v a="${WALL[$name]}" -v b="$(best "$job")" 'BEGIN { printf "%.2f", b / a }')"
+done
+echo "(x best peer: the peer's wall time divided by this command's; above 1 is faster than the peer)"
+if [ -d "$WORK/j1-quolmir" ] && [ -d "$WORK/j1-vips" ]; then
+  printf '\nJ1 quality, mean PSNR against a Lanczos reference: quolmir %s dB (%s bytes), vipsthumbnail %s dB (%s bytes)\n' \
+    "$(psnr_mean "$WORK/j1-quolmir" 1600 1200)" "$(du -sb "$WORK/j1-quolmir" | cut -f1)" \
+    "$(psnr_mean "$WORK/j1-vips")" "$(du -sb "$WORK/j1-vips" | cut -f1)"
+fi
