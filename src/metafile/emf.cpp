@@ -1,0 +1,145 @@
+#include "metafile/emf.h"
+
+#include <emf2svg.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include <dlfcn.h>
+
+namespace quolmir::metafile {
+
+using vips::VError;
+using vips::VImage;
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+constexpr double kDpi = 96.0;
+constexpr uint32_t kEmrHeader = 1;
+constexpr uint32_t kEmrEof = 14;
+constexpr uint32_t kEmrComment = 70;
+constexpr uint32_t kEmfSignature = 0x464D4520;     // " EMF"
+constexpr uint32_t kEmfPlusIdentifier = 0x2B464D45; // "EMF+"
+constexpr uint16_t kEmfPlusHeader = 0x4001;
+constexpr uint16_t kEmfPlusDualFlag = 0x0001;
+constexpr size_t kHeaderBytes = 88;
+// Beyond this a side is no picture anyone drew; a header claiming it is damaged.
+constexpr double kMaxNaturalSide = 1e6;
+
+uint32_t u32(const std::string& b, size_t at) {
+    uint32_t v;
+    std::memcpy(&v, b.data() + at, 4);
+    return v; // EMF is little-endian, as is every machine this runs on
+}
+int32_t i32(const std::string& b, size_t at) { return int32_t(u32(b, at)); }
+uint16_t u16(const std::string& b, size_t at) {
+    uint16_t v;
+    std::memcpy(&v, b.data() + at, 2);
+    return v;
+}
+
+// The device's pixels per millimetre; a header without a usable device is taken as 96 dpi.
+double pixelsPerMm(int32_t pixels, int32_t millimetres) {
+    if (pixels <= 0 || millimetres <= 0)
+        return kDpi / kMmPerInch;
+    return double(pixels) / millimetres;
+}
+
+// libemf2svg is opened only in runs that draw an EMF, and privately: its libuemf exports symbols of the same
+// names as ImageMagick's libwmf (wmf_free among them), and once both are in one process's global scope the
+// WMF coder calls the wrong one and dies of SIGBUS.
+using Emf2SvgFunction = decltype(&emf2svg);
+
+Emf2SvgFunction openEmf2Svg() {
+    void* library = ::dlopen("libemf2svg.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+        throw Failure("libemf2svg is not installed");
+    auto convert = reinterpret_cast<Emf2SvgFunction>(::dlsym(library, "emf2svg"));
+    if (convert == nullptr)
+        throw Failure("libemf2svg has no emf2svg function");
+    return convert; // the library stays loaded until the run ends
+}
+
+struct SvgText {
+    char* data = nullptr;
+    size_t size = 0;
+    ~SvgText() { std::free(data); }
+};
+
+} // namespace
+
+EmfPicture::EmfPicture(std::string bytes) : bytes_(std::move(bytes)) {
+    if (bytes_.size() < kHeaderBytes || u32(bytes_, 0) != kEmrHeader || u32(bytes_, 40) != kEmfSignature)
+        throw Failure("not an EMF picture");
+    const int64_t w = int64_t(i32(bytes_, 16)) - i32(bytes_, 8);
+    const int64_t h = int64_t(i32(bytes_, 20)) - i32(bytes_, 12);
+    if (w < 1 || h < 1 || w > INT32_MAX || h > INT32_MAX)
+        throw Failure("the EMF picture has no drawing area");
+    boundsWidth_ = int(w);
+    boundsHeight_ = int(h);
+    pixelsPerMmX_ = pixelsPerMm(i32(bytes_, 72), i32(bytes_, 80));
+    pixelsPerMmY_ = pixelsPerMm(i32(bytes_, 76), i32(bytes_, 84));
+}
+
+NaturalSize EmfPicture::Measure() const {
+    const double w = boundsWidth_ / pixelsPerMmX_ / kMmPerInch * kDpi;
+    const double h = boundsHeight_ / pixelsPerMmY_ / kMmPerInch * kDpi;
+    if (!(w <= kMaxNaturalSide && h <= kMaxNaturalSide))
+        throw Failure("the EMF header gives an impossible size");
+    return {std::max(1, int(w + 0.5)), std::max(1, int(h + 0.5))};
+}
+
+bool EmfPicture::IsEmfPlusOnly() const {
+    size_t at = 0;
+    while (at + 8 <= bytes_.size()) {
+        const uint32_t type = u32(bytes_, at);
+        const uint32_t size = u32(bytes_, at + 4);
+        if (size < 8 || size % 4 != 0 || size > bytes_.size() - at || type == kEmrEof)
+            return false;
+        // The EMF+ header is the first EMF+ record, in the first comment that carries any.
+        if (type == kEmrComment && size >= 20 && u32(bytes_, at + 12) == kEmfPlusIdentifier)
+            return u16(bytes_, at + 16) == kEmfPlusHeader && (u16(bytes_, at + 18) & kEmfPlusDualFlag) == 0;
+        at += size;
+    }
+    return false;
+}
+
+VImage EmfPicture::Render(double width, double height) const {
+    if (IsEmfPlusOnly())
+        throw EmfPlusOnly();
+    // No namespace prefix: libemf2svg 1.1 closes prefixed clip-path definitions without their prefix.
+    static char noNamespace[] = "";
+    generatorOptions options{};
+    options.nameSpace = noNamespace;
+    options.svgDelimiter = true;
+    options.emfplus = false; // dual pictures are drawn from their EMF records
+    SvgText svg;
+    const Emf2SvgFunction convert = openEmf2Svg();
+    const int converted = convert(const_cast<char*>(bytes_.data()), bytes_.size(), &svg.data, &svg.size, &options);
+    if (converted != 1 || svg.data == nullptr || svg.size == 0)
+        throw Failure("the EMF records cannot be read");
+
+    // Drawn at one scale for both sides, the larger, then brought to the exact proportions: the vectors are
+    // drawn at least as large as needed and never scaled up afterwards.
+    const double scale = std::max(width / boundsWidth_, height / boundsHeight_);
+    try {
+        VipsBlob* blob = vips_blob_new(nullptr, svg.data, svg.size);
+        VImage image;
+        try {
+            image = VImage::svgload_buffer(blob, VImage::option()->set("scale", scale));
+            image = FitOntoWhite(image, width, height).copy_memory();
+        } catch (...) {
+            vips_area_unref(VIPS_AREA(blob));
+            throw;
+        }
+        vips_area_unref(VIPS_AREA(blob));
+        return image;
+    } catch (const VError& e) {
+        throw Failure(VipsErrorText(e));
+    }
+}
+
+} // namespace quolmir::metafile

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "metafile/drawing.h"
+
+#include <string>
+
+namespace quolmir::metafile {
+
+// EMF through libemf2svg, which turns the records into an SVG document, and libvips's svgload (librsvg),
+// which draws that document at any scale. The natural size comes from the header: the bounds, in pixels of
+// the device the picture was made on, converted to 96 dpi by that device's pixels per millimetre.
+class EmfPicture {
+public:
+    explicit EmfPicture(std::string bytes); // throws Failure when the header is unusable
+
+    NaturalSize Measure() const;
+    vips::VImage Render(double width, double height) const; // throws EmfPlusOnly, Failure
+
+    // True when the picture's drawing is in EMF+ records alone: an EMF+ header whose dual flag is clear.
+    bool IsEmfPlusOnly() const;
+
+private:
+    std::string bytes_;
+    int boundsWidth_ = 0; // the bounds in device pixels; the SVG is drawn at this size at scale 1
+    int boundsHeight_ = 0;
+    double pixelsPerMmX_ = 0; // of the device the picture was made on
+    double pixelsPerMmY_ = 0;
+};
+
+} // namespace quolmir::metafile
