@@ -6,6 +6,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-image-formats-plugins libgl-dev
   libvips-dev libvips-tools
+  libemf2svg-dev libmagickcore-6.q16-6-extra librsvg2-common fonts-urw-base35
   xvfb xauth
 )
 

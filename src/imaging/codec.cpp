@@ -1,5 +1,7 @@
 #include "imaging/codec.h"
 
+#include "imaging/metafile.h"
+
 #include <QFile>
 #include <QLoggingCategory>
 
@@ -46,10 +48,8 @@ Result<QByteArray> readHead(const QString& path) {
     return file.read(kSniffBytes);
 }
 
-QString notSupported(PictureFormat format) {
-    if (format == PictureFormat::Wmf || format == PictureFormat::Emf)
-        return QStringLiteral("%1 pictures are not supported yet").arg(PictureFormatName(format));
-    return QStringLiteral("not a picture Quolmir can read (BMP, GIF, JPEG, PNG or TIFF)");
+QString notSupported() {
+    return QStringLiteral("not a picture Quolmir can read (BMP, GIF, JPEG, PNG, TIFF, WMF or EMF)");
 }
 
 int orientationOf(const VImage& image) {
@@ -116,6 +116,22 @@ QString decodeError(PictureFormat format, const VError& error) {
     return ImageCodec::DecodeErrorText(format, error);
 }
 
+// A metafile has no pixels until it is drawn: it is drawn at its natural size. Callers that know the size
+// they need ask MetafileRenderer::Render for it instead, so the vectors are drawn at that size.
+Result<LoadedPicture> loadMetafile(PictureFormat format, const QString& path) {
+    const auto size = MetafileRenderer::Measure(format, path);
+    if (!size)
+        return Result<LoadedPicture>::Failure(size.error());
+    auto pixels = MetafileRenderer::Render(format, path, size->width, size->height);
+    if (!pixels)
+        return Result<LoadedPicture>::Failure(pixels.error());
+    LoadedPicture picture;
+    picture.format = format;
+    picture.image = pixels.value();
+    picture.xres = picture.yres = MetafileRenderer::kPixelsPerMm;
+    return picture;
+}
+
 } // namespace
 
 void ImageCodec::Initialise(int threadsPerPicture) {
@@ -170,8 +186,14 @@ Result<PictureHeader> ImageCodec::ReadHeader(const QString& path) {
     if (!head)
         return Result<PictureHeader>::Failure(head.error());
     const PictureFormat format = SniffPictureFormat(head.value());
-    if (format == PictureFormat::Unknown || format == PictureFormat::Wmf || format == PictureFormat::Emf)
-        return Result<PictureHeader>::Failure(notSupported(format));
+    if (format == PictureFormat::Unknown)
+        return Result<PictureHeader>::Failure(notSupported());
+    if (MetafileRenderer::IsMetafile(format)) {
+        const auto size = MetafileRenderer::Measure(format, path);
+        if (!size)
+            return Result<PictureHeader>::Failure(size.error());
+        return PictureHeader{format, size->width, size->height};
+    }
     vips_error_clear();
     try {
         PictureFormat applied;
@@ -192,8 +214,10 @@ Result<LoadedPicture> ImageCodec::Load(const QString& path, int shrink) {
     if (!head)
         return Result<LoadedPicture>::Failure(head.error());
     const PictureFormat format = SniffPictureFormat(head.value());
-    if (format == PictureFormat::Unknown || format == PictureFormat::Wmf || format == PictureFormat::Emf)
-        return Result<LoadedPicture>::Failure(notSupported(format));
+    if (format == PictureFormat::Unknown)
+        return Result<LoadedPicture>::Failure(notSupported());
+    if (MetafileRenderer::IsMetafile(format))
+        return loadMetafile(format, path);
     vips_error_clear();
     try {
         LoadedPicture picture;

@@ -30,7 +30,8 @@ struct LoadedPicture {
 
 // The only way pictures the user chose reach libvips. Each file's format is told from its first bytes and
 // only that format's loader is called; every other loader of libvips stays blocked, so an SVG, a PDF or a
-// text file named .jpg never reaches a parser it was not meant for. All calls are thread-safe and report
+// text file named .jpg never reaches a parser it was not meant for. WMF and EMF pictures are measured and
+// drawn in a helper process instead (MetafileRenderer). All calls are thread-safe and report
 // failures as values, never by throwing.
 class ImageCodec {
 public:

@@ -61,6 +61,10 @@ void ignoreLibraryLog(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
 // Only the two loaders the metafiles need; nothing in a metafile can lead libvips to any other.
 void startVips(const char* argv0) {
+    // One picture per process: the program runs several processes at once, and threads inside each one
+    // (ImageMagick's OpenMP team, libvips's workers) only fight over the same cores.
+    ::setenv("MAGICK_THREAD_LIMIT", "1", 1);
+    ::setenv("VIPS_CONCURRENCY", "1", 1);
     if (VIPS_INIT(argv0))
         throw Failure("libvips could not start");
     g_log_set_default_handler(ignoreLibraryLog, nullptr);

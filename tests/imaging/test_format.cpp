@@ -124,12 +124,32 @@ private Q_SLOTS:
         QVERIFY(threw);
     }
 
-    void metafilesNotSupportedYet() {
-        for (const char* file : {"/wmf/ant.wmf", "/emf/pil_drawing.emf"}) {
-            const auto header = ImageCodec::ReadHeader(kFormats + QLatin1String(file));
-            QVERIFY(!header);
-            QVERIFY2(header.error().contains("not supported yet"), qPrintable(header.error()));
-        }
+    // Metafiles are told by content and measured at 96 dpi; loading draws them at that size.
+    void metafilesMeasuredAndLoaded_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("placeable wmf") << "/wmf/ant.wmf" << int(PictureFormat::Wmf) << 212 << 138;
+        QTest::newRow("bare wmf") << "/wmf/p0000001.wmf" << int(PictureFormat::Wmf) << 353 << 110;
+        QTest::newRow("emf") << "/emf/pil_drawing.emf" << int(PictureFormat::Emf) << 130 << 130;
+        QTest::newRow("emf, A4 landscape in 0.01 mm") << "/emf/uemf_test_mm_himetric_ref.emf" << int(PictureFormat::Emf)
+                                                      << 1122 << 794;
+    }
+    void metafilesMeasuredAndLoaded() {
+        QFETCH(QString, file);
+        QFETCH(int, format);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const auto header = ImageCodec::ReadHeader(kFormats + file);
+        QVERIFY2(header, qPrintable(header.error()));
+        QCOMPARE(int(header->format), format);
+        QCOMPARE(header->width, width);
+        QCOMPARE(header->height, height);
+        const auto loaded = ImageCodec::Load(kFormats + file);
+        QVERIFY2(loaded, qPrintable(loaded.error()));
+        QCOMPARE(loaded->image.width(), width);
+        QCOMPARE(loaded->image.height(), height);
     }
 };
 

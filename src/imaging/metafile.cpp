@@ -1,0 +1,191 @@
+#include "imaging/metafile.h"
+
+#include "metafile/protocol.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QProcess>
+
+#include <atomic>
+#include <cmath>
+
+#include <csignal>
+
+#include <sys/resource.h>
+
+Q_LOGGING_CATEGORY(lcMetafile, "quolmir.imaging.metafile", QtWarningMsg)
+
+namespace quolmir {
+
+namespace mf = metafile;
+
+namespace {
+
+constexpr int kMaxErrorChars = 300;
+constexpr int kMaxNaturalSide = 1000000;
+
+QMutex helperMutex;
+QString helperOverride;
+std::atomic<int> timeLimitOverride{0};
+
+QString helperPath() {
+    {
+        QMutexLocker lock(&helperMutex);
+        if (!helperOverride.isEmpty())
+            return helperOverride;
+    }
+    // Installed beside the program; the build tree's copy serves tests and runs from the build folder.
+    if (QCoreApplication::instance() != nullptr) {
+        const QFileInfo beside(QCoreApplication::applicationDirPath() + QStringLiteral("/quolmir-metafile"));
+        if (beside.isFile() && beside.isExecutable())
+            return beside.filePath();
+    }
+    return QStringLiteral(QUOLMIR_METAFILE_HELPER);
+}
+
+QString kindArgument(PictureFormat format) {
+    return format == PictureFormat::Wmf ? QStringLiteral("wmf") : QStringLiteral("emf");
+}
+
+// The helper's own reason, from the last line it marked as one; anything else it printed is not trusted.
+QString helperReason(const QByteArray& stderrBytes) {
+    const QList<QByteArray> lines = stderrBytes.split('\n');
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        if (!it->startsWith(mf::kErrorPrefix))
+            continue;
+        QString reason = QString::fromUtf8(it->mid(qsizetype(sizeof mf::kErrorPrefix) - 1)).left(kMaxErrorChars);
+        for (QChar& c : reason)
+            if (!c.isPrint())
+                c = u'?';
+        return reason.trimmed();
+    }
+    return {};
+}
+
+Result<QByteArray> runHelper(PictureFormat format, const QString& path, const QStringList& extra, const char* verb) {
+    using R = Result<QByteArray>;
+    const QString name = PictureFormatName(format);
+    QProcess process;
+    process.setProgram(helperPath());
+    process.setArguments(QStringList{QLatin1String(verb), kindArgument(format), path} + extra);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setChildProcessModifier([] {
+        // Runs in the child between fork and exec: only async-signal-safe calls. No core file either: a
+        // crash on a damaged picture must not leave one in the user's folder.
+        const rlimit memory{rlim_t(MetafileRenderer::kMemoryLimitBytes), rlim_t(MetafileRenderer::kMemoryLimitBytes)};
+        ::setrlimit(RLIMIT_AS, &memory);
+        const rlimit cpu{rlim_t(MetafileRenderer::kCpuLimitSeconds), rlim_t(MetafileRenderer::kCpuLimitSeconds + 1)};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+    });
+    process.start();
+    if (!process.waitForStarted(-1))
+        return R::Failure(QStringLiteral("cannot start the %1 decoder (%2): %3")
+                              .arg(name, process.program(), process.errorString()));
+    const int limit = timeLimitOverride.load() > 0 ? timeLimitOverride.load() : MetafileRenderer::kTimeLimitMs;
+    if (!process.waitForFinished(limit)) {
+        process.kill();
+        process.waitForFinished(-1);
+        qCInfo(lcMetafile) << "stopped the helper after" << limit << "ms on" << path;
+        return R::Failure(QStringLiteral("the %1 picture took longer than %2 seconds to draw")
+                              .arg(name)
+                              .arg(limit / 1000.0));
+    }
+    // A crashed process's exit code is the signal that ended it.
+    if (process.exitStatus() == QProcess::CrashExit && process.exitCode() == SIGXCPU)
+        return R::Failure(QStringLiteral("the %1 picture took longer than %2 seconds of processor time to draw")
+                              .arg(name)
+                              .arg(MetafileRenderer::kCpuLimitSeconds));
+    if (process.exitStatus() == QProcess::CrashExit)
+        return R::Failure(QStringLiteral("the %1 decoder crashed on this picture").arg(name));
+    switch (process.exitCode()) {
+    case mf::kExitOk:
+        return process.readAllStandardOutput();
+    case mf::kExitEmfPlusOnly:
+        return R::Failure(QStringLiteral("EMF+ drawing is not supported"));
+    default: {
+        const QString reason = helperReason(process.readAllStandardError());
+        const QString text = QStringLiteral("cannot decode the %1 picture").arg(name);
+        return R::Failure(reason.isEmpty() ? text : text + QStringLiteral(": ") + reason);
+    }
+    }
+}
+
+QString garbled(PictureFormat format) {
+    return QStringLiteral("the %1 decoder gave an answer that does not fit the question").arg(PictureFormatName(format));
+}
+
+// Reads "<decimal>" followed by the expected separator; false when anything else is there.
+bool readNumber(const QByteArray& text, qsizetype* at, char separator, qint64* value) {
+    qsizetype i = *at;
+    qint64 v = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - *at < 9)
+        v = v * 10 + (text[i++] - '0');
+    if (i == *at || i >= text.size() || text[i] != separator)
+        return false;
+    *value = v;
+    *at = i + 1;
+    return true;
+}
+
+} // namespace
+
+void MetafileRenderer::SetHelperForTesting(const QString& helper, int timeLimitMs) {
+    QMutexLocker lock(&helperMutex);
+    helperOverride = helper;
+    timeLimitOverride = timeLimitMs;
+}
+
+Result<MetafileSize> MetafileRenderer::Measure(PictureFormat format, const QString& path) {
+    using R = Result<MetafileSize>;
+    const auto answer = runHelper(format, path, {}, "measure");
+    if (!answer)
+        return R::Failure(answer.error());
+    const QByteArray& text = answer.value();
+    qsizetype at = 0;
+    qint64 w = 0;
+    qint64 h = 0;
+    if (!readNumber(text, &at, ' ', &w) || !readNumber(text, &at, '\n', &h) || at != text.size() || w < 1 ||
+        h < 1 || w > kMaxNaturalSide || h > kMaxNaturalSide)
+        return R::Failure(garbled(format));
+    return MetafileSize{int(w), int(h)};
+}
+
+Result<vips::VImage> MetafileRenderer::Render(PictureFormat format, const QString& path, double width, double height) {
+    using R = Result<vips::VImage>;
+    if (!(width >= 1 && height >= 1 && width <= mf::kMaxSide && height <= mf::kMaxSide &&
+          std::floor(width) * std::floor(height) <= double(mf::kMaxPixels)))
+        return R::Failure(QStringLiteral("cannot draw a %1 picture %2 x %3 pixels large")
+                              .arg(PictureFormatName(format))
+                              .arg(width)
+                              .arg(height));
+    const auto answer = runHelper(format, path,
+                                  {QString::number(width, 'g', 17), QString::number(height, 'g', 17)}, "render");
+    if (!answer)
+        return R::Failure(answer.error());
+    const QByteArray& ppm = answer.value();
+    const qint64 w = qint64(width);
+    const qint64 h = qint64(height);
+    qsizetype at = 3;
+    qint64 gotW = 0;
+    qint64 gotH = 0;
+    qint64 maxValue = 0;
+    if (!ppm.startsWith("P6\n") || !readNumber(ppm, &at, ' ', &gotW) || !readNumber(ppm, &at, '\n', &gotH) ||
+        !readNumber(ppm, &at, '\n', &maxValue) || gotW != w || gotH != h || maxValue != 255 ||
+        ppm.size() - at != w * h * 3)
+        return R::Failure(garbled(format));
+    VipsImage* image = vips_image_new_from_memory_copy(ppm.constData() + at, size_t(w * h * 3), int(w), int(h), 3,
+                                                       VIPS_FORMAT_UCHAR);
+    if (image == nullptr) {
+        vips_error_clear();
+        return R::Failure(QStringLiteral("out of memory for the %1 picture").arg(PictureFormatName(format)));
+    }
+    image->Type = VIPS_INTERPRETATION_sRGB;
+    image->Xres = image->Yres = kPixelsPerMm;
+    return vips::VImage(image);
+}
+
+} // namespace quolmir

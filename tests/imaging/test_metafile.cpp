@@ -1,0 +1,304 @@
+#include "imaging/codec.h"
+#include "imaging/metafile.h"
+#include "imaging/resize.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <thread>
+
+using namespace quolmir;
+using vips::VImage;
+
+namespace {
+
+const QString kFormats = QStringLiteral(QUOLMIR_TESTDATA "/formats");
+
+enum class Expect {
+    Drawn,          // measures and draws something that is not blank
+    DrawnOrRefused, // damaged on purpose: may be drawn in part, or refused with a reason
+    Refused,        // refused with a reason
+    Overrun,        // a real WMF whose text takes ImageMagick tens of seconds: stopped at the time limit
+    DrawnBlank,     // libemf2svg 1.1 draws this MM_ANISOTROPIC picture at scale 0
+};
+
+const QMap<QString, Expect> kExceptions = {
+    {"e2s_bad_corrupted_2014-12-02-215338.emf", Expect::Refused},
+    {"e2s_bad_corrupted_2014-12-02-215425.emf", Expect::Refused},
+    {"e2s_bad_corrupted_2014-12-13-105759.emf", Expect::DrawnOrRefused},
+    {"e2s_bad_corrupted_2016-02-02-210039.emf", Expect::DrawnOrRefused},
+    {"w2s_symbol-font-tables.wmf", Expect::Overrun},
+    {"e2s_EA-test-file-001.emf", Expect::DrawnBlank},
+};
+
+PictureFormat formatOf(const QString& path) {
+    return path.endsWith(QLatin1String(".wmf")) ? PictureFormat::Wmf : PictureFormat::Emf;
+}
+
+bool blank(const VImage& image) {
+    return image.deviate() < 1.0;
+}
+
+ResizeSettings percent(int p) {
+    ResizeSettings s;
+    s.percent = p;
+    return s;
+}
+ResizeSettings byValue(const QString& mode, int w, int h) {
+    ResizeSettings s;
+    s.mode = ResizeMode::ByValue;
+    s.matchMode = mode;
+    s.width = w;
+    s.height = h;
+    return s;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions permissions = {}) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    if (permissions)
+        QVERIFY(f.setPermissions(permissions));
+}
+
+QByteArray le32(qint32 v) {
+    QByteArray b(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((quint32(v) >> (8 * i)) & 0xFF);
+    return b;
+}
+QByteArray le16(quint16 v) {
+    return QByteArray(1, char(v & 0xFF)) + char(v >> 8);
+}
+
+// The smallest EMF whose drawing would be in EMF+ records: a header, one comment holding an EMF+ header
+// record (dual flag as given), EOF.
+QByteArray emfPlusPicture(bool dual) {
+    QByteArray plusHeader = le16(0x4001) + le16(dual ? 1 : 0) + le32(28) + le32(16) + le32(int(0xDBC01002)) +
+                            le32(1) + le32(96) + le32(96);
+    QByteArray comment = le32(70) + le32(12 + plusHeader.size()) + le32(4 + plusHeader.size()) + "EMF+" + plusHeader;
+    QByteArray eof = le32(14) + le32(20) + le32(0) + le32(16) + le32(20);
+    QByteArray header = le32(1) + le32(88) + le32(0) + le32(0) + le32(100) + le32(100) + le32(0) + le32(0) +
+                        le32(2646) + le32(2646) + le32(0x464D4520) + le32(0x10000);
+    const int total = 88 + comment.size() + eof.size();
+    header += le32(total) + le32(3) + le16(1) + le16(0) + le32(0) + le32(0) + le32(0) + le32(1024) + le32(768) +
+              le32(270) + le32(203);
+    return header + comment + eof;
+}
+
+} // namespace
+
+class TestMetafile : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { ImageCodec::Initialise(); }
+    void cleanup() { MetafileRenderer::SetHelperForTesting({}); }
+
+    // Every WMF and EMF of the shared set: measured at a plausible size and drawn at a size of their own
+    // proportions, or refused with a reason. None may crash, hang or take the test with it.
+    void everySharedMetafile_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("expect");
+        for (const char* folder : {"wmf", "emf"}) {
+            const QDir dir(kFormats + u'/' + QLatin1String(folder));
+            for (const QString& name : dir.entryList(QDir::Files))
+                QTest::newRow(qPrintable(name)) << dir.filePath(name) << int(kExceptions.value(name, Expect::Drawn));
+        }
+    }
+    void everySharedMetafile() {
+        QFETCH(QString, path);
+        QFETCH(int, expect);
+        const auto header = ImageCodec::ReadHeader(path);
+        if (Expect(expect) == Expect::Overrun) {
+            QVERIFY(!header);
+            QVERIFY2(header.error().contains("took longer than"), qPrintable(header.error()));
+            return;
+        }
+        QVERIFY2(header, qPrintable(header.error()));
+        QCOMPARE(header->format, formatOf(path));
+        QVERIFY2(header->width >= 8 && header->width <= 4000 && header->height >= 8 && header->height <= 4000,
+                 qPrintable(QStringLiteral("%1 x %2").arg(header->width).arg(header->height)));
+
+        const auto picture = ResizePicture(path, byValue(MatchMode::BestMatchBoth, 300, 300));
+        if (Expect(expect) == Expect::Refused || (Expect(expect) == Expect::DrawnOrRefused && !picture)) {
+            QVERIFY(!picture);
+            QVERIFY2(picture.error().startsWith("cannot decode the EMF picture: "), qPrintable(picture.error()));
+            return;
+        }
+        QVERIFY2(picture, qPrintable(picture.error()));
+        QCOMPARE(picture->pixels.bands(), 3);
+        QCOMPARE(picture->pixels.format(), VIPS_FORMAT_UCHAR);
+        QCOMPARE(qMax(picture->width, picture->height), 299); // drawn over 300 at most, fractions cut off
+        if (Expect(expect) == Expect::DrawnBlank)
+            QEXPECT_FAIL("", "libemf2svg 1.1 loses this picture's window-to-viewport mapping", Continue);
+        QVERIFY(!blank(picture->pixels));
+    }
+
+    // The output size follows the same rules as for raster pictures: the picture drawn over the fractional
+    // target, the fractions cut off.
+    void keepsRasterGeometry_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<ResizeSettings>("settings");
+        const QString wmf = kFormats + "/wmf/ant.wmf";          // 212 x 138
+        const QString emf = kFormats + "/emf/e2s_test-186.emf"; // 150 x 52
+        for (const QString& path : {wmf, emf}) {
+            const QString name = QFileInfo(path).fileName();
+            QTest::addRow("%s 33%%", qPrintable(name)) << path << percent(33);
+            QTest::addRow("%s 250%%", qPrintable(name)) << path << percent(250);
+            QTest::addRow("%s exact both stretches", qPrintable(name))
+                << path << byValue(MatchMode::ExactMatchBoth, 97, 311);
+            QTest::addRow("%s exact height", qPrintable(name)) << path << byValue(MatchMode::ExactMatchHeight, 1, 77);
+        }
+    }
+    void keepsRasterGeometry() {
+        QFETCH(QString, path);
+        QFETCH(ResizeSettings, settings);
+        const auto header = ImageCodec::ReadHeader(path);
+        QVERIFY2(header, qPrintable(header.error()));
+        const TargetSize target = ComputeResizeSize(settings, float(header->width), float(header->height));
+        const auto picture = ResizePicture(path, settings);
+        QVERIFY2(picture, qPrintable(picture.error()));
+        QCOMPARE(picture->width, int(target.width));
+        QCOMPARE(picture->height, int(target.height));
+        QCOMPARE(picture->pixels.width(), int(target.width));
+        QCOMPARE(picture->pixels.height(), int(target.height));
+        QVERIFY(!blank(picture->pixels));
+    }
+
+    // Drawn at the size asked for, a picture has sharp edges; a small drawing scaled up has soft ones. An
+    // edge of contrast c spread over k pixels adds c*c/k to the sum of squared neighbour differences.
+    void drawnAtTargetSizeNotScaledUp() {
+        const QString path = kFormats + "/wmf/pil_drawing.wmf"; // 110 x 110: lines and filled shapes
+        const auto big = MetafileRenderer::Render(PictureFormat::Wmf, path, 880, 880);
+        QVERIFY2(big, qPrintable(big.error()));
+        const auto small = MetafileRenderer::Render(PictureFormat::Wmf, path, 110, 110);
+        QVERIFY2(small, qPrintable(small.error()));
+        const VImage scaledUp = small->resize(8, VImage::option()->set("kernel", VIPS_KERNEL_LANCZOS3));
+        auto edgeEnergy = [](const VImage& image) {
+            const VImage grey = image.colourspace(VIPS_INTERPRETATION_B_W).cast(VIPS_FORMAT_FLOAT);
+            const VImage dx = grey.crop(1, 0, grey.width() - 1, grey.height()) -
+                              grey.crop(0, 0, grey.width() - 1, grey.height());
+            return (dx * dx).avg();
+        };
+        QVERIFY2(edgeEnergy(big.value()) > 2 * edgeEnergy(scaledUp),
+                 qPrintable(QStringLiteral("%1 vs %2").arg(edgeEnergy(big.value())).arg(edgeEnergy(scaledUp))));
+    }
+
+    // Pictures made by hand: what the shared set has no example of.
+    void madeUpPictures_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("error");
+        QFile ant(kFormats + "/wmf/ant.wmf");
+        QVERIFY(ant.open(QIODevice::ReadOnly));
+        const QByteArray antBytes = ant.readAll();
+        QTest::newRow("EMF+ only") << emfPlusPicture(false) << "emf" << "EMF+ drawing is not supported";
+        QTest::newRow("WMF cut after its header") << antBytes.left(60) << "wmf" << "cannot decode the WMF picture";
+        QTest::newRow("WMF cut in half") << antBytes.left(antBytes.size() / 2) << "wmf" << "";
+        QTest::newRow("EMF header alone") << emfPlusPicture(false).left(88) << "emf" << "cannot decode the EMF picture";
+    }
+    void madeUpPictures() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, suffix);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("picture." + suffix);
+        writeFile(path, content);
+        const auto picture = ResizePicture(path, percent(100));
+        if (error.isEmpty()) { // damaged in its drawing records: drawn in part, or refused
+            QVERIFY(picture || !picture.error().isEmpty());
+            return;
+        }
+        QVERIFY(!picture);
+        QVERIFY2(picture.error().startsWith(error), qPrintable(picture.error()));
+    }
+
+    // The path reaches the helper as one argument and ImageMagick as a descriptor: shell characters and
+    // ImageMagick's own file name syntax (frame choice, sequence patterns) change nothing.
+    void awkwardFileNames() {
+        QTemporaryDir dir;
+        const QString plain = kFormats + "/wmf/arrow01.wmf";
+        const auto reference = MetafileRenderer::Render(PictureFormat::Wmf, plain, 100, 90);
+        QVERIFY2(reference, qPrintable(reference.error()));
+        for (const QString name : {"a[1].wmf", "seq%03d.wmf", "$(touch gotcha); x.wmf", "-render.wmf", "ü ñ.wmf"}) {
+            const QString path = dir.filePath(name);
+            QVERIFY(QFile::copy(plain, path));
+            const auto drawn = MetafileRenderer::Render(PictureFormat::Wmf, path, 100, 90);
+            QVERIFY2(drawn, qPrintable(name + ": " + drawn.error()));
+            QCOMPARE((drawn.value() - reference.value()).abs().max(), 0.0);
+        }
+        QVERIFY(!QFile::exists(dir.filePath("gotcha")));
+        QVERIFY(!QFile::exists("gotcha"));
+    }
+
+    // Stand-ins for a helper gone wrong: each failure belongs to the picture, with a reason, and the next
+    // picture is drawn as usual.
+    void misbehavingHelper_data() {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("killed by a signal") << QByteArray("kill -SEGV $$\n") << "the WMF decoder crashed";
+        QTest::newRow("overruns its time") << QByteArray("exec sleep 600\n") << "the WMF picture took longer than";
+        QTest::newRow("short pixel data") << QByteArray("printf 'P6\\n40 30\\n255\\nabc'\n") << "the WMF decoder gave an answer";
+        QTest::newRow("wrong size") << QByteArray("printf 'P6\\n4 1\\n255\\n'; head -c 12 /dev/zero\n")
+                                    << "the WMF decoder gave an answer";
+        QTest::newRow("noise") << QByteArray("head -c 5000 /dev/urandom\n") << "the WMF decoder gave an answer";
+        QTest::newRow("fails with chatter")
+            << QByteArray("echo 'lib: warning'>&2; printf 'error: bad \\001record\\n' >&2; exit 1\n")
+            << "cannot decode the WMF picture: bad ?record";
+        QTest::newRow("missing") << QByteArray() << "cannot start the WMF decoder";
+    }
+    void misbehavingHelper() {
+        QFETCH(QByteArray, script);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString helper = dir.filePath("helper.sh");
+        if (!script.isEmpty())
+            writeFile(helper, "#!/bin/sh\n" + script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        MetafileRenderer::SetHelperForTesting(helper, 1000);
+        const QString path = kFormats + "/wmf/ant.wmf";
+        const auto drawn = MetafileRenderer::Render(PictureFormat::Wmf, path, 40, 30);
+        QVERIFY(!drawn);
+        QVERIFY2(drawn.error().startsWith(error), qPrintable(drawn.error()));
+        QVERIFY(!MetafileRenderer::Measure(PictureFormat::Wmf, path));
+
+        MetafileRenderer::SetHelperForTesting({});
+        QVERIFY(MetafileRenderer::Render(PictureFormat::Wmf, path, 40, 30));
+    }
+
+    // Many pictures at once, as the batch draws them: every one comes out as it does alone.
+    void manyInParallel() {
+        const QStringList paths = {kFormats + "/wmf/sample.wmf", kFormats + "/emf/e2s_test-013.emf",
+                                   kFormats + "/wmf/fulltest.wmf", kFormats + "/emf/e2s_test-164.emf"};
+        QList<double> reference;
+        for (const QString& path : paths) {
+            const auto drawn = MetafileRenderer::Render(formatOf(path), path, 200, 150);
+            QVERIFY2(drawn, qPrintable(drawn.error()));
+            reference << drawn->avg();
+        }
+        constexpr int kThreads = 8;
+        constexpr int kRounds = 3;
+        std::vector<QStringList> failures(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kRounds; ++i) {
+                    const int k = (t + i) % int(paths.size());
+                    const auto drawn = MetafileRenderer::Render(formatOf(paths[k]), paths[k], 200, 150);
+                    if (!drawn)
+                        failures[t] << drawn.error();
+                    else if (drawn->avg() != reference[k])
+                        failures[t] << paths[k] + " came out different";
+                }
+            });
+        for (auto& thread : threads)
+            thread.join();
+        for (const QStringList& f : failures)
+            QVERIFY2(f.isEmpty(), qPrintable(f.join(u'\n')));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMetafile)
+#include "test_metafile.moc"
