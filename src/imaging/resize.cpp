@@ -1,7 +1,10 @@
 #include "imaging/resize.h"
 
 #include "app/messages.h"
+#include "imaging/deadline.h"
+#include "imaging/metafile.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace quolmir {
@@ -59,16 +62,29 @@ bool convertBeforeScaling(const VImage& image) {
     return alpha || image.format() != VIPS_FORMAT_UCHAR;
 }
 
+// Computes the pixels into memory, giving up with an error once they take longer than any sound picture
+// could: a damaged file that sends a decoder into endless work fails alone.
+std::atomic<long long> g_timeLimitMs{kPictureTimeLimit.count()};
+
+VImage computeInMemory(const VImage& image) {
+    const ComputeDeadline deadline(image, std::chrono::milliseconds(g_timeLimitMs.load()));
+    return image.copy_memory();
+}
+
 VImage turnUpright(VImage image, int orientation) {
     if (orientation <= 1)
         return image;
     // Turning needs random access to the scaled pixels, so they are made once here.
-    image = image.copy_memory();
+    image = computeInMemory(image);
     image.set(VIPS_META_ORIENTATION, orientation);
     return image.autorot();
 }
 
 } // namespace
+
+void SetPictureTimeLimitForTesting(std::chrono::milliseconds limit) {
+    g_timeLimitMs.store(limit.count() > 0 ? limit.count() : kPictureTimeLimit.count());
+}
 
 Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& settings) {
     using R = Result<ResizedPicture>;
@@ -98,6 +114,22 @@ Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& 
                               .arg(canvasWidth)
                               .arg(canvasHeight)
                               .arg(kMaxOutputPixels / 1000000));
+
+    if (MetafileRenderer::IsMetafile(header->format)) {
+        // Vectors are drawn straight at the size wanted, never scaled up from a small drawing.
+        auto drawn = MetafileRenderer::Render(header->format, path, target.width, target.height);
+        if (!drawn)
+            return R::Failure(drawn.error());
+        ResizedPicture result;
+        result.pixels = drawn->copy(VImage::option()
+                                        ->set("xres", MetafileRenderer::kPixelsPerMm)
+                                        ->set("yres", MetafileRenderer::kPixelsPerMm));
+        result.width = result.pixels.width();
+        result.height = result.pixels.height();
+        result.sourceWidth = header->width;
+        result.sourceHeight = header->height;
+        return result;
+    }
 
     const int shrink = ChooseDecodeShrink(float(header->width), float(header->height), target.width, target.height);
     auto loaded = ImageCodec::Load(path, shrink);
@@ -136,13 +168,19 @@ Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& 
                                ->set("interpretation", VIPS_INTERPRETATION_sRGB));
 
         ResizedPicture result;
-        result.pixels = image.copy_memory();
+        result.pixels = computeInMemory(image);
         result.width = canvasWidth;
         result.height = canvasHeight;
         result.sourceWidth = header->width;
         result.sourceHeight = header->height;
         return result;
     } catch (const VError& e) {
+        if (QString::fromUtf8(e.what()).contains(QLatin1String("killed"))) {
+            ImageCodec::ErrorText(e);
+            return R::Failure(QStringLiteral("the %1 picture took longer than %2 seconds to decode and was stopped")
+                                  .arg(PictureFormatName(loaded->format))
+                                  .arg(g_timeLimitMs.load() / 1000.0));
+        }
         return R::Failure(ImageCodec::DecodeErrorText(loaded->format, e));
     }
 }

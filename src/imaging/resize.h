@@ -4,6 +4,8 @@
 #include "imaging/geometry.h"
 #include "imaging/result.h"
 
+#include <chrono>
+
 #include <vips/vips8>
 
 namespace quolmir {
@@ -21,6 +23,12 @@ struct ResizedPicture {
 // The largest side a JPEG can have, and a cap on the size of one output, which must fit in memory.
 constexpr int kMaxJpegSide = 65500;
 constexpr qint64 kMaxOutputPixels = 400LL * 1000 * 1000;
+
+// How long one picture's decoding and scaling may take before it is stopped as hopeless. A sound photo of
+// the largest size allowed takes a few seconds.
+constexpr std::chrono::milliseconds kPictureTimeLimit{120000};
+// Tests shorten the limit; 0 restores kPictureTimeLimit.
+void SetPictureTimeLimitForTesting(std::chrono::milliseconds limit);
 
 // The decoder-side shrink (1, 2, 4 or 8) to use for a picture of sourceSize drawn at targetSize: the largest
 // that still decodes at least as many pixels as the target in both directions, so the resampler only ever

@@ -302,6 +302,19 @@ private Q_SLOTS:
         QVERIFY2(r.error().contains("does not exist"), qPrintable(r.error()));
     }
 
+    // A picture whose decoding runs past the time limit is stopped and fails alone.
+    void hopelessPictureStopped() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("huge.png");
+        solid(6000, 6000, {20, 40, 60}).pngsave(fileName(path).constData());
+        SetPictureTimeLimitForTesting(std::chrono::milliseconds(1));
+        const auto r = ResizePicture(path, percent(50));
+        SetPictureTimeLimitForTesting(std::chrono::milliseconds(0));
+        QVERIFY(!r);
+        QVERIFY2(r.error().contains("took longer than"), qPrintable(r.error()));
+        QVERIFY(ResizePicture(path, percent(1)).ok());
+    }
+
     // A FIFO or a folder named like a picture is refused at once: reading it would block for ever.
     void specialFilesRefused() {
         QTemporaryDir dir;
