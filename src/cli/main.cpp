@@ -1,5 +1,6 @@
 // quolmir-batch: the job of the program's windows, from the command line.
 
+#include "app/allocator.h"
 #include "app/messages.h"
 #include "batch/batchrunner.h"
 #include "batch/picturejob.h"
@@ -298,6 +299,7 @@ private:
 } // namespace
 
 int main(int argc, char* argv[]) {
+    TuneAllocatorForBatches();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quolmir-batch"));
     const Options options = parseOptions(QCoreApplication::arguments());

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace quolmir {
+
+// Tunes the C allocator for a batch of pictures: each picture allocates and frees buffers of tens of
+// megabytes. By default glibc hands those back to the system and maps them afresh for the next picture
+// (every page faulted in and zeroed again) and spreads the worker threads over many arenas. Keeping freed
+// memory for reuse in a couple of arenas makes a batch faster and lowers its peak memory. Call once, first
+// thing in main.
+void TuneAllocatorForBatches();
+
+} // namespace quolmir
