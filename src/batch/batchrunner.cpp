@@ -1,6 +1,7 @@
 #include "batch/batchrunner.h"
 
 #include "app/messages.h"
+#include "app/shell.h"
 #include "batch/outputpath.h"
 #include "imaging/codec.h"
 #include "settings/fileliststore.h"
@@ -159,6 +160,23 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
     }
     summary.cancelled = summary.notDone > 0 || cancelled();
     summary.elapsedMs = timer.elapsed();
+    return summary;
+}
+
+BatchSummary RunWizardBatch(BatchObserver* observer, const std::atomic<bool>* cancel, Shell* shell,
+                            bool openFolderWhenDone) {
+    const BatchRequest request = WizardBatchRequest();
+    const BatchSummary summary = RunBatch(request, observer, cancel);
+    if (summary.started && openFolderWhenDone && shell)
+        shell->OpenFolder(request.outputFolder);
+    return summary;
+}
+
+BatchSummary RunProBatch(const BatchRequest& request, BatchObserver* observer, const std::atomic<bool>* cancel,
+                         Shell* shell) {
+    const BatchSummary summary = RunBatch(request, observer, cancel);
+    if (summary.started && shell)
+        shell->OpenFolder(request.outputFolder);
     return summary;
 }
 

@@ -67,6 +67,18 @@ public:
 // An empty output folder refuses the batch with "Please choose an output folder.".
 BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, const std::atomic<bool>* cancel);
 
+class Shell;
+
+// The wizard's Start: the batch of WizardBatchRequest(), then the output folder (as the profile names it)
+// opened in the shell when openFolderWhenDone, which is the output step's check box.
+BatchSummary RunWizardBatch(BatchObserver* observer, const std::atomic<bool>* cancel, Shell* shell,
+                            bool openFolderWhenDone);
+
+// Pro mode's Start: the rows and settings the window hands over; the output folder is opened in the shell
+// whatever happened, also after a cancel and for an empty list (not when the batch was refused).
+BatchSummary RunProBatch(const BatchRequest& request, BatchObserver* observer, const std::atomic<bool>* cancel,
+                         Shell* shell);
+
 // The batch that the wizard's Start runs: the saved file list and the profile's resize, compress and output
 // settings, read as the run reads them.
 BatchRequest WizardBatchRequest();

@@ -1,5 +1,6 @@
 #include "batch/batchrunner.h"
 #include "batch/progresstext.h"
+#include "app/shell.h"
 #include "imaging/codec.h"
 #include "settings/fileliststore.h"
 #include "settings/profile.h"
@@ -29,6 +30,13 @@ public:
         if (index == cancelAfter)
             cancel.store(true);
     }
+};
+
+class RecordingShell : public Shell {
+public:
+    QStringList opened;
+    void OpenFolder(const QString& path) override { opened << path; }
+    void OpenPage(const QString& url) override { opened << url; }
 };
 
 BatchRequest request(const QStringList& sources, const QString& out, int jobs) {
@@ -179,6 +187,19 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(dirs.filePath("never")));
     }
 
+    // Pro mode opens the output folder whatever happened; the wizard only when its box is ticked.
+    void folderOpenedAtTheEnd() {
+        ScratchFolders dirs;
+        RecordingShell shell;
+        std::atomic<bool> cancelled{true};
+        RunProBatch(request({}, dirs.out, 1), nullptr, nullptr, &shell);
+        RunProBatch(request({dirs.copyIn("png/basn2c08.png")}, dirs.out, 1), nullptr, &cancelled, &shell);
+        QCOMPARE(shell.opened, (QStringList{dirs.out, dirs.out}));
+        RecordingSink sink;
+        RunProBatch(request({}, QString(), 1), nullptr, nullptr, &shell);
+        QCOMPARE(shell.opened.size(), 2); // refused: nothing to open
+    }
+
     // The wizard's batch: the saved list and the profile, read as the run reads them.
     void wizardRequestFromProfile() {
         QStandardPaths::setTestModeEnabled(true);
@@ -205,8 +226,12 @@ private Q_SLOTS:
         QCOMPARE(r.resize.matchMode, MatchMode::ExactMatchBoth);
         QCOMPARE(r.compress.mode, CompressMode::BySize);
         QCOMPARE(r.compress.fileSizeKb, 7);
-        const BatchSummary s = RunBatch(r, nullptr, nullptr);
+        RecordingShell shell;
+        QCOMPARE(RunWizardBatch(nullptr, nullptr, &shell, false).written, 2);
+        QVERIFY(shell.opened.isEmpty());
+        const BatchSummary s = RunWizardBatch(nullptr, nullptr, &shell, true);
         QCOMPARE(s.written, 2);
+        QCOMPARE(shell.opened, QStringList{dirs.out});
         const auto header = ImageCodec::ReadHeader(dirs.out + "/pil_hopper.jpg");
         QVERIFY(header.ok());
         QCOMPARE(header->width, 20);
