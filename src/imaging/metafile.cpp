@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QProcess>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -177,6 +178,11 @@ Result<vips::VImage> MetafileRenderer::Render(PictureFormat format, const QStrin
         !readNumber(ppm, &at, '\n', &maxValue) || gotW != w || gotH != h || maxValue != 255 ||
         ppm.size() - at != w * h * 3)
         return R::Failure(garbled(format));
+    // A drawing that came out all white lost its picture on the way (libemf2svg drops some mappings):
+    // writing it would pass a blank page off as the user's picture.
+    if (std::all_of(ppm.constBegin() + at, ppm.constEnd(), [](char c) { return c == '\xFF'; }))
+        return R::Failure(QStringLiteral("cannot decode the %1 picture: its drawing came out blank")
+                              .arg(PictureFormatName(format)));
     VipsImage* image = vips_image_new_from_memory_copy(ppm.constData() + at, size_t(w * h * 3), int(w), int(h), 3,
                                                        VIPS_FORMAT_UCHAR);
     if (image == nullptr) {

@@ -21,7 +21,6 @@ enum class Expect {
     DrawnOrRefused, // damaged on purpose: may be drawn in part, or refused with a reason
     Refused,        // refused with a reason
     Overrun,        // a real WMF whose text takes ImageMagick tens of seconds: stopped at the time limit
-    DrawnBlank,     // libemf2svg 1.1 draws this MM_ANISOTROPIC picture at scale 0
 };
 
 const QMap<QString, Expect> kExceptions = {
@@ -30,7 +29,9 @@ const QMap<QString, Expect> kExceptions = {
     {"e2s_bad_corrupted_2014-12-13-105759.emf", Expect::DrawnOrRefused},
     {"e2s_bad_corrupted_2016-02-02-210039.emf", Expect::DrawnOrRefused},
     {"w2s_symbol-font-tables.wmf", Expect::Overrun},
-    {"e2s_EA-test-file-001.emf", Expect::DrawnBlank},
+    // libemf2svg 1.1 loses this MM_ANISOTROPIC picture's window-to-viewport mapping and draws a blank page:
+    // refused rather than written white.
+    {"e2s_EA-test-file-001.emf", Expect::Refused},
 };
 
 PictureFormat formatOf(const QString& path) {
@@ -132,8 +133,6 @@ private Q_SLOTS:
         QCOMPARE(picture->pixels.bands(), 3);
         QCOMPARE(picture->pixels.format(), VIPS_FORMAT_UCHAR);
         QCOMPARE(qMax(picture->width, picture->height), 299); // drawn over 300 at most, fractions cut off
-        if (Expect(expect) == Expect::DrawnBlank)
-            QEXPECT_FAIL("", "libemf2svg 1.1 loses this picture's window-to-viewport mapping", Continue);
         QVERIFY(!blank(picture->pixels));
     }
 
