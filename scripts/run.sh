@@ -5,4 +5,4 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 build=${BUILD_DIR:-$root/build}
-exec "$build/src/cli/quolmir-batch" --help "$@"
+exec "$build/src/app/quolmir" "$@"

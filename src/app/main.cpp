@@ -1,0 +1,19 @@
+#include "app/allocator.h"
+#include "app/messageboxsink.h"
+#include "app/startup.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    quolmir::TuneAllocatorForBatches();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quolmir"));
+
+    // The sink comes first: making the data folder may already have something to report.
+    quolmir::MessageBoxSink messages;
+    quolmir::PrepareDataFiles();
+
+    std::unique_ptr<QWidget> mainWindow = quolmir::CreateMainWindow();
+    mainWindow->show();
+    return QApplication::exec();
+}
