@@ -3,6 +3,7 @@
 #include "imaging/codec.h"
 #include "imaging/geometry.h"
 #include "imaging/result.h"
+#include "imaging/srgb.h"
 
 #include <chrono>
 
@@ -35,9 +36,6 @@ void SetPictureTimeLimitForTesting(std::chrono::milliseconds limit);
 // reduces.
 int ChooseDecodeShrink(float sourceWidth, float sourceHeight, float targetWidth, float targetHeight);
 
-// Turns any decoded picture into 3-band 8-bit sRGB: embedded colour profiles and CMYK go through colour
-// management, other colour spaces through libvips's conversions, and transparency is laid onto white.
-vips::VImage ToSrgb8(vips::VImage image);
 
 // Measures the picture, works out its target size from the settings and produces the scaled pixels. The
 // picture is drawn over the exact fractional target size; the output has the fractions cut off. An unknown

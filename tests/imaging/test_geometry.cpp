@@ -2,28 +2,12 @@
 
 #include <QTest>
 
+#include "resizesettings.h"
+
 #include <cmath>
 
 using namespace quolmir;
-
-Q_DECLARE_METATYPE(quolmir::ResizeSettings)
-
-namespace {
-ResizeSettings byValue(const QString& mode, int w, int h) {
-    ResizeSettings s;
-    s.mode = ResizeMode::ByValue;
-    s.matchMode = mode;
-    s.width = w;
-    s.height = h;
-    return s;
-}
-ResizeSettings byPercent(int p) {
-    ResizeSettings s;
-    s.mode = ResizeMode::ByPercent;
-    s.percent = p;
-    return s;
-}
-} // namespace
+using namespace testsettings;
 
 class TestGeometry : public QObject {
     Q_OBJECT
@@ -35,9 +19,9 @@ private Q_SLOTS:
         QTest::addColumn<float>("srcH");
         QTest::addColumn<float>("wantW");
         QTest::addColumn<float>("wantH");
-        QTest::newRow("50% of 1001x667") << byPercent(50) << 1001.f << 667.f << 500.5f << 333.5f;
-        QTest::newRow("100% keeps size") << byPercent(100) << 4000.f << 3000.f << 4000.f << 3000.f;
-        QTest::newRow("33% of 1000x750") << byPercent(33) << 1000.f << 750.f << 330.f << 247.5f;
+        QTest::newRow("50% of 1001x667") << percent(50) << 1001.f << 667.f << 500.5f << 333.5f;
+        QTest::newRow("100% keeps size") << percent(100) << 4000.f << 3000.f << 4000.f << 3000.f;
+        QTest::newRow("33% of 1000x750") << percent(33) << 1000.f << 750.f << 330.f << 247.5f;
         QTest::newRow("best: 1000x500 into 500x500")
             << byValue(MatchMode::BestMatchBoth, 500, 500) << 1000.f << 500.f << 499.97504f << 249.98752f;
         QTest::newRow("best: box equals picture")

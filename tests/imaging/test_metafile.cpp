@@ -7,9 +7,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "resizesettings.h"
+
 #include <thread>
 
 using namespace quolmir;
+using namespace testsettings;
 using vips::VImage;
 
 namespace {
@@ -42,19 +45,6 @@ bool blank(const VImage& image) {
     return image.deviate() < 1.0;
 }
 
-ResizeSettings percent(int p) {
-    ResizeSettings s;
-    s.percent = p;
-    return s;
-}
-ResizeSettings byValue(const QString& mode, int w, int h) {
-    ResizeSettings s;
-    s.mode = ResizeMode::ByValue;
-    s.matchMode = mode;
-    s.width = w;
-    s.height = h;
-    return s;
-}
 
 void writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions permissions = {}) {
     QFile f(path);

@@ -7,31 +7,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "resizesettings.h"
+
 #include <sys/stat.h>
 
 using namespace quolmir;
+using namespace testsettings;
 using namespace testpictures;
 using vips::VImage;
 
-Q_DECLARE_METATYPE(quolmir::ResizeSettings)
 
 namespace {
 
 const QString kFormats = QStringLiteral(QUOLMIR_TESTDATA "/formats");
 
-ResizeSettings percent(int p) {
-    ResizeSettings s;
-    s.percent = p;
-    return s;
-}
-ResizeSettings byValue(const QString& mode, int w, int h) {
-    ResizeSettings s;
-    s.mode = ResizeMode::ByValue;
-    s.matchMode = mode;
-    s.width = w;
-    s.height = h;
-    return s;
-}
 
 VImage resized(const QString& path, const ResizeSettings& settings) {
     auto r = ResizePicture(path, settings);
