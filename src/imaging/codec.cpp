@@ -116,6 +116,17 @@ QString decodeError(PictureFormat format, const VError& error) {
     return ImageCodec::DecodeErrorText(format, error);
 }
 
+// The format of the file at path, told by its content, or why it is no picture Quolmir reads.
+Result<PictureFormat> sniffFile(const QString& path) {
+    const auto head = readHead(path);
+    if (!head)
+        return Result<PictureFormat>::Failure(head.error());
+    const PictureFormat format = SniffPictureFormat(head.value());
+    if (format == PictureFormat::Unknown)
+        return Result<PictureFormat>::Failure(notSupported());
+    return format;
+}
+
 // A metafile has no pixels until it is drawn: it is drawn at its natural size. Callers that know the size
 // they need ask MetafileRenderer::Render for it instead, so the vectors are drawn at that size.
 Result<LoadedPicture> loadMetafile(PictureFormat format, const QString& path) {
@@ -182,12 +193,10 @@ QString ImageCodec::DecodeErrorText(PictureFormat format, const VError& error) {
 
 Result<PictureHeader> ImageCodec::ReadHeader(const QString& path) {
     Initialise();
-    auto head = readHead(path);
-    if (!head)
-        return Result<PictureHeader>::Failure(head.error());
-    const PictureFormat format = SniffPictureFormat(head.value());
-    if (format == PictureFormat::Unknown)
-        return Result<PictureHeader>::Failure(notSupported());
+    const auto sniffed = sniffFile(path);
+    if (!sniffed)
+        return Result<PictureHeader>::Failure(sniffed.error());
+    const PictureFormat format = sniffed.value();
     if (MetafileRenderer::IsMetafile(format)) {
         const auto size = MetafileRenderer::Measure(format, path);
         if (!size)
@@ -210,12 +219,10 @@ Result<PictureHeader> ImageCodec::ReadHeader(const QString& path) {
 
 Result<LoadedPicture> ImageCodec::Load(const QString& path, int shrink) {
     Initialise();
-    auto head = readHead(path);
-    if (!head)
-        return Result<LoadedPicture>::Failure(head.error());
-    const PictureFormat format = SniffPictureFormat(head.value());
-    if (format == PictureFormat::Unknown)
-        return Result<LoadedPicture>::Failure(notSupported());
+    const auto sniffed = sniffFile(path);
+    if (!sniffed)
+        return Result<LoadedPicture>::Failure(sniffed.error());
+    const PictureFormat format = sniffed.value();
     if (MetafileRenderer::IsMetafile(format))
         return loadMetafile(format, path);
     vips_error_clear();
