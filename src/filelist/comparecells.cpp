@@ -116,6 +116,12 @@ std::optional<QDateTime> LocaleDateTime(const QString& text) {
     return std::nullopt;
 }
 
+const std::optional<QDateTime>& DateTimeOf(const CellKey& key) {
+    if (!key.dateTime)
+        key.dateTime = key.text.isEmpty() ? std::nullopt : LocaleDateTime(key.text);
+    return *key.dateTime;
+}
+
 template <typename T>
 int Order(const T& a, const T& b) {
     return a < b ? -1 : (b < a ? 1 : 0);
@@ -130,7 +136,6 @@ CellKey ReadCell(const QString& text) {
         return key;
     key.hex = WholeHex(text);
     key.real = WholeReal(text);
-    key.dateTime = LocaleDateTime(text);
     return key;
 }
 
@@ -139,8 +144,10 @@ int CompareCellKeys(const CellKey& a, const CellKey& b) {
         return Order(*a.hex, *b.hex);
     if (a.real && b.real)
         return Order(*a.real, *b.real);
-    if (a.dateTime && b.dateTime)
-        return Order(*a.dateTime, *b.dateTime);
+    if (const auto& x = DateTimeOf(a)) {
+        if (const auto& y = DateTimeOf(b))
+            return Order(*x, *y);
+    }
     const std::u16string_view x(reinterpret_cast<const char16_t*>(a.text.utf16()), std::size_t(a.text.size()));
     const std::u16string_view y(reinterpret_cast<const char16_t*>(b.text.utf16()), std::size_t(b.text.size()));
     const int order = x.compare(y);

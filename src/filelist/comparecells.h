@@ -19,12 +19,14 @@ namespace quolmir {
 // has no consistent order. Pure; any thread.
 int CompareCells(const QString& a, const QString& b);
 
-// Every reading of one cell, made once so a sort reads each cell once instead of at every comparison.
+// The readings of one cell, made once so a sort reads each cell once instead of at every comparison. The
+// date reading, the slowest, is made only when a comparison gets that far. A key is used by one thread.
 struct CellKey {
     QString text;
     std::optional<std::uint32_t> hex;
     std::optional<double> real;
-    std::optional<QDateTime> dateTime;
+    // Read on first use: outer empty until then.
+    mutable std::optional<std::optional<QDateTime>> dateTime;
 };
 
 CellKey ReadCell(const QString& text);
