@@ -30,6 +30,16 @@ void verifyOutputsWhole(const QString& folder) {
     }
 }
 
+// Starts a two-worker batch of everything in `in` and returns once `count` outputs have appeared.
+bool startAndWaitForOutputs(QProcess& process, const ScratchFolders& dirs, int count) {
+    process.start(QStringLiteral(QUOLMIR_BATCH_EXE), {"--jobs", "2", "--output", dirs.out, dirs.in});
+    if (!process.waitForStarted())
+        return false;
+    for (int i = 0; i < 600 && ScratchFolders::entriesOf(dirs.out).size() < count; ++i)
+        QTest::qWait(50);
+    return true;
+}
+
 } // namespace
 
 class TestCliFaults : public QObject {
@@ -70,11 +80,7 @@ private Q_SLOTS:
         ScratchFolders dirs;
         manyCopies(dirs, "jpeg/exif_Landscape_1.jpg", 24);
         QProcess process;
-        process.start(QStringLiteral(QUOLMIR_BATCH_EXE), {"--jobs", "2", "--output", dirs.out, dirs.in});
-        QVERIFY(process.waitForStarted());
-        // Wait for the first outputs, then kill while others are being written.
-        for (int i = 0; i < 600 && ScratchFolders::entriesOf(dirs.out).size() < 3; ++i)
-            QTest::qWait(50);
+        QVERIFY(startAndWaitForOutputs(process, dirs, 3)); // then kill while others are being written
         ::kill(pid_t(process.processId()), SIGKILL);
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitStatus(), QProcess::CrashExit);
@@ -86,10 +92,7 @@ private Q_SLOTS:
         ScratchFolders dirs;
         manyCopies(dirs, "jpeg/exif_Landscape_1.jpg", 40);
         QProcess process;
-        process.start(QStringLiteral(QUOLMIR_BATCH_EXE), {"--jobs", "2", "--output", dirs.out, dirs.in});
-        QVERIFY(process.waitForStarted());
-        for (int i = 0; i < 600 && ScratchFolders::entriesOf(dirs.out).size() < 2; ++i)
-            QTest::qWait(50);
+        QVERIFY(startAndWaitForOutputs(process, dirs, 2));
         ::kill(pid_t(process.processId()), SIGINT);
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
