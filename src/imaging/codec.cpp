@@ -145,9 +145,9 @@ Result<LoadedPicture> loadMetafile(PictureFormat format, const QString& path) {
 
 } // namespace
 
-void ImageCodec::Initialise(int threadsPerPicture) {
+void ImageCodec::Initialise() {
     static std::once_flag once;
-    std::call_once(once, [threadsPerPicture] {
+    std::call_once(once, [] {
         if (VIPS_INIT("quolmir"))
             qFatal("libvips could not start: %s", vips_error_buffer());
         g_log_set_handler("VIPS", G_LOG_LEVEL_WARNING,
@@ -159,8 +159,6 @@ void ImageCodec::Initialise(int threadsPerPicture) {
         // pixels for a file that changed on disk since it was last read.
         vips_cache_set_max(0);
         vips_cache_set_max_mem(0);
-        if (threadsPerPicture > 0)
-            vips_concurrency_set(threadsPerPicture);
     });
 }
 

@@ -35,9 +35,8 @@ struct LoadedPicture {
 // failures as values, never by throwing.
 class ImageCodec {
 public:
-    // Starts libvips once per process (later calls do nothing). threadsPerPicture sets how many threads
-    // libvips may use inside one picture's pipeline.
-    static void Initialise(int threadsPerPicture = 0);
+    // Starts libvips once per process; later calls do nothing.
+    static void Initialise();
 
     // How many threads libvips may use inside one picture's pipeline; 0: its default. Batches that work on
     // several pictures side by side keep each to one.
