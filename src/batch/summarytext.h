@@ -1,0 +1,21 @@
+#pragma once
+
+#include "batch/batchrunner.h"
+
+#include <QString>
+
+namespace quolmir {
+
+// The texts of the end-of-batch summary, so the window shows the same words whatever started the batch.
+
+// "3 pictures written, 1 skipped, 2 failed." — the counts that are not zero after the written count, and
+// "Cancelled: 4 pictures not done." after a cancel.
+QString SummaryHeadline(const BatchSummary& summary);
+
+// "45.2 MB in, 3.1 MB out (7 %), 6.3 s." — sizes of the pictures written, in the units a user reads.
+QString SummarySizesLine(const BatchSummary& summary);
+
+// A byte count as "812 bytes", "14.2 KB", "3.1 MB", "1.20 GB" (1024-based, as file managers show them).
+QString ByteCountText(qint64 bytes);
+
+} // namespace quolmir

@@ -1,0 +1,62 @@
+#include "batch/summarytext.h"
+
+#include <QTest>
+
+using namespace quolmir;
+
+class TestSummaryText : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void headline_data() {
+        QTest::addColumn<int>("written");
+        QTest::addColumn<int>("skipped");
+        QTest::addColumn<int>("failed");
+        QTest::addColumn<int>("notDone");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one") << 1 << 0 << 0 << 0 << "1 picture written.";
+        QTest::newRow("all kinds") << 3 << 1 << 2 << 0 << "3 pictures written, 1 skipped, 2 failed.";
+        QTest::newRow("nothing") << 0 << 0 << 0 << 0 << "0 pictures written.";
+        QTest::newRow("cancelled") << 2 << 0 << 0 << 1 << "2 pictures written. Cancelled: 1 picture not done.";
+    }
+    void headline() {
+        QFETCH(int, written);
+        QFETCH(int, skipped);
+        QFETCH(int, failed);
+        QFETCH(int, notDone);
+        BatchSummary summary;
+        summary.written = written;
+        summary.skipped = skipped;
+        summary.failed = failed;
+        summary.notDone = notDone;
+        summary.cancelled = notDone > 0;
+        QTEST(SummaryHeadline(summary), "expected");
+    }
+
+    void sizes_data() {
+        QTest::addColumn<qint64>("in");
+        QTest::addColumn<qint64>("out");
+        QTest::addColumn<int>("written");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("mega to kilo") << qint64(47395635) << qint64(3250585) << 12
+                                      << "45.2 MB in, 3.1 MB out (7 %), 6.3 s.";
+        QTest::newRow("bytes") << qint64(1000) << qint64(1023) << 1 << "1000 bytes in, 1023 bytes out (102 %), 6.3 s.";
+        QTest::newRow("gigabytes") << qint64(3) * 1024 * 1024 * 1024 << qint64(1024) << 9
+                                   << "3.00 GB in, 1.0 KB out (0 %), 6.3 s.";
+        QTest::newRow("none written") << qint64(0) << qint64(0) << 0 << "Nothing written, 6.3 s.";
+    }
+    void sizes() {
+        QFETCH(qint64, in);
+        QFETCH(qint64, out);
+        QFETCH(int, written);
+        BatchSummary summary;
+        summary.sourceBytes = in;
+        summary.outputBytes = out;
+        summary.written = written;
+        summary.elapsedMs = 6290;
+        QTEST(SummarySizesLine(summary), "expected");
+    }
+};
+
+QTEST_APPLESS_MAIN(TestSummaryText)
+#include "test_summarytext.moc"

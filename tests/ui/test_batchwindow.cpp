@@ -1,0 +1,147 @@
+#include "app/messageboxsink.h"
+#include "batch/batchwindow.h"
+#include "batch/progressdialog.h"
+#include "fakeservices.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <thread>
+
+using namespace quolmir;
+
+namespace {
+
+QString TestPicture(const char* name) {
+    return QDir(QStringLiteral(QUOLMIR_TESTDATA "/formats")).filePath(QLatin1String(name));
+}
+
+CBatchSummaryDlg* TakeSummary(QWidget& owner) {
+    auto* summary = owner.findChild<CBatchSummaryDlg*>(QStringLiteral("batchSummary"));
+    return summary;
+}
+
+} // namespace
+
+class TestBatchWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // A real batch behind the window: the owner is disabled while it runs and enabled after, the captions
+    // follow the pictures, the folder opens on the user-interface thread, and the summary names the failure.
+    void runsABatchAndReportsIt() {
+        FakeServices services;
+        QTemporaryDir out;
+        QWidget owner;
+        owner.show();
+        QStringList captions;
+        bool ownerEnabledDuringBatch = true;
+
+        BatchRequest request;
+        request.sources = {TestPicture("jpeg/exif_Landscape_1.jpg"), TestPicture("png/basn2c08.png"),
+                           TestPicture("jpeg/pil_truncated_jpeg.jpg")};
+        request.resize.percent = 50;
+        request.compress.level = 80;
+        request.outputFolder = out.path();
+
+        // Watches the window from the user-interface thread while the batch runs.
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            if (auto* dialog = owner.findChild<CProgressDlg*>()) {
+                ownerEnabledDuringBatch = ownerEnabledDuringBatch && !owner.isEnabled();
+                if (captions.isEmpty() || captions.last() != dialog->windowTitle())
+                    captions << dialog->windowTitle();
+            }
+        });
+        watch.start(1);
+
+        const BatchSummary summary =
+            RunBatchWithProgress(&owner, [&](BatchObserver* observer, const std::atomic<bool>* cancel, Shell* shell) {
+                return RunProBatch(request, observer, cancel, shell);
+            });
+        watch.stop();
+
+        QCOMPARE(summary.written, 2);
+        QCOMPARE(summary.failed, 1);
+        QVERIFY(ownerEnabledDuringBatch);
+        QVERIFY(owner.isEnabled());
+        QVERIFY(!owner.findChild<CProgressDlg*>());
+        QCOMPARE(services.openedFolders, QStringList{out.path()});
+        // The window shows its own caption until the first picture, then "File i of 3" in list order.
+        const QStringList allowed = {QStringLiteral("Current state"), QStringLiteral("File 0 of 3"),
+                                     QStringLiteral("File 1 of 3"), QStringLiteral("File 2 of 3")};
+        int last = -1;
+        for (const QString& caption : captions) {
+            const int at = int(allowed.indexOf(caption));
+            QVERIFY2(at > last, qPrintable(captions.join(QStringLiteral(", "))));
+            last = at;
+        }
+
+        CBatchSummaryDlg* report = TakeSummary(owner);
+        QVERIFY(report);
+        QVERIFY(report->isVisible());
+        QCOMPARE(report->findChild<QLabel*>(QStringLiteral("summaryHeadline"))->text(),
+                 QStringLiteral("2 pictures written, 1 failed."));
+        auto* details = report->findChild<QTreeWidget*>(QStringLiteral("summaryDetails"));
+        QCOMPARE(details->topLevelItemCount(), 1);
+        QCOMPARE(details->topLevelItem(0)->text(0), request.sources[2]);
+        QVERIFY(!details->topLevelItem(0)->text(2).isEmpty());
+    }
+
+    // Cancel on the progress window reaches the worker; the call returns, the owner is usable again.
+    void cancelReachesTheWorker() {
+        FakeServices services;
+        QWidget owner;
+        owner.show();
+        QTimer::singleShot(50, [&] {
+            auto* dialog = owner.findChild<CProgressDlg*>();
+            QVERIFY(dialog);
+            dialog->reject();
+        });
+        bool sawCancel = false;
+        const BatchSummary summary =
+            RunBatchWithProgress(&owner, [&](BatchObserver*, const std::atomic<bool>* cancel, Shell*) {
+                while (!cancel->load())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                sawCancel = true;
+                BatchSummary cancelled;
+                cancelled.started = true;
+                cancelled.cancelled = true;
+                cancelled.total = 4;
+                cancelled.notDone = 4;
+                return cancelled;
+            });
+        QVERIFY(sawCancel);
+        QVERIFY(summary.cancelled);
+        QVERIFY(owner.isEnabled());
+        QCOMPARE(TakeSummary(owner)->findChild<QLabel*>(QStringLiteral("summaryHeadline"))->text(),
+                 QStringLiteral("0 pictures written. Cancelled: 4 pictures not done."));
+    }
+
+    // A message the batch raises is shown while the worker waits for it, and a batch refused before its
+    // first picture opens no summary.
+    void messagesFromTheWorkerAndARefusedBatch() {
+        FakeServices services;
+        QStringList shown;
+        MessageBoxSink sink([&](const QString& text) { shown << text; });
+        QWidget owner;
+        owner.show();
+        BatchRequest request;
+        request.sources = {TestPicture("png/basn2c08.png")};
+        const BatchSummary summary =
+            RunBatchWithProgress(&owner, [&](BatchObserver* observer, const std::atomic<bool>* cancel, Shell* shell) {
+                return RunProBatch(request, observer, cancel, shell);
+            });
+        QVERIFY(!summary.started);
+        QCOMPARE(shown, QStringList{QStringLiteral("Please choose an output folder.")});
+        QVERIFY(!TakeSummary(owner));
+        QVERIFY(services.openedFolders.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestBatchWindow)
+#include "test_batchwindow.moc"
