@@ -3,8 +3,11 @@
 #include "filelist/comparecells.h"
 #include "filelist/quicksort.h"
 
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 
 #include <vector>
 
@@ -20,13 +23,102 @@ CReportCtrl::CReportCtrl(QWidget* parent) : QTreeWidget(parent) {
     setSortingEnabled(false); // the list sorts itself, in its own order
     setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid palette(midlight);"
                                  " border-bottom: 1px solid palette(midlight); }"));
+    setIconSize(QSize(16, 16));
+    // Drops come from other programs only; rows are not dragged about inside the list.
+    setDragDropMode(QAbstractItemView::DropOnly);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);
+    header()->setStretchLastSection(false);
     connect(header(), &QHeaderView::sectionClicked, this, &CReportCtrl::OnHeadingClicked);
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        // QAbstractItemView reports only left-button clicks that were pressed and released on one cell.
+        if (index.isValid() && !index.parent().isValid())
+            Q_EMIT cellClicked(index.row(), index.column());
+    });
+}
+
+int CReportCtrl::InsertColumn(int column, const QString& heading, int width) {
+    if (column < 0)
+        return -1;
+    // A fresh tree shows one unnamed column of its own; the first column inserted takes its place.
+    const bool onlyDefault = !madeColumns_ && columnCount() == 1 && topLevelItemCount() == 0;
+    const int count = onlyDefault ? 0 : columnCount();
+    madeColumns_ = true;
+    column = std::min(column, count);
+    QTreeWidgetItem* head = headerItem();
+    setColumnCount(count + 1);
+    for (int c = count; c > column; --c) {
+        head->setText(c, head->text(c - 1));
+        header()->resizeSection(c, header()->sectionSize(c - 1));
+        for (int row = 0; row < topLevelItemCount(); ++row) {
+            QTreeWidgetItem* item = topLevelItem(row);
+            item->setText(c, item->text(c - 1));
+            item->setIcon(c, item->icon(c - 1));
+        }
+    }
+    for (int row = 0; row < topLevelItemCount(); ++row) {
+        topLevelItem(row)->setText(column, QString());
+        topLevelItem(row)->setIcon(column, QIcon());
+    }
+    head->setText(column, heading);
+    head->setTextAlignment(column, Qt::AlignLeft | Qt::AlignVCenter);
+    if (width >= 0)
+        header()->resizeSection(column, width);
+    return column;
+}
+
+int CReportCtrl::InsertItem(int row, const QString& text) {
+    if (row < 0)
+        return -1;
+    row = std::min(row, topLevelItemCount());
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, text);
+    insertTopLevelItem(row, item);
+    return row;
+}
+
+bool CReportCtrl::DeleteItem(int row) {
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (!item)
+        return false;
+    delete item;
+    return true;
+}
+
+int CReportCtrl::DeleteAllItems() {
+    const int count = topLevelItemCount();
+    clear();
+    return count;
+}
+
+QString CReportCtrl::ItemText(int row, int column) const {
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item ? item->text(column) : QString();
+}
+
+void CReportCtrl::SetItemText(int row, int column, const QString& text) {
+    if (QTreeWidgetItem* item = topLevelItem(row))
+        item->setText(column, text);
+}
+
+void CReportCtrl::SetItemIcon(int row, int column, const QIcon& icon) {
+    if (QTreeWidgetItem* item = topLevelItem(row))
+        item->setIcon(column, icon);
+}
+
+void CReportCtrl::SetColumnSortable(int column, bool sortable) {
+    if (sortable)
+        unsortable_.remove(column);
+    else
+        unsortable_.insert(column);
 }
 
 void CReportCtrl::OnHeadingClicked(int column) {
-    SortRows(column, column == sortColumn_ ? !sortAscending_ : true);
+    if (IsColumnSortable(column))
+        SortRows(column, column == sortColumn_ ? !sortAscending_ : true);
+    Q_EMIT headingClicked(column);
 }
 
 void CReportCtrl::SortRows(int column, bool ascending) {
@@ -72,7 +164,48 @@ void CReportCtrl::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        Q_EMIT deleteKeyPressed();
+        return;
+    }
     QTreeWidget::keyPressEvent(event);
+}
+
+void CReportCtrl::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedLocalPaths(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void CReportCtrl::dragMoveEvent(QDragMoveEvent* event) {
+    if (DroppedLocalPaths(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void CReportCtrl::dropEvent(QDropEvent* event) {
+    const QStringList paths = DroppedLocalPaths(event->mimeData());
+    if (paths.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    Q_EMIT pathsDropped(paths);
+}
+
+QStringList DroppedLocalPaths(const QMimeData* data) {
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        // Only files of this machine: a web address or a remote share is nothing the list can measure.
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
 }
 
 } // namespace quolmir

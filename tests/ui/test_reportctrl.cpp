@@ -1,8 +1,10 @@
 #include "filelist/reportctrl.h"
 
 #include <QHeaderView>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 using namespace quolmir;
 
@@ -113,6 +115,109 @@ private Q_SLOTS:
         QVERIFY(list.topLevelItem(0)->isSelected());
         QVERIFY(!list.topLevelItem(1)->isSelected());
         QCOMPARE(list.currentItem(), list.topLevelItem(1));
+    }
+    void columnsAndRowsInQtForm() {
+        CReportCtrl list;
+        // The first column takes the place of the one unnamed column a fresh tree shows.
+        QCOMPARE(list.InsertColumn(0, "Name", 120), 0);
+        QCOMPARE(list.InsertColumn(5, "Size", 40), 1); // past the end: appended
+        QCOMPARE(list.InsertColumn(-1, "none"), -1);
+        QCOMPARE(list.columnCount(), 2);
+        QCOMPARE(list.header()->sectionSize(0), 120);
+
+        QCOMPARE(list.InsertItem(0, "b"), 0);
+        QCOMPARE(list.InsertItem(9, "c"), 1);
+        QCOMPARE(list.InsertItem(0, "a"), 0);
+        QCOMPARE(list.InsertItem(-1, "x"), -1);
+        list.SetItemText(1, 1, "2");
+        QCOMPARE(Column(list, 0), (QStringList{"a", "b", "c"}));
+
+        // A column inserted in the middle moves the later cells on, headings and widths with them.
+        QCOMPARE(list.InsertColumn(1, "Id", 30), 1);
+        QCOMPARE(list.headerItem()->text(2), QStringLiteral("Size"));
+        QCOMPARE(list.header()->sectionSize(2), 40);
+        QCOMPARE(Column(list, 1), (QStringList{"", "", ""}));
+        QCOMPARE(Column(list, 2), (QStringList{"", "2", ""}));
+
+        QVERIFY(!list.DeleteItem(3));
+        QVERIFY(list.DeleteItem(0));
+        QCOMPARE(Column(list, 0), (QStringList{"b", "c"}));
+        QCOMPARE(list.DeleteAllItems(), 2);
+        QCOMPARE(list.DeleteAllItems(), 0);
+    }
+
+    void clicksOnCellsAndHeadingsAreReported() {
+        CReportCtrl list;
+        Fill(list, {{"b", "2"}, {"a", "1"}, {"c", "3"}});
+        list.SetColumnSortable(1, false);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QSignalSpy cells(&list, &CReportCtrl::cellClicked);
+        QSignalSpy headings(&list, &CReportCtrl::headingClicked);
+        QSignalSpy sorted(&list, &CReportCtrl::rowsSorted);
+
+        const QPoint cell = list.visualRect(list.model()->index(2, 1)).center();
+        QTest::mouseClick(list.viewport(), Qt::RightButton, {}, cell);
+        QCOMPARE(cells.size(), 0);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell);
+        QCOMPARE(cells.size(), 1);
+        QCOMPARE(cells.at(0), (QVariantList{2, 1}));
+
+        // A command heading does not sort; the others sort before their click is reported.
+        ClickHeading(list, 1);
+        QCOMPARE(headings.size(), 1);
+        QCOMPARE(sorted.size(), 0);
+        QCOMPARE(Column(list, 0), (QStringList{"b", "a", "c"}));
+        connect(&list, &CReportCtrl::headingClicked, this,
+                [&] { QCOMPARE(Column(list, 0), (QStringList{"a", "b", "c"})); });
+        ClickHeading(list, 0);
+        QCOMPARE(headings.size(), 2);
+        QCOMPARE(headings.at(1), QVariantList{0});
+        QCOMPARE(sorted.size(), 1);
+    }
+
+    void deleteKeyIsReported() {
+        CReportCtrl list;
+        Fill(list, {{"a", "1"}, {"b", "2"}});
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.setFocus();
+        list.topLevelItem(0)->setSelected(true);
+        QSignalSpy pressed(&list, &CReportCtrl::deleteKeyPressed);
+        QTest::keyClick(&list, Qt::Key_Delete);
+        QCOMPARE(pressed.size(), 1);
+        QCOMPARE(list.topLevelItemCount(), 2); // the owner decides what Delete removes
+    }
+
+    void dropsCarryLocalPathsOnly_data() {
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::addColumn<QStringList>("paths");
+        QTest::newRow("files and a folder") << QList<QUrl>{QUrl::fromLocalFile("/p/a b.jpg"), QUrl::fromLocalFile("/p/dir")}
+                                            << QStringList{"/p/a b.jpg", "/p/dir"};
+        QTest::newRow("web address left out") << QList<QUrl>{QUrl("https://example.org/a.jpg"), QUrl::fromLocalFile("/p/c.png")}
+                                              << QStringList{"/p/c.png"};
+        QTest::newRow("nothing local") << QList<QUrl>{QUrl("ftp://example.org/a.jpg")} << QStringList{};
+    }
+    void dropsCarryLocalPathsOnly() {
+        QFETCH(QList<QUrl>, urls);
+        QFETCH(QStringList, paths);
+        CReportCtrl list;
+        Fill(list, {{"a", "1"}});
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QSignalSpy dropped(&list, &CReportCtrl::pathsDropped);
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at = list.viewport()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list.viewport(), &enter);
+        QCOMPARE(enter.isAccepted(), !paths.isEmpty());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list.viewport(), &drop);
+        QCOMPARE(dropped.size(), paths.isEmpty() ? 0 : 1);
+        if (!paths.isEmpty())
+            QCOMPARE(dropped.at(0).at(0).toStringList(), paths);
+        QCOMPARE(Column(list, 0), QStringList{"a"}); // a drop never moves or adds rows by itself
     }
 };
 

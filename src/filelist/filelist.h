@@ -1,0 +1,106 @@
+#pragma once
+
+#include "filelist/fileentry.h"
+#include "settings/fileliststore.h"
+
+#include <QFutureWatcher>
+#include <QIcon>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class QWidget;
+
+namespace quolmir {
+
+class CProgressDlg;
+class CReportCtrl;
+
+// Control numbers and texts of the file list.
+inline constexpr int kFileListControlId = 1013;
+inline constexpr int kRemoveIconId = 149;
+inline constexpr const char* kClearQuestion = "Do you want to remove all items in the list?";
+inline constexpr const char* kClearCaption = "Please confirm";
+inline constexpr const char* kChooseFolderTitle = "Please select a output folder";
+// The open-file dialog's filter, "All Image Files" first.
+QString PictureFileFilter();
+
+// The list of chosen pictures over one CReportCtrl: one row per picture with its number, full path and
+// measured size (and its size in KB in pro mode), and a red X in the Remove cell. The rows, in the order
+// shown, are the list; the wizard's Select Files step and the pro mode window each own one.
+//
+// Numbers are the row count plus one when a row is added and are never renumbered while the window lives
+// (1, 2, 3; remove 2; add: 3 again). Duplicates are allowed.
+//
+// It wires the view: a left click on a row's Remove cell removes that row, a click on the "Remove" heading
+// (which does not sort) asks and clears, Delete removes the selected rows, and dropped files are added
+// whatever their names (like the open-file dialog) while dropped folders are scanned like "Add Folder".
+//
+// Folder scans walk and measure on a worker thread; rows arrive in walk order in chunks while the window
+// stays usable, with the busy cursor up. A second scan waits behind the first. Clearing, reloading, saving
+// and destroying the list stop the scans. User-interface thread only.
+class CFileList : public QObject {
+    Q_OBJECT
+
+public:
+    CFileList(CReportCtrl* view, FileListLayout layout, QWidget* owner);
+    ~CFileList() override;
+
+    CReportCtrl* View() const { return view_; }
+    FileListLayout Layout() const { return layout_; }
+    int Count() const;
+    int RemoveColumn() const { return RemoveColumnOf(layout_); }
+    // The paths, in the order shown.
+    QStringList Paths() const;
+
+    // Measures the picture (its header only) and appends its row; "0X0" when it cannot be read.
+    void AddFileEntry(const QString& path);
+    // The open-file dialog, every chosen file added in the dialog's order, then ShowLastEntry.
+    void AddPictureFiles();
+    // The folder browser, then ScanFolder on the chosen folder.
+    void AddPictureFolder();
+    // Adds every picture of the folder tree, breadth-first. Returns at once; scanFinished tells the end.
+    void ScanFolder(const QString& folder);
+    bool IsScanning() const { return scan_ != nullptr; }
+    // Scrolls the last row into view and fits the ID column to its numbers and heading.
+    void ShowLastEntry();
+
+    void RemoveSelectedEntries();
+    void RemoveEntryAt(int row);
+    // Asks, then removes all rows and stops the scans; an empty list asks nothing.
+    void ClearEntries();
+
+    // Stops the scans and rebuilds the rows from FileList.txt, measured anew and numbered from 1.
+    void ReloadFromStore();
+    // Stops the scans (the rows shown are what is saved) and writes the rows to FileList.txt on a worker,
+    // with the progress window over the owner, which is disabled meanwhile. Returns when the file is
+    // written or the save was cancelled (then only the rows before the cancel are stored).
+    FileListSaveResult SaveToStore();
+
+Q_SIGNALS:
+    // The last queued folder scan has ended, run to its end or stopped.
+    void scanFinished();
+    // Rows were added or removed.
+    void rowsChanged();
+    // A save's progress window is up; the save starts right after.
+    void savingStarted(quolmir::CProgressDlg* dialog);
+
+private:
+    void AppendEntries(const QList<FileEntry>& entries);
+    void StartNextScan();
+    void StopScans();
+    void SetBusyCursor(bool busy);
+    void OnCellClicked(int row, int column);
+    void OnHeadingClicked(int column);
+    void OnPathsDropped(const QStringList& paths);
+
+    CReportCtrl* view_;
+    FileListLayout layout_;
+    QPointer<QWidget> owner_;
+    QIcon removeIcon_;
+    QStringList queuedFolders_;
+    QFutureWatcher<QList<FileEntry>>* scan_ = nullptr;
+    bool busyCursor_ = false;
+};
+
+} // namespace quolmir

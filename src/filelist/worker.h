@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <memory>
+#include <utility>
+
+namespace quolmir {
+
+// Runs work(promise) on a thread of pool and returns its future: the work reports results through the
+// promise and sees a cancel of the future as promise.isCanceled(). The future finishes when the work returns.
+template <typename T, typename Work>
+QFuture<T> RunWithPromise(QThreadPool& pool, Work work) {
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    pool.start([promise, work = std::move(work)]() mutable {
+        work(*promise);
+        promise->finish();
+    });
+    return future;
+}
+
+} // namespace quolmir

@@ -1,0 +1,392 @@
+// The file list over a real CReportCtrl: rows from files, folders and drops, removal by the red X, the
+// Remove heading and the Delete key, and the round trip through FileList.txt.
+#include "batch/progressdialog.h"
+#include "filelist/filelist.h"
+#include "filelist/reportctrl.h"
+#include "settings/fileliststore.h"
+
+#include "../settings/settingsfixture.h"
+#include "fakeservices.h"
+#include "recordingsink.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace quolmir;
+
+namespace {
+
+const QString kData = QStringLiteral(QUOLMIR_TESTDATA "/formats");
+const QString kPng = kData + "/png/basn0g08.png";   // 32 x 32
+const QString kGif = kData + "/gif/2x2.gif";        // 2 x 2
+const QString kBmp = kData + "/bmp/g_rgb24.bmp";    // 127 x 64
+const QString kJpeg = kData + "/jpeg/pil_hopper_orientation_2.jpg"; // 128 x 128
+
+// A window holding one list, as the wizard step and the pro mode window hold theirs.
+struct Window {
+    explicit Window(FileListLayout layout = FileListLayout::Wizard) {
+        owner.resize(700, 400);
+        auto* box = new QVBoxLayout(&owner);
+        view = new CReportCtrl(&owner);
+        box->addWidget(view);
+        list = std::make_unique<CFileList>(view, layout, &owner);
+    }
+    void Show() {
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    }
+    QStringList Column(int column) const {
+        QStringList cells;
+        for (int row = 0; row < view->ItemCount(); ++row)
+            cells.append(view->ItemText(row, column));
+        return cells;
+    }
+    QPoint CellCentre(int row, int column) const {
+        return view->visualRect(view->model()->index(row, column)).center();
+    }
+    void ClickHeading(int column) {
+        QHeaderView* header = view->header();
+        const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                            header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
+    }
+    bool WaitForScan() {
+        if (!list->IsScanning())
+            return true;
+        QSignalSpy finished(list.get(), &CFileList::scanFinished);
+        return finished.wait(20000) && !list->IsScanning();
+    }
+
+    QWidget owner;
+    CReportCtrl* view = nullptr;
+    std::unique_ptr<CFileList> list;
+};
+
+void Copy(const QString& from, const QString& to) {
+    QDir().mkpath(QFileInfo(to).path());
+    QVERIFY(QFile::copy(from, to));
+}
+
+void Write(const QString& file, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(file).path());
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Sends the drop of the urls to the list as the desktop would, after its drag has entered.
+void Drop(CReportCtrl* view, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = view->viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+}
+
+} // namespace
+
+class TestFileList : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rowsShowNumberPathSizeAndRedX_data() {
+        QTest::addColumn<FileListLayout>("layout");
+        QTest::addColumn<QStringList>("headings");
+        QTest::addColumn<QStringList>("cells");
+        QTest::newRow("wizard") << FileListLayout::Wizard
+                                << QStringList{"   ID ", "Name", "Size", "Remove"}
+                                << QStringList{"1", kBmp, "127X64", ""};
+        QTest::newRow("pro mode") << FileListLayout::ProMode
+                                  << QStringList{"   ID", "Name", "Width*Height", "Size (KB)", "Remove"}
+                                  << QStringList{"1", kBmp, "127X64", QString::number(QFileInfo(kBmp).size() / 1024), ""};
+    }
+    void rowsShowNumberPathSizeAndRedX() {
+        QFETCH(FileListLayout, layout);
+        QFETCH(QStringList, headings);
+        QFETCH(QStringList, cells);
+        Window w(layout);
+        QStringList shown;
+        for (int c = 0; c < w.view->columnCount(); ++c)
+            shown.append(w.view->headerItem()->text(c));
+        QCOMPARE(shown, headings);
+        QCOMPARE(w.list->RemoveColumn(), headings.size() - 1);
+
+        w.list->AddFileEntry(kBmp);
+        QCOMPARE(w.list->Count(), 1);
+        QStringList row;
+        for (int c = 0; c < headings.size(); ++c)
+            row.append(w.view->ItemText(0, c));
+        QCOMPARE(row, cells);
+        QTreeWidgetItem* item = w.view->topLevelItem(0);
+        QVERIFY(item->icon(0).isNull());
+        const QImage cross = item->icon(w.list->RemoveColumn()).pixmap(16, 16).toImage();
+        QCOMPARE(cross.size(), QSize(16, 16));
+        QVERIFY(qRed(cross.pixel(8, 8)) > 150 && qGreen(cross.pixel(8, 8)) < 100);
+        QCOMPARE(qAlpha(cross.pixel(0, 8)), 0);
+    }
+
+    void unreadableDuplicateAndRemovedRows() {
+        QTemporaryDir dir;
+        const QString text = dir.filePath("notes.jpg");
+        Write(text, "this is no picture\n");
+        Window w;
+        w.list->AddFileEntry(kPng);
+        w.list->AddFileEntry(text);
+        w.list->AddFileEntry(kPng);
+        w.list->AddFileEntry(dir.filePath("gone.png"));
+        QCOMPARE(w.Column(2), (QStringList{"32X32", "0X0", "32X32", "0X0"}));
+        QCOMPARE(w.Column(0), (QStringList{"1", "2", "3", "4"}));
+
+        // Numbers are never rewritten: the next row takes the count plus one, even if that repeats one.
+        w.list->RemoveEntryAt(1);
+        w.list->RemoveEntryAt(7); // no such row
+        w.list->AddFileEntry(kGif);
+        QCOMPARE(w.Column(0), (QStringList{"1", "3", "4", "4"}));
+        QCOMPARE(w.list->Paths(), (QStringList{kPng, kPng, dir.filePath("gone.png"), kGif}));
+    }
+
+    void scanIsBreadthFirstAndQueued() {
+        QTemporaryDir dir;
+        const QString root = dir.filePath("root");
+        Copy(kPng, root + "/b.png");
+        Copy(kGif, root + "/a/deeper/c.gif");
+        Copy(kBmp, root + "/a/d.BMP");
+        Copy(kJpeg, root + "/z/e.jpeg");
+        Write(root + "/a/readme.txt", "text");
+        Copy(kPng, root + "/a/deeper/f.tiff");
+        Copy(kJpeg, dir.filePath("second/g.jpg"));
+
+        Window w;
+        w.Show();
+        QSignalSpy finished(w.list.get(), &CFileList::scanFinished);
+        w.list->ScanFolder(root);
+        w.list->ScanFolder(dir.filePath("second"));
+        QVERIFY(w.list->IsScanning());
+        QVERIFY(QGuiApplication::overrideCursor());
+        QVERIFY(w.WaitForScan());
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!QGuiApplication::overrideCursor());
+
+        QCOMPARE(w.list->Paths(), (QStringList{root + "/b.png", root + "/a/d.BMP", root + "/z/e.jpeg",
+                                               root + "/a/deeper/c.gif", dir.filePath("second/g.jpg")}));
+        QCOMPARE(w.Column(0), (QStringList{"1", "2", "3", "4", "5"}));
+        QCOMPARE(w.Column(2), (QStringList{"32X32", "127X64", "128X128", "2X2", "128X128"}));
+    }
+
+    void addFilesAndFolderThroughTheDialogs() {
+        QTemporaryDir dir;
+        Copy(kGif, dir.filePath("pics/one.gif"));
+        FakeServices services;
+        services.fileAnswers.push_back({kPng, kBmp});
+        services.folderAnswers.push_back(dir.filePath("pics"));
+        Window w;
+        w.list->AddPictureFiles();
+        w.list->AddPictureFiles(); // cancelled: adds nothing
+        w.list->AddPictureFolder();
+        QVERIFY(w.WaitForScan());
+        w.list->AddPictureFolder(); // cancelled
+        QVERIFY(!w.list->IsScanning());
+
+        QCOMPARE(w.list->Paths(), (QStringList{kPng, kBmp, dir.filePath("pics/one.gif")}));
+        QVERIFY(services.fileFilters.at(0).startsWith(
+            "All Image Files (*.bmp *.gif *.jpg *.jpeg *.png *.tif *.wmf *.emf);;Windows BMP Files (*.bmp)"));
+        QCOMPARE(services.folderTitles.at(0), QStringLiteral("Please select a output folder"));
+    }
+
+    void redXRemovesItsRow() {
+        Window w;
+        w.Show();
+        for (const QString& path : {kPng, kGif, kBmp})
+            w.list->AddFileEntry(path);
+        QTest::mouseClick(w.view->viewport(), Qt::LeftButton, {}, w.CellCentre(1, 1)); // the name: stays
+        QCOMPARE(w.list->Count(), 3);
+        QTest::mouseClick(w.view->viewport(), Qt::LeftButton, {}, w.CellCentre(1, w.list->RemoveColumn()));
+        QCOMPARE(w.list->Paths(), (QStringList{kPng, kBmp}));
+        // Below the last row there is no row to remove.
+        QTest::mouseClick(w.view->viewport(), Qt::LeftButton, {},
+                          QPoint(w.CellCentre(1, w.list->RemoveColumn()).x(), w.view->viewport()->height() - 3));
+        QCOMPARE(w.list->Count(), 2);
+    }
+
+    void removeHeadingAsksBeforeClearing_data() {
+        QTest::addColumn<FileListLayout>("layout");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("wizard, yes") << FileListLayout::Wizard << true;
+        QTest::newRow("wizard, no") << FileListLayout::Wizard << false;
+        QTest::newRow("pro mode, yes") << FileListLayout::ProMode << true;
+        QTest::newRow("pro mode, no") << FileListLayout::ProMode << false;
+    }
+    void removeHeadingAsksBeforeClearing() {
+        QFETCH(FileListLayout, layout);
+        QFETCH(bool, yes);
+        FakeServices services;
+        services.confirmAnswers.push_back(yes);
+        Window w(layout);
+        w.Show();
+        for (const QString& path : {kPng, kGif, kBmp})
+            w.list->AddFileEntry(path);
+        w.ClickHeading(w.list->RemoveColumn());
+        QCOMPARE(services.questions,
+                 QStringList{"Please confirm|Do you want to remove all items in the list?"});
+        // No: the rows stay as they were, not shuffled by a sort of the empty Remove cells.
+        QCOMPARE(w.list->Paths(), yes ? QStringList{} : (QStringList{kPng, kGif, kBmp}));
+        w.ClickHeading(w.list->RemoveColumn());
+        QCOMPARE(services.questions.size(), yes ? 1 : 2);
+    }
+
+    void emptyListAsksNothing() {
+        FakeServices services;
+        services.confirmAnswers.push_back(true);
+        Window w;
+        w.Show();
+        QSignalSpy changed(w.list.get(), &CFileList::rowsChanged);
+        w.list->ClearEntries();
+        w.list->RemoveSelectedEntries();
+        w.ClickHeading(w.list->RemoveColumn());
+        QVERIFY(services.questions.isEmpty());
+        QCOMPARE(changed.size(), 0);
+    }
+
+    void deleteKeyRemovesSelectedRows_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::newRow("two of five") << 5 << QList<int>{1, 3};
+        QTest::newRow("all") << 4 << QList<int>{0, 1, 2, 3};
+        QList<int> many;
+        for (int row = 0; row < 150; ++row)
+            if (row % 3 != 1)
+                many.append(row);
+        QTest::newRow("a hundred of a hundred and fifty") << 150 << many;
+    }
+    void deleteKeyRemovesSelectedRows() {
+        QFETCH(int, rows);
+        QFETCH(QList<int>, selected);
+        Window w;
+        w.Show();
+        QStringList kept;
+        for (int row = 0; row < rows; ++row) {
+            const QString path = QStringLiteral("/nowhere/%1.png").arg(row);
+            w.list->AddFileEntry(path);
+            if (!selected.contains(row))
+                kept.append(path);
+        }
+        for (int row : selected)
+            w.view->topLevelItem(row)->setSelected(true);
+        w.view->setFocus();
+        QTest::keyClick(w.view, Qt::Key_Delete);
+        QCOMPARE(w.list->Paths(), kept);
+        QCOMPARE(w.view->selectedItems().size(), 0);
+    }
+
+    void droppedFilesAreAddedAndFoldersScanned() {
+        QTemporaryDir dir;
+        Copy(kGif, dir.filePath("drop/sub/one.gif"));
+        Copy(kPng, dir.filePath("drop/two.png"));
+        Write(dir.filePath("photo.data"), "not named like a picture");
+        Window w;
+        w.Show();
+        Drop(w.view, {QUrl::fromLocalFile(dir.filePath("photo.data")), QUrl("https://example.org/x.jpg"),
+                      QUrl::fromLocalFile(dir.filePath("drop")), QUrl::fromLocalFile(kBmp)});
+        QVERIFY(w.WaitForScan());
+        QCOMPARE(w.list->Paths(), (QStringList{dir.filePath("photo.data"), kBmp, dir.filePath("drop/two.png"),
+                                               dir.filePath("drop/sub/one.gif")}));
+        QCOMPARE(w.Column(2), (QStringList{"0X0", "127X64", "32X32", "2X2"}));
+
+        // A drag of web addresses alone is refused.
+        QMimeData web;
+        web.setUrls({QUrl("https://example.org/x.jpg")});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.view->viewport(), &enter);
+        QVERIFY(!enter.isAccepted());
+    }
+
+    void clearingStopsTheScan() {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("many")));
+        for (int i = 0; i < 300; ++i)
+            QVERIFY(QFile::link(kPng, dir.filePath(QStringLiteral("many/p%1.png").arg(i, 3, 10, QChar('0')))));
+        FakeServices services;
+        services.confirmAnswers.push_back(true);
+        Window w;
+        w.list->AddFileEntry(kGif);
+        QSignalSpy finished(w.list.get(), &CFileList::scanFinished);
+        w.list->ScanFolder(dir.filePath("many"));
+        w.list->ClearEntries();
+        QVERIFY(!w.list->IsScanning());
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QTest::qWait(300); // whatever the worker still had must not arrive
+        QCOMPARE(w.list->Count(), 0);
+    }
+
+    void saveAndReloadRoundTrip() {
+        TempHome home;
+        RecordingSink sink;
+        Window w(FileListLayout::ProMode);
+        w.Show();
+        for (const QString& path : {kJpeg, kGif, kBmp, kGif})
+            w.list->AddFileEntry(path);
+        w.view->SortRows(2, true); // "127X64", "128X128", "2X2", "2X2"; the store keeps the order shown
+        const QStringList shown = w.list->Paths();
+
+        bool ownerDisabled = false;
+        connect(w.list.get(), &CFileList::savingStarted, this,
+                [&](CProgressDlg*) { ownerDisabled = !w.owner.isEnabled(); });
+        const FileListSaveResult saved = w.list->SaveToStore();
+        QVERIFY(saved.written);
+        QCOMPARE(saved.rowsStored, 4);
+        QCOMPARE(saved.maxWidth, 128);
+        QCOMPARE(saved.maxHeight, 128);
+        QVERIFY(ownerDisabled);
+        QVERIFY(w.owner.isEnabled());
+        QVERIFY(!w.owner.findChild<QDialog*>("progressDialog"));
+        QCOMPARE(ReadFileListPaths(), shown);
+
+        Window other(FileListLayout::Wizard);
+        other.list->AddFileEntry(kPng);
+        other.list->RemoveEntryAt(0);
+        other.list->ReloadFromStore();
+        QCOMPARE(other.list->Paths(), shown);
+        QCOMPARE(other.Column(0), (QStringList{"1", "2", "3", "4"}));
+        QCOMPARE(other.Column(2), w.Column(2));
+        QVERIFY(sink.messages().isEmpty());
+    }
+
+    void cancelledSaveStoresOnlyTheRowsBefore() {
+        TempHome home;
+        RecordingSink sink;
+        Window w;
+        w.Show();
+        w.list->AddFileEntry(kPng);
+        QVERIFY(w.list->SaveToStore().written);
+        QCOMPARE(ReadFileListPaths(), QStringList{kPng});
+
+        w.list->AddFileEntry(kGif);
+        // Cancel is pressed as soon as the window shows, before the first row is stored.
+        connect(w.list.get(), &CFileList::savingStarted, this, [](CProgressDlg* dialog) {
+            auto* cancel = dialog->findChild<QPushButton*>("cancelButton");
+            QVERIFY(cancel);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        const FileListSaveResult saved = w.list->SaveToStore();
+        QVERIFY(saved.written);
+        QCOMPARE(saved.rowsStored, 0);
+        QCOMPARE(ReadFileListCount(), 0);
+        QVERIFY(w.owner.isEnabled());
+        QCOMPARE(w.list->Count(), 2); // the rows shown stay
+    }
+};
+
+QTEST_MAIN(TestFileList)
+#include "test_filelist.moc"
