@@ -1,0 +1,170 @@
+#include "imaging/preview.h"
+
+#include "imaging/codec.h"
+#include "imaging/deadline.h"
+#include "imaging/metafile.h"
+#include "imaging/resize.h"
+#include "imaging/srgb.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace quolmir {
+
+using vips::VError;
+using vips::VImage;
+
+PreviewPlacement PlacePreview(float imageWidth, float imageHeight, int areaLeft, int areaTop, int areaWidth,
+                              int areaHeight) {
+    PreviewPlacement placement;
+    if (areaWidth <= 0 || areaHeight <= 0 || !(imageWidth > 0) || !(imageHeight > 0))
+        return placement;
+    const float areaW = float(areaWidth);
+    const float areaH = float(areaHeight);
+    if (areaW > imageWidth && areaH > imageHeight) {
+        placement.width = imageWidth;
+        placement.height = imageHeight;
+    } else {
+        // The same ratio search as the best-match resize: the first ratio on the 0.0001 grid that puts both
+        // sides strictly inside, so a picture of exactly the area's size is shrunk by one step.
+        const TargetSize fitted = BestMatchScale(imageWidth, imageHeight, areaWidth, areaHeight);
+        placement.width = fitted.width;
+        placement.height = fitted.height;
+    }
+    placement.x = float(areaLeft) + (areaW - placement.width) * 0.5f;
+    placement.y = float(areaTop) + (areaH - placement.height) * 0.5f;
+    placement.visible = true;
+    return placement;
+}
+
+namespace {
+
+constexpr std::chrono::milliseconds kPreviewTimeLimit{30000};
+
+bool stopped(const std::atomic<bool>* stop) {
+    return stop && stop->load(std::memory_order_relaxed);
+}
+
+template <class T>
+Result<T> stoppedResult() {
+    return Result<T>::Failure(QStringLiteral("stopped"));
+}
+
+bool hasAlphaOrWideSamples(const VImage& image) {
+    const int bands = image.bands();
+    const bool alpha = bands == 2 || (bands == 4 && image.interpretation() != VIPS_INTERPRETATION_CMYK) ||
+                       bands == 5;
+    return alpha || image.format() != VIPS_FORMAT_UCHAR;
+}
+
+VImage computeInMemory(const VImage& image) {
+    const ComputeDeadline deadline(image, kPreviewTimeLimit);
+    return image.copy_memory();
+}
+
+PreviewPixels toPixels(const VImage& image, int sourceWidth, int sourceHeight) {
+    PreviewPixels pixels;
+    pixels.width = image.width();
+    pixels.height = image.height();
+    pixels.sourceWidth = sourceWidth;
+    pixels.sourceHeight = sourceHeight;
+    size_t size = 0;
+    void* data = image.write_to_memory(&size);
+    pixels.rgb = QByteArray(static_cast<const char*>(data), qsizetype(size));
+    g_free(data);
+    return pixels;
+}
+
+} // namespace
+
+Result<PreviewPixels> DecodePreview(const QString& path, int boxWidth, int boxHeight, const std::atomic<bool>* stop) {
+    using R = Result<PreviewPixels>;
+    const auto header = ImageCodec::ReadHeader(path);
+    if (!header)
+        return R::Failure(header.error());
+    if (stopped(stop))
+        return stoppedResult<PreviewPixels>();
+    const PreviewPlacement placed =
+        PlacePreview(float(header->width), float(header->height), 0, 0, boxWidth, boxHeight);
+    if (!placed.visible)
+        return R::Failure(QStringLiteral("nothing to show"));
+    // Whole pixels for the decoded picture; the painter draws it over the exact fractional placement.
+    const int width = std::max(1, int(std::lround(placed.width)));
+    const int height = std::max(1, int(std::lround(placed.height)));
+
+    if (MetafileRenderer::IsMetafile(header->format)) {
+        auto drawn = MetafileRenderer::Render(header->format, path, width, height);
+        if (!drawn)
+            return R::Failure(drawn.error());
+        return toPixels(drawn.value(), header->width, header->height);
+    }
+
+    const int shrink = ChooseDecodeShrink(float(header->width), float(header->height), float(width), float(height));
+    auto loaded = ImageCodec::Load(path, shrink);
+    if (!loaded)
+        return R::Failure(loaded.error());
+    if (stopped(stop))
+        return stoppedResult<PreviewPixels>();
+    try {
+        VImage image = loaded->image;
+        const bool swapped = loaded->orientation >= 5;
+        const double storedWidth = swapped ? height : width;
+        const double storedHeight = swapped ? width : height;
+        const bool early = hasAlphaOrWideSamples(image);
+        if (early)
+            image = ToSrgb8(image);
+        image = image.resize(storedWidth / image.width(),
+                             VImage::option()->set("vscale", storedHeight / image.height()));
+        if (!early)
+            image = ToSrgb8(image);
+        image = computeInMemory(image);
+        if (loaded->orientation > 1) {
+            image.set(VIPS_META_ORIENTATION, loaded->orientation);
+            image = image.autorot();
+        }
+        image = computeInMemory(CropToCanvas(image, width, height));
+        return toPixels(image, header->width, header->height);
+    } catch (const VError& e) {
+        return R::Failure(ImageCodec::DecodeErrorText(loaded->format, e));
+    }
+}
+
+Result<OutputEstimate> EstimateOutput(const QString& path, const ResizeSettings& resize,
+                                      const CompressSettings& compress, const std::atomic<bool>* stop) {
+    using R = Result<OutputEstimate>;
+    // ResizePicture reports an unknown match mode to the user; an estimate must stay silent.
+    if (!ComputeResizeSize(resize, 1, 1).matchModeKnown)
+        return R::Failure(QStringLiteral("unknown match mode \"%1\"").arg(resize.matchMode));
+    if (stopped(stop))
+        return stoppedResult<OutputEstimate>();
+    const auto resized = ResizePicture(path, resize);
+    if (!resized)
+        return R::Failure(resized.error());
+    if (stopped(stop))
+        return stoppedResult<OutputEstimate>();
+    const VImage pixels = resized->pixels;
+    const JpegEncoder encode = [&pixels, stop](int level) -> Result<QByteArray> {
+        if (stopped(stop))
+            return stoppedResult<QByteArray>();
+        return ImageCodec::EncodeJpeg(pixels, level);
+    };
+    const auto compressed = CompressPicture(encode, compress);
+    if (!compressed)
+        return R::Failure(compressed.error());
+    OutputEstimate estimate;
+    estimate.sourceWidth = resized->sourceWidth;
+    estimate.sourceHeight = resized->sourceHeight;
+    estimate.width = resized->width;
+    estimate.height = resized->height;
+    estimate.bytes = compressed->bytes.size();
+    estimate.level = compressed->level;
+    return estimate;
+}
+
+QString EstimateText(const OutputEstimate& estimate) {
+    const qint64 kb = std::max<qint64>(1, (estimate.bytes + 512) / 1024);
+    return QStringLiteral("%1 x %2 -> about %3 KB").arg(estimate.width).arg(estimate.height).arg(kb);
+}
+
+} // namespace quolmir

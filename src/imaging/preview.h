@@ -1,0 +1,63 @@
+#pragma once
+
+#include "imaging/compress.h"
+#include "imaging/geometry.h"
+#include "imaging/result.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+
+namespace quolmir {
+
+// Where a picture is drawn in the preview area: centred, at its natural size when it fits strictly inside,
+// otherwise shrunk with its proportions kept until both sides are strictly inside. Never enlarged.
+struct PreviewPlacement {
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+    bool visible = false; // false: nothing to draw (no area, or a picture without pixels)
+};
+
+PreviewPlacement PlacePreview(float imageWidth, float imageHeight, int areaLeft, int areaTop, int areaWidth,
+                              int areaHeight);
+
+// A picture decoded for the preview: 8-bit sRGB, three bytes a pixel, rows packed, no larger than the
+// preview area it was decoded for. sourceWidth x sourceHeight is the upright size of the file.
+struct PreviewPixels {
+    QByteArray rgb;
+    int width = 0;
+    int height = 0;
+    int sourceWidth = 0;
+    int sourceHeight = 0;
+};
+
+// Decodes the picture at path straight to the size it takes in an area of boxWidth x boxHeight: JPEGs are
+// shrunk while decoding, metafiles drawn at that size, orientation applied. Only the loaders the codec
+// allows are used. Thread-safe; meant for a worker thread. `stop` (may be null) abandons the work between
+// steps once it is set, with a failure.
+Result<PreviewPixels> DecodePreview(const QString& path, int boxWidth, int boxHeight,
+                                    const std::atomic<bool>* stop = nullptr);
+
+// What the batch would write for one picture under the given settings.
+struct OutputEstimate {
+    int sourceWidth = 0;
+    int sourceHeight = 0;
+    int width = 0;
+    int height = 0;
+    qint64 bytes = 0;
+    int level = 100;
+};
+
+// Resizes and compresses the picture exactly as the batch does, without writing anything. Never shows a
+// message: an unknown match mode is a failure here. Thread-safe; `stop` as for DecodePreview, also checked
+// between the encodings of the size search.
+Result<OutputEstimate> EstimateOutput(const QString& path, const ResizeSettings& resize,
+                                      const CompressSettings& compress, const std::atomic<bool>* stop = nullptr);
+
+// "1600 x 1200 -> about 412 KB": the output's dimensions and its size rounded to whole kilobytes (at least 1).
+QString EstimateText(const OutputEstimate& estimate);
+
+} // namespace quolmir

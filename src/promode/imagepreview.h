@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+
+namespace quolmir {
+
+class BackgroundDelivery;
+
+// The pro mode window's preview: one picture file centred on white, at its natural size when it fits
+// strictly inside the control and shrunk with its proportions kept when it does not; "Select Image to
+// Preview" when no file is set; plain white for a file that cannot be decoded.
+//
+// Decoding runs on a worker at the size the picture takes on screen (JPEGs shrink while decoding), never on
+// the user-interface thread. The last decoded picture is kept, so a repaint or a repeated SetPreviewPath of
+// the same file decodes nothing. Each request carries its own stop flag, raised when the next request
+// comes: a result that arrives after the selection moved on is dropped. The pixmap is made here, on the
+// user-interface thread.
+class CImagePreviewStatic : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kControlId = 1058;
+    static inline const QString kPlaceholderText = QStringLiteral("Select Image to Preview");
+
+    explicit CImagePreviewStatic(QWidget* parent = nullptr);
+    ~CImagePreviewStatic() override;
+
+    // Starts showing the current path; the owner calls it once the control is in place. 1: done.
+    int InitPreview();
+
+    // The file to show; empty for the placeholder. The same path again keeps what is shown or coming.
+    void SetPreviewPath(const QString& path);
+    QString PreviewPath() const { return path_; }
+
+    // Whether a decoded picture is on show, and where it is drawn in the control's coordinates.
+    bool HasPicture() const { return !pixmap_.isNull(); }
+    QRectF PictureRect() const;
+
+Q_SIGNALS:
+    // The picture of `path` was painted for the first time after its decoding.
+    void picturePainted(const QString& path);
+    // The file of `path` could not be decoded; the control stays white.
+    void pictureFailed(const QString& path, const QString& reason);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void requestDecode();
+
+    QString path_;
+    QPixmap pixmap_;
+    int sourceWidth_ = 0;
+    int sourceHeight_ = 0;
+    bool pending_ = false;        // a decode of path_ is under way
+    bool freshPixmap_ = false;    // pixmap_ has not been painted yet
+    bool initialised_ = false;
+    std::shared_ptr<std::atomic<bool>> stop_;
+    std::unique_ptr<BackgroundDelivery> delivery_;
+};
+
+} // namespace quolmir

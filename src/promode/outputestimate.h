@@ -1,0 +1,51 @@
+#pragma once
+
+#include "imaging/compress.h"
+#include "imaging/geometry.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+
+namespace quolmir {
+
+class BackgroundDelivery;
+
+// The line under the preview: what the batch would write for the previewed picture under the window's
+// current settings ("1600 x 1200 -> about 412 KB"). Worked out on a worker, the way the batch does it,
+// after the settings have been still for a moment, so typing in a field or running through the list does
+// not queue an estimate per keystroke. A newer request drops the older one's answer.
+class PreviewEstimate : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kQuietMs = 250;
+
+    explicit PreviewEstimate(QObject* parent = nullptr);
+    ~PreviewEstimate() override;
+
+    // The picture and settings to estimate; an empty path clears the text. The same request again keeps
+    // the answer already given or coming.
+    void Request(const QString& path, const ResizeSettings& resize, const CompressSettings& compress);
+    QString Text() const { return text_; }
+
+Q_SIGNALS:
+    void textChanged(const QString& text);
+
+private:
+    void start();
+    void setText(const QString& text);
+
+    QString path_;
+    ResizeSettings resize_;
+    CompressSettings compress_;
+    bool valid_ = false; // path_ and the settings describe a request already made
+    QString text_;
+    QTimer quiet_;
+    std::shared_ptr<std::atomic<bool>> stop_;
+    std::unique_ptr<BackgroundDelivery> delivery_;
+};
+
+} // namespace quolmir

@@ -1,0 +1,297 @@
+#include "batch/picturejob.h"
+#include "imaging/preview.h"
+#include "promode/imagepreview.h"
+
+#include "pictures.h"
+#include "resizesettings.h"
+
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+using namespace quolmir;
+
+namespace {
+
+QString testPicture(const QString& name) {
+    return QStringLiteral(QUOLMIR_TESTDATA "/formats/") + name;
+}
+
+// Counts the pixels of the grabbed control that are not white.
+int inkPixels(const QImage& image, const QRect& area) {
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixelColor(x, y) != QColor(Qt::white))
+                ++ink;
+    return ink;
+}
+
+CompressSettings level(int value) {
+    CompressSettings s;
+    s.mode = CompressMode::ByLevel;
+    s.level = value;
+    return s;
+}
+
+CompressSettings underKb(int kb) {
+    CompressSettings s;
+    s.mode = CompressMode::BySize;
+    s.fileSizeKb = kb;
+    return s;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(quolmir::CompressSettings)
+
+class TestImagePreview : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void placement_data() {
+        QTest::addColumn<float>("imageWidth");
+        QTest::addColumn<float>("imageHeight");
+        QTest::addColumn<int>("areaWidth");
+        QTest::addColumn<int>("areaHeight");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::newRow("fits: natural size, centred") << 100.f << 50.f << 200 << 180 << 50.0 << 65.0 << 100.0 << 50.0;
+        QTest::newRow("exactly the area: one step smaller")
+            << 200.f << 180.f << 200 << 180 << 0.01 << 0.009 << 199.98 << 179.982;
+        QTest::newRow("one side equal: shrunk") << 200.f << 90.f << 200 << 180 << 0.01 << 45.0045 << 199.98 << 89.991;
+        QTest::newRow("wide") << 400.f << 100.f << 200 << 180 << 0.005 << 65.0 << 199.99 << 49.9975;
+        QTest::newRow("tall") << 300.f << 3600.f << 200 << 180 << 92.5 << 0.0 << 15.0 << 180.0;
+        QTest::newRow("one pixel") << 1.f << 1.f << 200 << 180 << 99.5 << 89.5 << 1.0 << 1.0;
+    }
+    void placement() {
+        QFETCH(float, imageWidth);
+        QFETCH(float, imageHeight);
+        QFETCH(int, areaWidth);
+        QFETCH(int, areaHeight);
+        QFETCH(double, x);
+        QFETCH(double, y);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        const PreviewPlacement placed = PlacePreview(imageWidth, imageHeight, 10, 20, areaWidth, areaHeight);
+        QVERIFY(placed.visible);
+        QVERIFY(placed.width < float(areaWidth) || (imageWidth < float(areaWidth) && placed.width == imageWidth));
+        QVERIFY(placed.height < float(areaHeight));
+        QVERIFY2(std::abs(placed.width - width) < 0.02, qPrintable(QString::number(placed.width)));
+        QVERIFY2(std::abs(placed.height - height) < 0.02, qPrintable(QString::number(placed.height)));
+        QVERIFY2(std::abs(placed.x - (10 + x)) < 0.02, qPrintable(QString::number(placed.x)));
+        QVERIFY2(std::abs(placed.y - (20 + y)) < 0.02, qPrintable(QString::number(placed.y)));
+    }
+
+    // Past a ratio of 2048 a step of 0.0001 no longer changes a float; the search must still end inside.
+    void extremeProportionsEnd_data() {
+        QTest::addColumn<float>("imageWidth");
+        QTest::addColumn<float>("imageHeight");
+        QTest::newRow("very wide") << 1.0e6f << 1.f;
+        QTest::newRow("very tall") << 1.f << 3.0e6f;
+        QTest::newRow("huge both") << 6.0e7f << 6.0e7f;
+    }
+    void extremeProportionsEnd() {
+        QFETCH(float, imageWidth);
+        QFETCH(float, imageHeight);
+        const PreviewPlacement placed = PlacePreview(imageWidth, imageHeight, 0, 0, 200, 180);
+        QVERIFY(placed.visible);
+        QVERIFY(placed.width > 0 && placed.width < 200.f);
+        QVERIFY(placed.height > 0 && placed.height < 180.f);
+    }
+
+    void nothingToPlace_data() {
+        QTest::addColumn<float>("imageWidth");
+        QTest::addColumn<float>("imageHeight");
+        QTest::addColumn<int>("areaWidth");
+        QTest::addColumn<int>("areaHeight");
+        QTest::newRow("no area") << 100.f << 50.f << 0 << 180;
+        QTest::newRow("negative area") << 100.f << 50.f << 200 << -1;
+        QTest::newRow("picture without pixels") << 0.f << 0.f << 200 << 180;
+    }
+    void nothingToPlace() {
+        QFETCH(float, imageWidth);
+        QFETCH(float, imageHeight);
+        QFETCH(int, areaWidth);
+        QFETCH(int, areaHeight);
+        QVERIFY(!PlacePreview(imageWidth, imageHeight, 0, 0, areaWidth, areaHeight).visible);
+    }
+
+    // Decoded at the size it is drawn (whole pixels, rounded), upright, no larger than the area.
+    void decodesAtPreviewSize_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("sourceWidth");
+        QTest::addColumn<int>("sourceHeight");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("JPEG turned by its tag") << "jpeg/exif_Landscape_6.jpg" << 1800 << 1200 << 301 << 201;
+        QTest::newRow("small JPEG at natural size") << "jpeg/testorig.jpg" << 227 << 149 << 227 << 149;
+        QTest::newRow("BMP") << "bmp/g_rgb24.bmp" << 127 << 64 << 127 << 64;
+        QTest::newRow("PNG") << "png/PngSuite.png" << 256 << 256 << 251 << 251;
+    }
+    void decodesAtPreviewSize() {
+        QFETCH(QString, file);
+        QFETCH(int, sourceWidth);
+        QFETCH(int, sourceHeight);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const auto decoded = DecodePreview(testPicture(file), 301, 251);
+        QVERIFY2(decoded.ok(), qPrintable(decoded.error()));
+        QCOMPARE(decoded->sourceWidth, sourceWidth);
+        QCOMPARE(decoded->sourceHeight, sourceHeight);
+        QCOMPARE(decoded->width, width);
+        QCOMPARE(decoded->height, height);
+        QCOMPARE(decoded->rgb.size(), qsizetype(width) * height * 3);
+    }
+
+    void refusesWhatItCannotDecode_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("missing file") << QStringLiteral("/nonexistent/picture.jpg");
+        QTest::newRow("12-bit JPEG") << testPicture(QStringLiteral("jpeg/monkey12.jpg"));
+        QTest::newRow("broken BMP") << testPicture(QStringLiteral("bmp/b_badbitcount.bmp"));
+    }
+    void refusesWhatItCannotDecode() {
+        QFETCH(QString, path);
+        QVERIFY(!DecodePreview(path, 300, 250).ok());
+    }
+
+    // The estimate is what the batch writes for the same picture and settings, byte for byte in size.
+    void estimateMatchesTheBatch_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<ResizeSettings>("resize");
+        QTest::addColumn<CompressSettings>("compress");
+        QTest::newRow("percent, level") << "jpeg/exif_Landscape_6.jpg" << testsettings::percent(25) << level(80);
+        QTest::newRow("value, under size") << "jpeg/pil_flower2.jpg"
+                                           << testsettings::byValue(MatchMode::BestMatchBoth, 200, 200)
+                                           << underKb(6);
+        QTest::newRow("BMP, exact width") << "bmp/g_rgb24.bmp"
+                                          << testsettings::byValue(MatchMode::ExactMatchWidth, 300, 1) << level(50);
+    }
+    void estimateMatchesTheBatch() {
+        QFETCH(QString, file);
+        QFETCH(ResizeSettings, resize);
+        QFETCH(CompressSettings, compress);
+        const auto estimate = EstimateOutput(testPicture(file), resize, compress);
+        QVERIFY2(estimate.ok(), qPrintable(estimate.error()));
+
+        QTemporaryDir out;
+        PictureJob job{testPicture(file), out.filePath(QStringLiteral("out.jpg")), resize, compress};
+        const PictureOutcome written = ProcessPicture(job);
+        QCOMPARE(written.status, PictureStatus::Ok);
+        QCOMPARE(estimate->width, written.width);
+        QCOMPARE(estimate->height, written.height);
+        QCOMPARE(estimate->bytes, QFileInfo(job.output).size());
+        QCOMPARE(estimate->level, written.level);
+        QVERIFY(EstimateText(estimate.value())
+                    .startsWith(QStringLiteral("%1 x %2 -> about ").arg(written.width).arg(written.height)));
+    }
+
+    void estimateText() {
+        OutputEstimate e;
+        e.width = 1600;
+        e.height = 1200;
+        e.bytes = 412 * 1024 + 100;
+        QCOMPARE(EstimateText(e), QStringLiteral("1600 x 1200 -> about 412 KB"));
+        e.bytes = 10;
+        QCOMPARE(EstimateText(e), QStringLiteral("1600 x 1200 -> about 1 KB"));
+    }
+
+    void estimateOfAnUnknownMatchModeFailsQuietly() {
+        const auto estimate = EstimateOutput(testPicture(QStringLiteral("jpeg/testorig.jpg")),
+                                             testsettings::byValue(QStringLiteral("Nearest"), 100, 100), level(80));
+        QVERIFY(!estimate.ok());
+    }
+
+    void placeholderWithoutAPicture() {
+        CImagePreviewStatic preview;
+        preview.resize(200, 180);
+        preview.InitPreview();
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        const QImage shot = preview.grab().toImage();
+        // The text sits in the middle; the corners are white.
+        QVERIFY(inkPixels(shot, QRect(40, 80, 120, 20)) > 20);
+        QCOMPARE(inkPixels(shot, QRect(0, 0, 30, 30)), 0);
+        QCOMPARE(inkPixels(shot, QRect(0, 150, 200, 30)), 0);
+    }
+
+    void showsThePictureCentred() {
+        CImagePreviewStatic preview;
+        preview.resize(200, 180);
+        preview.InitPreview();
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QSignalSpy painted(&preview, &CImagePreviewStatic::picturePainted);
+        const QString path = testPicture(QStringLiteral("jpeg/exif_Landscape_6.jpg"));
+        preview.SetPreviewPath(path);
+        QVERIFY(painted.wait(10000));
+        QCOMPARE(painted.first().first().toString(), path);
+        QVERIFY(preview.HasPicture());
+        const QRectF at = preview.PictureRect();
+        QVERIFY(std::abs(at.width() - 199.98) < 0.02);
+        QVERIFY(std::abs(at.height() - 133.32) < 0.02);
+        QVERIFY(std::abs(at.top() - (180 - at.height()) / 2) < 0.01);
+
+        const QImage shot = preview.grab().toImage();
+        QCOMPARE(inkPixels(shot, QRect(0, 0, 200, 20)), 0);            // white above
+        QVERIFY(inkPixels(shot, QRect(0, 30, 200, 120)) > 200 * 100);  // the picture
+
+        // A repaint and the same path again decode nothing new.
+        preview.SetPreviewPath(path);
+        preview.repaint();
+        QTest::qWait(100);
+        QCOMPARE(painted.size(), 1);
+    }
+
+    void aFileThatIsNoPictureLeavesItWhite() {
+        QTemporaryDir dir;
+        const QString fake = dir.filePath(QStringLiteral("notes.jpg"));
+        QFile file(fake);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("just some text, not a picture\n");
+        file.close();
+
+        CImagePreviewStatic preview;
+        preview.resize(200, 180);
+        preview.InitPreview();
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QSignalSpy failed(&preview, &CImagePreviewStatic::pictureFailed);
+        preview.SetPreviewPath(fake);
+        QVERIFY(failed.wait(10000));
+        QVERIFY(!preview.HasPicture());
+        const QImage shot = preview.grab().toImage();
+        QCOMPARE(inkPixels(shot, shot.rect()), 0);
+    }
+
+    // Only the picture asked for last is shown, whatever order the decodes end in.
+    void aSelectionThatMovesOnDropsTheOlderPicture() {
+        CImagePreviewStatic preview;
+        preview.resize(300, 250);
+        preview.InitPreview();
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QSignalSpy painted(&preview, &CImagePreviewStatic::picturePainted);
+        const QString last = testPicture(QStringLiteral("jpeg/testorig.jpg"));
+        preview.SetPreviewPath(testPicture(QStringLiteral("jpeg/exif_Landscape_6.jpg")));
+        preview.SetPreviewPath(testPicture(QStringLiteral("png/PngSuite.png")));
+        preview.SetPreviewPath(last);
+        QVERIFY(painted.wait(10000));
+        QTest::qWait(300);
+        QCOMPARE(painted.size(), 1);
+        QCOMPARE(painted.first().first().toString(), last);
+        QCOMPARE(preview.PictureRect().size(), QSizeF(227, 149));
+
+        preview.SetPreviewPath(QString());
+        QVERIFY(!preview.HasPicture());
+    }
+};
+
+QTEST_MAIN(TestImagePreview)
+#include "test_imagepreview.moc"
