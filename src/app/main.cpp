@@ -1,5 +1,6 @@
 #include "app/allocator.h"
 #include "app/messageboxsink.h"
+#include "app/resources.h"
 #include "app/startup.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ int main(int argc, char* argv[]) {
     quolmir::TuneAllocatorForBatches();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quolmir"));
+    QApplication::setWindowIcon(quolmir::ProgramIcon(quolmir::kProgramIconId));
 
     // The sink comes first: making the data folder may already have something to report.
     quolmir::MessageBoxSink messages;

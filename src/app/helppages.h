@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace quolmir {
+
+// The program's help pages: its home page, the FAQ and one page per wizard step. They ship inside the
+// program, so help works offline.
+enum class HelpPage { Home, Faq, SelectFiles, Resize, Compress, Output };
+
+// The file:// address of a page, for AppShell().OpenPage. A browser cannot read the program's own
+// resources, so the pages (with their style sheet and picture, which they share and link to) are copied to
+// the "help" folder of the data folder first; a copy is rewritten only when it differs from the program's,
+// so an update of the program brings its new pages. When a page cannot be copied the address is still
+// given (an older copy may be there) or, without a data folder, it is empty: the page then does not open,
+// which the shell reports to nobody. User-interface thread.
+QString HelpPageUrl(HelpPage page);
+
+// The page's file name inside the help folder ("home.html", ...).
+QString HelpPageFileName(HelpPage page);
+
+} // namespace quolmir

@@ -1,0 +1,129 @@
+// Photographs the program's windows with sample content, for reviews and documentation:
+//
+//     quolmir-screenshots OUTDIR [SCENE...]     (no scene names: every scene)
+//     quolmir-screenshots --list
+//
+// Runs in a temporary home and data folder, so the user's settings and file list are never read or
+// touched. Opening a folder or page, and the open and folder dialogs, do nothing here.
+
+#include "scenes.h"
+
+#include "app/messages.h"
+#include "app/resources.h"
+#include "app/services.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <deque>
+
+namespace {
+
+class QuietDesktop : public quolmir::Shell, public quolmir::UserDialogs, public quolmir::MessageSink {
+public:
+    void OpenFolder(const QString&) override {}
+    void OpenPage(const QString&) override {}
+    bool Confirm(QWidget*, const QString&, const QString&) override { return false; }
+    QStringList ChooseFiles(QWidget*, const QString&) override { return {}; }
+    QString ChooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
+    void ShowMessage(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
+};
+
+// Points the user's folders into dir before Qt reads them.
+void UseTemporaryHome(const QTemporaryDir& dir) {
+    const struct {
+        const char* variable;
+        const char* folder;
+    } folders[] = {{"HOME", "home"}, {"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", "config"},
+                   {"XDG_CACHE_HOME", "cache"}};
+    for (const auto& f : folders) {
+        const QString path = dir.filePath(QString::fromLatin1(f.folder));
+        QDir().mkpath(path);
+        qputenv(f.variable, QFile::encodeName(path));
+    }
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: quolmir-screenshots OUTDIR [SCENE...]\n       quolmir-screenshots --list\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc >= 2 && QByteArray(argv[1]) == "--list") {
+        for (const Scene& scene : Scenes())
+            std::printf("%-12s %s\n", scene.name, scene.description);
+        return 0;
+    }
+    if (argc < 2)
+        return Usage();
+
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        std::fprintf(stderr, "cannot make a temporary folder\n");
+        return 1;
+    }
+    UseTemporaryHome(home);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quolmir"));
+    QApplication::setWindowIcon(quolmir::ProgramIcon(quolmir::kProgramIconId));
+    QuietDesktop desktop;
+    quolmir::SetAppShell(&desktop);
+    quolmir::SetAppDialogs(&desktop);
+    quolmir::SetMessageSink(&desktop);
+
+    const QStringList args = QApplication::arguments();
+    const QString outDir = args.at(1);
+    if (!QDir().mkpath(outDir)) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(outDir));
+        return 1;
+    }
+    const QStringList wanted = args.mid(2);
+    std::deque<const Scene*> queue;
+    for (const Scene& scene : Scenes())
+        if (wanted.isEmpty() || wanted.contains(QString::fromLatin1(scene.name)))
+            queue.push_back(&scene);
+    if (queue.size() != size_t(wanted.isEmpty() ? Scenes().size() : wanted.size())) {
+        std::fprintf(stderr, "unknown scene; --list shows them\n");
+        return 2;
+    }
+
+    // One scene at a time: show it, let it lay out and paint, grab it, close it, go on.
+    int failures = 0;
+    SceneWindow current;
+    std::function<void()> next = [&] {
+        current = {};
+        if (queue.empty()) {
+            QApplication::exit(failures == 0 ? 0 : 1);
+            return;
+        }
+        const Scene* scene = queue.front();
+        queue.pop_front();
+        current = scene->make();
+        current.shot->show();
+        QTimer::singleShot(250, [&, scene] {
+            const QString file = QDir(outDir).filePath(QString::fromLatin1(scene->name) + QStringLiteral(".png"));
+            if (current.shot->grab().save(file)) {
+                std::printf("%s\n", qPrintable(file));
+            } else {
+                std::fprintf(stderr, "cannot save %s\n", qPrintable(file));
+                ++failures;
+            }
+            current.shot->close();
+            QTimer::singleShot(0, next);
+        });
+    };
+    QTimer::singleShot(0, next);
+    const int result = QApplication::exec();
+
+    quolmir::SetMessageSink(nullptr);
+    quolmir::SetAppDialogs(nullptr);
+    quolmir::SetAppShell(nullptr);
+    return result;
+}

@@ -1,0 +1,125 @@
+#include "scenes.h"
+
+#include "app/aboutdialog.h"
+#include "app/appmenu.h"
+#include "app/linkstatusbar.h"
+#include "app/programinfo.h"
+#include "app/resources.h"
+#include "batch/progressdialog.h"
+#include "filelist/reportctrl.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// To add a window: write a function that builds it with believable content and add one row to the table at
+// the end of this file.
+
+namespace {
+
+using namespace quolmir;
+
+SceneWindow Only(QWidget* window) {
+    return {std::unique_ptr<QWidget>(window), window};
+}
+
+SceneWindow AboutBox() {
+    return Only(new CAboutDialog);
+}
+
+SceneWindow ProgressMidBatch() {
+    auto owner = std::make_unique<QWidget>();
+    owner->setWindowTitle(QStringLiteral("Quolmir"));
+    auto* dialog = new CProgressDlg(owner.get());
+    dialog->SetRange(0, 240);
+    dialog->SetPosition(97);
+    dialog->ShowStatusText(QStringLiteral("/home/anna/Pictures/2024 Lisbon/IMG_4127.JPG"));
+    dialog->setWindowTitle(QStringLiteral("File 97 of 240"));
+    return {std::move(owner), dialog};
+}
+
+SceneWindow ReportList() {
+    auto* list = new CReportCtrl;
+    list->setWindowTitle(QStringLiteral("Quolmir"));
+    list->setHeaderLabels({QStringLiteral("   ID "), QStringLiteral("Name"), QStringLiteral("Size"),
+                           QStringLiteral("Remove")});
+    const int widths[] = {50, 250, 60, 60};
+    for (int column = 0; column < 4; ++column)
+        list->setColumnWidth(column, widths[column]);
+    const struct {
+        const char* path;
+        const char* size;
+    } rows[] = {
+        {"/home/anna/Pictures/2024 Lisbon/IMG_4125.JPG", "4032X3024"},
+        {"/home/anna/Pictures/2024 Lisbon/IMG_4126.JPG", "3024X4032"},
+        {"/home/anna/Pictures/2024 Lisbon/tram.png", "1920X1080"},
+        {"/home/anna/Pictures/scans/letter-1987.tif", "2480X3508"},
+        {"/home/anna/Pictures/logo.emf", "800X600"},
+        {"/home/anna/Pictures/broken.jpg", "0X0"},
+    };
+    const QIcon remove = ProgramIcon(kRemoveIconId);
+    int number = 1;
+    for (const auto& row : rows) {
+        auto* item = new QTreeWidgetItem(list, {QString::number(number++), QString::fromUtf8(row.path),
+                                                QString::fromLatin1(row.size), QString()});
+        item->setIcon(3, remove);
+    }
+    list->topLevelItem(2)->setSelected(true);
+    list->resize(440, 190);
+    return Only(list);
+}
+
+// The frame the wizard and pro mode share: the menu bar on top, the link status bar at the bottom.
+SceneWindow MenuAndStatusBar() {
+    auto* window = new QWidget;
+    window->setWindowTitle(QStringLiteral("Quolmir"));
+    auto* menu = new QMenuBar(window);
+    BuildAppMenu(menu);
+    auto* bar = new CHpyerLinkStatusBar(window);
+    bar->SetPaneText(QString(40, u' ') + ProgramNotice());
+    bar->linkLeft = 120;
+    bar->linkRight = 350;
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setMenuBar(menu);
+    layout->addStretch();
+    layout->addWidget(bar);
+    window->resize(500, 120);
+    return Only(window);
+}
+
+// The navigation buttons' pictures as the wizard shows them, and the program's icon.
+SceneWindow Icons() {
+    auto* window = new QWidget;
+    window->setWindowTitle(QStringLiteral("Quolmir icons"));
+    auto* layout = new QHBoxLayout(window);
+    auto* program = new QLabel(window);
+    program->setPixmap(ProgramIcon(kProgramIconId).pixmap(64, 64));
+    layout->addWidget(program);
+    layout->addSpacing(24);
+    for (int id : {kBackIconId, kNextIconId, kStartIconId}) {
+        auto* button = new QToolButton(window);
+        button->setIcon(ProgramIcon(id));
+        button->setIconSize(QSize(kNavigationIconSize, kNavigationIconSize));
+        button->setFixedSize(64, 48 + 8);
+        button->setAutoRaise(false);
+        layout->addWidget(button);
+    }
+    layout->addStretch();
+    return Only(window);
+}
+
+} // namespace
+
+const std::vector<Scene>& Scenes() {
+    static const std::vector<Scene> scenes = {
+        {"about", "the about box", AboutBox},
+        {"progress", "the progress window in the middle of a batch", ProgressMidBatch},
+        {"reportlist", "a file list with a few rows, one selected", ReportList},
+        {"statusbar", "the menu bar and the link status bar of the main windows", MenuAndStatusBar},
+        {"icons", "the program icon and the wizard's Back, Next and Start buttons", Icons},
+    };
+    return scenes;
+}
