@@ -116,9 +116,15 @@ std::optional<QDateTime> LocaleDateTime(const QString& text) {
     return std::nullopt;
 }
 
+// A full path starts with a folder separator, which no locale's date or time format does; the list's Name
+// column is full of them, and trying every locale format on each is most of the cost of sorting by name.
+bool CannotBeDateTime(const QString& text) {
+    return text.isEmpty() || text.front() == u'/' || text.front() == u'\\';
+}
+
 const std::optional<QDateTime>& DateTimeOf(const CellKey& key) {
     if (!key.dateTime)
-        key.dateTime = key.text.isEmpty() ? std::nullopt : LocaleDateTime(key.text);
+        key.dateTime = CannotBeDateTime(key.text) ? std::nullopt : LocaleDateTime(key.text);
     return *key.dateTime;
 }
 

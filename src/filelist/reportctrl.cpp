@@ -4,6 +4,7 @@
 #include "filelist/quicksort.h"
 
 #include <QDropEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -129,15 +130,26 @@ void CReportCtrl::SortRows(int column, bool ascending) {
 
     const int count = topLevelItemCount();
     if (count >= 2) {
+        // Each distinct text is read once: a column of sizes holds few distinct texts among many rows, and
+        // a reading that fails as a date is slow.
         std::vector<CellKey> keys;
-        keys.reserve(std::size_t(count));
-        for (int row = 0; row < count; ++row)
-            keys.push_back(ReadCell(topLevelItem(row)->text(column)));
+        std::vector<std::size_t> keyOfRow(static_cast<std::size_t>(count));
+        QHash<QString, std::size_t> keyOfText;
+        keyOfText.reserve(count);
+        for (int row = 0; row < count; ++row) {
+            const QString text = topLevelItem(row)->text(column);
+            auto found = keyOfText.constFind(text);
+            if (found == keyOfText.cend()) {
+                found = keyOfText.insert(text, keys.size());
+                keys.push_back(ReadCell(text));
+            }
+            keyOfRow[std::size_t(row)] = *found;
+        }
         std::vector<int> order(static_cast<std::size_t>(count));
         for (int row = 0; row < count; ++row)
             order[std::size_t(row)] = row;
         QuickSortRows(order, ascending, [&](int p, int q) {
-            return CompareCellKeys(keys[std::size_t(p)], keys[std::size_t(q)]);
+            return CompareCellKeys(keys[keyOfRow[std::size_t(p)]], keys[keyOfRow[std::size_t(q)]]);
         });
 
         // Taking rows out drops them from the selection, so the selection and the current row are noted

@@ -156,6 +156,20 @@ private Q_SLOTS:
         QCOMPARE(w.list->Paths(), (QStringList{kPng, kPng, dir.filePath("gone.png"), kGif}));
     }
 
+    void aChangedFileIsMeasuredAgain() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("photo.png");
+        Copy(kPng, path);
+        Window w;
+        w.list->AddFileEntry(path);
+        QVERIFY(QFile::remove(path));
+        Copy(kBmp, path); // same name, another picture
+        w.list->AddFileEntry(path);
+        QVERIFY(QFile::remove(path));
+        w.list->AddFileEntry(path);
+        QCOMPARE(w.Column(2), (QStringList{"32X32", "127X64", "0X0"}));
+    }
+
     void scanIsBreadthFirstAndQueued() {
         QTemporaryDir dir;
         const QString root = dir.filePath("root");
