@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPalette>
 
 namespace quolmir {
 
@@ -46,16 +47,25 @@ void CHpyerLinkStatusBar::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CHpyerLinkStatusBar::mouseMoveEvent(QMouseEvent* event) {
-    if (InLinkStretch(event->position().toPoint().x()))
-        setCursor(Qt::PointingHandCursor);
-    else
-        unsetCursor();
+    ShowHover(InLinkStretch(event->position().toPoint().x()));
     QStatusBar::mouseMoveEvent(event);
 }
 
 void CHpyerLinkStatusBar::leaveEvent(QEvent* event) {
-    unsetCursor();
+    ShowHover(false);
     QStatusBar::leaveEvent(event);
+}
+
+void CHpyerLinkStatusBar::ShowHover(bool overLink) {
+    if (overLink == hovering_)
+        return;
+    hovering_ = overLink;
+    // Over the stretch the pointer becomes a hand and the text takes the link colour, as a link does.
+    if (overLink)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    pane_->setForegroundRole(overLink ? QPalette::Link : QPalette::WindowText);
 }
 
 } // namespace quolmir

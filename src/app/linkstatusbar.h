@@ -11,10 +11,10 @@ inline constexpr int kStatusBarId = 59393;
 inline constexpr int kStatusPaneId = 103;
 
 // The status bar at the bottom of the wizard and of pro mode, with a stretch that opens a page when
-// clicked. A left click released at an x strictly between linkLeft and linkRight (bar pixels), at any height
-// within the bar, opens linkUrl through the application's shell; a click anywhere else does nothing. The
-// pointer turns into a pointing hand over the stretch. The owner sets the address, the stretch and the pane
-// text. User-interface thread only.
+// clicked. A left click released at an x strictly between linkLeft and linkRight (bar pixels), at any
+// height within the bar, opens linkUrl through the application's shell; a click anywhere else does
+// nothing. Over the stretch the pointer turns into a pointing hand and the pane's text takes the link
+// colour. The owner sets the address, the stretch and the pane text. User-interface thread only.
 class CHpyerLinkStatusBar : public QStatusBar {
     Q_OBJECT
 
@@ -41,8 +41,11 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void ShowHover(bool overLink);
+
     QString linkUrl;
     QLabel* pane_;
+    bool hovering_ = false;
 };
 
 } // namespace quolmir

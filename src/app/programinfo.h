@@ -12,7 +12,7 @@ inline QString ProgramVersionText() {
 // The one-line notice of the program's name and years, shown in the about box and, after its leading
 // blanks, in the windows' status bars.
 inline QString ProgramNotice() {
-    return QStringLiteral("Quolmir \u00A9 2025-2026. Make your pictures smaller.");
+    return QStringLiteral("Quolmir \u00A9 2025-2026");
 }
 
 } // namespace quolmir

@@ -12,8 +12,6 @@ QString IconResourcePath(int resourceId) {
         return QStringLiteral(":/icons/icon-147-back.svg");
     case kStartIconId:
         return QStringLiteral(":/icons/icon-148-start.svg");
-    case kRemoveIconId:
-        return QStringLiteral(":/icons/remove.svg");
     default:
         return {};
     }

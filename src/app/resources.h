@@ -10,7 +10,6 @@ inline constexpr int kProgramIconId = 128; // the program; every window's icon
 inline constexpr int kNextIconId = 145;    // wizard: Next
 inline constexpr int kBackIconId = 147;    // wizard: Back
 inline constexpr int kStartIconId = 148;   // wizard: Start (the last step's Finish)
-inline constexpr int kRemoveIconId = 149;  // removing rows from a file list
 
 // The size at which the wizard's navigation buttons show their pictures.
 inline constexpr int kNavigationIconSize = 48;

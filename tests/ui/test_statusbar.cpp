@@ -1,7 +1,9 @@
 #include "app/linkstatusbar.h"
+#include "app/resources.h"
 
 #include "fakeservices.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -82,7 +84,7 @@ private Q_SLOTS:
         QCOMPARE(bar.PaneText(), text);
     }
 
-    void pointerIsAHandOnlyOverTheStretch() {
+    void pointerAndTextLookLikeALinkOnlyOverTheStretch() {
         QWidget window;
         window.resize(500, 60);
         CHpyerLinkStatusBar bar(&window);
@@ -92,10 +94,15 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
+        auto* pane = bar.findChild<QLabel*>(ControlName(kStatusPaneId));
+        QVERIFY(pane);
+
         MoveTo(bar, QPoint(200, 10));
         QCOMPARE(bar.cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(pane->foregroundRole(), QPalette::Link);
         MoveTo(bar, QPoint(120, 10));
         QCOMPARE(bar.cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(pane->foregroundRole(), QPalette::WindowText);
         MoveTo(bar, QPoint(349, 19));
         QCOMPARE(bar.cursor().shape(), Qt::PointingHandCursor);
     }

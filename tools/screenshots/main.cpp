@@ -39,10 +39,11 @@ void UseTemporaryHome(const QTemporaryDir& dir) {
         const char* variable;
         const char* folder;
     } folders[] = {{"HOME", "home"}, {"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", "config"},
-                   {"XDG_CACHE_HOME", "cache"}};
+                   {"XDG_CACHE_HOME", "cache"}, {"XDG_RUNTIME_DIR", "runtime"}};
     for (const auto& f : folders) {
         const QString path = dir.filePath(QString::fromLatin1(f.folder));
         QDir().mkpath(path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv(f.variable, QFile::encodeName(path));
     }
 }
@@ -73,6 +74,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quolmir"));
     QApplication::setWindowIcon(quolmir::ProgramIcon(quolmir::kProgramIconId));
+    // Each scene's window is closed before the next is shown; that must not end the tool.
+    QApplication::setQuitOnLastWindowClosed(false);
     QuietDesktop desktop;
     quolmir::SetAppShell(&desktop);
     quolmir::SetAppDialogs(&desktop);
@@ -107,7 +110,10 @@ int main(int argc, char* argv[]) {
         queue.pop_front();
         current = scene->make();
         current.shot->show();
-        QTimer::singleShot(250, [&, scene] {
+        // A window can take the focus only once it is mapped; lists draw their selection differently in
+        // an inactive window.
+        QTimer::singleShot(150, [&] { current.shot->activateWindow(); });
+        QTimer::singleShot(300, [&, scene] {
             const QString file = QDir(outDir).filePath(QString::fromLatin1(scene->name) + QStringLiteral(".png"));
             if (current.shot->grab().save(file)) {
                 std::printf("%s\n", qPrintable(file));

@@ -6,6 +6,7 @@
 #include "app/programinfo.h"
 #include "app/resources.h"
 #include "batch/progressdialog.h"
+#include "filelist/removeicon.h"
 #include "filelist/reportctrl.h"
 
 #include <QHBoxLayout>
@@ -59,7 +60,7 @@ SceneWindow ReportList() {
         {"/home/anna/Pictures/logo.emf", "800X600"},
         {"/home/anna/Pictures/broken.jpg", "0X0"},
     };
-    const QIcon remove = ProgramIcon(kRemoveIconId);
+    const QIcon remove = RemoveIcon();
     int number = 1;
     for (const auto& row : rows) {
         auto* item = new QTreeWidgetItem(list, {QString::number(number++), QString::fromUtf8(row.path),
