@@ -1,0 +1,180 @@
+#include "wizard/compressoptionpage.h"
+
+#include "settings/profile.h"
+#include "wizard/inputcheck.h"
+#include "wizard/pagecontrols.h"
+#include "wizard/updownbuttons.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace quolmir {
+
+namespace {
+
+constexpr int kLevelMin = 0;
+constexpr int kLevelMax = 100;
+
+// Checked in this order when the step is left; a failing box is reset to the last number.
+constexpr InputRule kCompressRules[] = {
+    {CCompressOptionPage::kLevelRadioId, CCompressOptionPage::kLevelEditId, 0, 100, 100},
+    {CCompressOptionPage::kSizeRadioId, CCompressOptionPage::kSizeEditId, 1, 2147483647, 100},
+};
+
+} // namespace
+
+CCompressOptionPage::CCompressOptionPage(QWidget* parent) : CWizardStep(parent), modes_(new QButtonGroup(this)) {
+    setObjectName(QStringLiteral("compressOptionPage"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->setSpacing(8);
+    layout->addWidget(MakeStepTitle(QStringLiteral("Step 3 of 3, Compress Options"), this));
+    layout->addWidget(BuildLevelGroup());
+    layout->addWidget(BuildSizeGroup());
+    layout->addStretch(1);
+
+    modes_->addButton(levelRadio_);
+    modes_->addButton(sizeRadio_);
+    levelSlider_->setRange(kLevelMin, kLevelMax);
+    StepBoxWithArrows(sizeSpin_, sizeEdit_);
+    levelSpin_->SetKeyTarget(levelEdit_);
+
+    connect(levelRadio_, &QRadioButton::clicked, this, [this] { OnLevelMode(); });
+    connect(sizeRadio_, &QRadioButton::clicked, this, [this] { OnSizeMode(); });
+    // Every move the user makes writes the position into the box; setting the slider from the box does not.
+    connect(levelSlider_, &QSlider::actionTriggered, this,
+            [this] { levelEdit_->setText(QString::number(levelSlider_->sliderPosition())); });
+    connect(levelEdit_, &QLineEdit::textChanged, this, [this](const QString& text) { OnLevelTextChanged(text); });
+    connect(levelSpin_, &CUpDownButtons::Stepped, this, [this](int delta) { OnLevelStepped(delta); });
+}
+
+QWidget* CCompressOptionPage::BuildLevelGroup() {
+    auto* group = new QGroupBox(this);
+    auto* layout = new QVBoxLayout(group);
+    levelRadio_ = new QRadioButton(QStringLiteral("Compress By level"), group);
+    levelRadio_->setObjectName(QStringLiteral("levelRadio"));
+    layout->addWidget(levelRadio_, 0, Qt::AlignLeft);
+
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(20, 0, 0, 0);
+    grid->setVerticalSpacing(0);
+    levelSlider_ = new QSlider(Qt::Horizontal, group);
+    levelSlider_->setObjectName(QStringLiteral("levelSlider"));
+    levelSlider_->setTickPosition(QSlider::NoTicks);
+    levelEdit_ = MakeNumberEdit(QStringLiteral("levelEdit"), group, 3);
+    levelSpin_ = new CUpDownButtons(group);
+    levelSpin_->setObjectName(QStringLiteral("levelSpin"));
+    grid->addWidget(new QLabel(QStringLiteral("Small size"), group), 0, 0, Qt::AlignLeft);
+    grid->addWidget(new QLabel(QStringLiteral("High quality"), group), 0, 1, Qt::AlignRight);
+    grid->addWidget(levelSlider_, 1, 0, 1, 2);
+    auto* box = new QHBoxLayout;
+    box->setSpacing(0);
+    box->addSpacing(8);
+    box->addWidget(levelEdit_);
+    box->addWidget(levelSpin_);
+    grid->addLayout(box, 1, 2);
+    layout->addLayout(grid);
+    return group;
+}
+
+QWidget* CCompressOptionPage::BuildSizeGroup() {
+    auto* group = new QGroupBox(this);
+    auto* layout = new QVBoxLayout(group);
+    sizeRadio_ = new QRadioButton(QStringLiteral("Make  picture file size less than"), group);
+    sizeRadio_->setObjectName(QStringLiteral("sizeRadio"));
+    layout->addWidget(sizeRadio_, 0, Qt::AlignLeft);
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(20, 0, 0, 0);
+    row->setSpacing(0);
+    sizeEdit_ = MakeNumberEdit(QStringLiteral("sizeEdit"), group, 8);
+    sizeSpin_ = new CUpDownButtons(group);
+    sizeSpin_->setObjectName(QStringLiteral("sizeSpin"));
+    auto* unit = new QLabel(QStringLiteral("KB(Kilobyte)"), group);
+    unit->setObjectName(QStringLiteral("sizeUnit"));
+    row->addWidget(sizeEdit_);
+    row->addWidget(sizeSpin_);
+    row->addSpacing(6);
+    row->addWidget(unit);
+    row->addStretch(1);
+    layout->addLayout(row);
+    return group;
+}
+
+void CCompressOptionPage::OnLevelMode() {
+    for (QWidget* w : std::initializer_list<QWidget*>{levelSlider_, levelEdit_, levelSpin_})
+        w->setEnabled(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{sizeEdit_, sizeSpin_})
+        w->setEnabled(false);
+}
+
+void CCompressOptionPage::OnSizeMode() {
+    for (QWidget* w : std::initializer_list<QWidget*>{levelSlider_, levelEdit_, levelSpin_})
+        w->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{sizeEdit_, sizeSpin_})
+        w->setEnabled(true);
+}
+
+// The slider follows the box within its range; the box keeps what was typed until the step is left.
+void CCompressOptionPage::OnLevelTextChanged(const QString& text) {
+    const QSignalBlocker blocker(levelSlider_);
+    levelSlider_->setValue(std::clamp(ReadSignedFieldInt(text), kLevelMin, kLevelMax));
+}
+
+void CCompressOptionPage::OnLevelStepped(int delta) {
+    const int level = StepWithinRange(ReadSignedFieldInt(levelEdit_->text()), delta, kLevelMin, kLevelMax);
+    levelEdit_->setText(QString::number(level));
+}
+
+void CCompressOptionPage::OnSetActive() {
+    LoadCompressSettings();
+}
+
+bool CCompressOptionPage::OnKillActive() {
+    DialogInputFields fields;
+    fields.AddRadio(kLevelRadioId, levelRadio_)
+        .AddRadio(kSizeRadioId, sizeRadio_)
+        .AddEdit(kLevelEditId, levelEdit_)
+        .AddEdit(kSizeEditId, sizeEdit_);
+    if (!CheckInputRules(fields, kCompressRules))
+        return false;
+    SaveCompressSettings();
+    return true;
+}
+
+// Both numbers are loaded whatever the mode.
+void CCompressOptionPage::LoadCompressSettings() {
+    const CompressPageSettings settings = ReadCompressPageSettings();
+    if (settings.mode == CompressMode::BySize) {
+        sizeRadio_->setChecked(true);
+        OnSizeMode();
+    } else {
+        levelRadio_->setChecked(true);
+        OnLevelMode();
+    }
+    levelEdit_->setText(settings.level);
+    sizeEdit_->setText(settings.fileSizeKb);
+}
+
+// In the size mode the level written is the slider's; a failed write has been reported and the step is
+// left anyway.
+void CCompressOptionPage::SaveCompressSettings() {
+    ProfileChanges()
+        .SetCompressLevel(levelSlider_->value())
+        .SetCompressFileSize(ReadSignedFieldInt(sizeEdit_->text()))
+        .SetCompressMode(levelRadio_->isChecked() ? CompressMode::ByLevel : CompressMode::BySize)
+        .Write();
+}
+
+} // namespace quolmir

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "wizard/wizardstep.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace quolmir {
+
+// The last step: the folder the reduced pictures go to, and whether it opens when the run ends. Each new
+// wizard starts with the default output folder and the box ticked, whatever the profile holds. The two
+// "Output" settings are written whenever the step is left and before each run; Start runs the batch behind a
+// progress window and the step stays, so the user can change settings and start again. User-interface
+// thread only.
+class COutputOptionPage : public CWizardStep {
+    Q_OBJECT
+
+public:
+    static constexpr int kDialogId = 118;
+    static constexpr int kFolderEditId = 1000;
+    static constexpr int kBrowseButtonId = 1001;
+    static constexpr int kDefaultButtonId = 1002;
+    static constexpr int kViewButtonId = 1017;
+    static constexpr int kOpenFolderCheckId = 1037;
+
+    explicit COutputOptionPage(QWidget* parent = nullptr);
+
+    bool OnKillActive() override;
+    void OnWizardFinish() override;
+
+    void BrowseOutputFolder();
+    void ShowDefaultOutputFolder();
+    void ViewOutputFolder();
+
+private:
+    void SaveOutputSettings();
+
+    QLineEdit* folderEdit_;
+    QPushButton* browseButton_;
+    QPushButton* defaultButton_;
+    QPushButton* viewButton_;
+    QCheckBox* openFolderCheck_;
+};
+
+} // namespace quolmir

@@ -1,0 +1,185 @@
+#include "stepfixture.h"
+
+#include "wizard/compressoptionpage.h"
+#include "wizard/updownbuttons.h"
+
+#include <QLabel>
+#include <QRadioButton>
+#include <QSlider>
+#include <QToolButton>
+
+using namespace quolmir;
+
+namespace {
+
+using Fixture = StepFixture<CCompressOptionPage>;
+
+QString Text(Fixture& f, const char* box) {
+    return f.Find<QLineEdit>(QString::fromLatin1(box))->text();
+}
+
+void ChooseSizeMode(Fixture& f, bool size) {
+    QTest::mouseClick(f.Find<QRadioButton>(size ? QStringLiteral("sizeRadio") : QStringLiteral("levelRadio")),
+                      Qt::LeftButton);
+}
+
+void Click(Fixture& f, const char* arrows, bool up) {
+    auto* buttons = f.Find<CUpDownButtons>(QString::fromLatin1(arrows));
+    QTest::mouseClick(buttons->findChild<QToolButton*>(up ? QStringLiteral("upButton") : QStringLiteral("downButton")),
+                      Qt::LeftButton);
+}
+
+} // namespace
+
+class TestCompressOptionPage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void showsItsTexts() {
+        Fixture f;
+        QCOMPARE(f.Find<QRadioButton>(QStringLiteral("levelRadio"))->text(), QStringLiteral("Compress By level"));
+        QCOMPARE(f.Find<QRadioButton>(QStringLiteral("sizeRadio"))->text(),
+                 QStringLiteral("Make  picture file size less than"));
+        QCOMPARE(f.Find<QLabel>(QStringLiteral("sizeUnit"))->text(), QStringLiteral("KB(Kilobyte)"));
+        QCOMPARE(f.Find<QLabel>(QStringLiteral("stepTitle"))->text(), QStringLiteral("Step 3 of 3, Compress Options"));
+    }
+
+    void loadsWhatTheProfileHolds_data() {
+        QTest::addColumn<QByteArray>("profile");
+        QTest::addColumn<bool>("sizeMode");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("empty profile") << QByteArray() << false << "100" << "100";
+        QTest::newRow("level mode") << QByteArray("[Compress]\r\nMode=Level\r\nLevel=0\r\nFileSize=30\r\n") << false
+                                    << "0" << "30";
+        QTest::newRow("size mode") << QByteArray("[Compress]\r\nMode=Size\r\nLevel=30\r\nFileSize=250\r\n") << true
+                                   << "30" << "250";
+        QTest::newRow("other letter case is the size mode") << QByteArray("[Compress]\r\nMode=level\r\n") << true
+                                                             << "100" << "100";
+    }
+    void loadsWhatTheProfileHolds() {
+        QFETCH(QByteArray, profile);
+        QFETCH(bool, sizeMode);
+        QFETCH(QString, level);
+        QFETCH(QString, size);
+        Fixture f(profile);
+        f.step->OnSetActive();
+        QCOMPARE(f.Find<QRadioButton>(QStringLiteral("sizeRadio"))->isChecked(), sizeMode);
+        QCOMPARE(f.Find<QRadioButton>(QStringLiteral("levelRadio"))->isChecked(), !sizeMode);
+        QCOMPARE(Text(f, "levelEdit"), level);
+        QCOMPARE(f.Find<QSlider>(QStringLiteral("levelSlider"))->value(), level.toInt());
+        QCOMPARE(Text(f, "sizeEdit"), size);
+        for (const char* name : {"levelEdit", "levelSlider", "levelSpin"})
+            QCOMPARE(f.Find(QString::fromLatin1(name))->isEnabled(), !sizeMode);
+        for (const char* name : {"sizeEdit", "sizeSpin"})
+            QCOMPARE(f.Find(QString::fromLatin1(name))->isEnabled(), sizeMode);
+        QCOMPARE(f.messages.messages(), QStringList());
+    }
+
+    void leavingChecksTheChosenModesBox_data() {
+        QTest::addColumn<bool>("sizeMode");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("failing");
+        QTest::newRow("level 0") << false << "0" << "100" << "";
+        QTest::newRow("level 100") << false << "100" << "x" << "";
+        QTest::newRow("level 250") << false << "250" << "100" << "levelEdit";
+        // An empty box reads as 0, which the level's range allows: the level written is 0.
+        QTest::newRow("level empty") << false << "" << "100" << "";
+        QTest::newRow("level with a letter") << false << "9z" << "100" << "levelEdit";
+        QTest::newRow("size mode ignores the level") << true << "abc" << "1" << "";
+        QTest::newRow("size empty") << true << "50" << "" << "sizeEdit";
+        QTest::newRow("size zero") << true << "50" << "0" << "sizeEdit";
+        QTest::newRow("size negative") << true << "50" << "-1" << "sizeEdit";
+    }
+    void leavingChecksTheChosenModesBox() {
+        QFETCH(bool, sizeMode);
+        QFETCH(QString, level);
+        QFETCH(QString, size);
+        QFETCH(QString, failing);
+        Fixture f;
+        f.step->OnSetActive();
+        f.Find<QLineEdit>(QStringLiteral("levelEdit"))->setText(level);
+        f.Find<QLineEdit>(QStringLiteral("sizeEdit"))->setText(size);
+        ChooseSizeMode(f, sizeMode);
+        QCOMPARE(f.step->OnKillActive(), failing.isEmpty());
+        for (const char* name : {"levelEdit", "sizeEdit"}) {
+            auto* box = f.Find<QLineEdit>(QString::fromLatin1(name));
+            const bool bad = failing == QString::fromLatin1(name);
+            QCOMPARE(box->text(), bad ? QStringLiteral("100") : QString::fromLatin1(name) == u"levelEdit" ? level : size);
+            QCOMPARE(IsFlashing(box), bad);
+        }
+        if (!failing.isEmpty()) {
+            QCOMPARE(Fixture::Key("Compress", "Mode"), QString());
+            return;
+        }
+        QCOMPARE(Fixture::Key("Compress", "Mode"), sizeMode ? QStringLiteral("Size") : QStringLiteral("Level"));
+        // The level written is the slider's, in both modes.
+        QCOMPARE(Fixture::Key("Compress", "Level"),
+                 QString::number(f.Find<QSlider>(QStringLiteral("levelSlider"))->value()));
+        QCOMPARE(Fixture::Key("Compress", "FileSize"), QString::number(size.toInt()));
+    }
+
+    void typedLevelMovesTheSliderWithinRange() {
+        Fixture f;
+        f.step->OnSetActive();
+        f.Type(QStringLiteral("levelEdit"), QStringLiteral("250"));
+        QCOMPARE(f.Find<QSlider>(QStringLiteral("levelSlider"))->value(), 100);
+        QCOMPARE(Text(f, "levelEdit"), QStringLiteral("250"));
+        // A move of the slider, even one that stays at 100, writes its position into the box.
+        auto* bar = f.Find<QSlider>(QStringLiteral("levelSlider"));
+        bar->setFocus();
+        QTest::keyClick(bar, Qt::Key_End);
+        QCOMPARE(Text(f, "levelEdit"), QStringLiteral("100"));
+        QTest::keyClick(bar, Qt::Key_Left);
+        QCOMPARE(Text(f, "levelEdit"), QStringLiteral("99"));
+        f.Type(QStringLiteral("levelEdit"), QStringLiteral("35"));
+        QCOMPARE(f.Find<QSlider>(QStringLiteral("levelSlider"))->value(), 35);
+        QVERIFY(f.step->OnKillActive());
+        QCOMPARE(Fixture::Key("Compress", "Level"), QStringLiteral("35"));
+    }
+
+    void arrowsStepTheBoxes_data() {
+        QTest::addColumn<bool>("sizeMode");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("level up") << false << "50" << true << "51";
+        QTest::newRow("level up at 100") << false << "100" << true << "100";
+        QTest::newRow("level down at 0") << false << "0" << false << "0";
+        QTest::newRow("level up from above") << false << "250" << true << "100";
+        QTest::newRow("size up") << true << "100" << true << "101";
+        QTest::newRow("size down from 1") << true << "1" << false << "0";
+        QTest::newRow("size down from 0") << true << "0" << false << "-1";
+    }
+    void arrowsStepTheBoxes() {
+        QFETCH(bool, sizeMode);
+        QFETCH(QString, start);
+        QFETCH(bool, up);
+        QFETCH(QString, after);
+        Fixture f;
+        f.step->OnSetActive();
+        ChooseSizeMode(f, sizeMode);
+        const char* box = sizeMode ? "sizeEdit" : "levelEdit";
+        f.Find<QLineEdit>(QString::fromLatin1(box))->setText(start);
+        Click(f, sizeMode ? "sizeSpin" : "levelSpin", up);
+        QCOMPARE(Text(f, box), after);
+        if (!sizeMode)
+            QCOMPARE(f.Find<QSlider>(QStringLiteral("levelSlider"))->value(), after.toInt());
+    }
+
+    void sizeSteppedBelowOneIsRefusedOnLeaving() {
+        Fixture f("[Compress]\r\nMode=Size\r\nFileSize=1\r\n");
+        f.step->OnSetActive();
+        Click(f, "sizeSpin", false);
+        Click(f, "sizeSpin", false);
+        QCOMPARE(Text(f, "sizeEdit"), QStringLiteral("-1"));
+        QVERIFY(!f.step->OnKillActive());
+        QCOMPARE(Text(f, "sizeEdit"), QStringLiteral("100"));
+        QVERIFY(f.step->OnKillActive());
+        QCOMPARE(Fixture::Key("Compress", "FileSize"), QStringLiteral("100"));
+    }
+};
+
+QTEST_MAIN(TestCompressOptionPage)
+#include "test_compressoptionpage.moc"
