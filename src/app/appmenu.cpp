@@ -20,12 +20,15 @@ struct MenuItem {
     int command;
     const char* text;
     QKeySequence shortcut;
+    bool separatorBefore = false;
 };
 
 void AddMenu(QMenuBar* bar, const char* title, std::initializer_list<MenuItem> items) {
     QMenu* menu = bar->addMenu(QString::fromLatin1(title));
     menu->setObjectName(QStringLiteral("menu") + QString::fromLatin1(title));
     for (const MenuItem& item : items) {
+        if (item.separatorBefore)
+            menu->addSeparator();
         QAction* action = menu->addAction(QString::fromLatin1(item.text));
         action->setObjectName(QStringLiteral("action%1").arg(item.command));
         action->setData(item.command);
@@ -41,7 +44,7 @@ void BuildAppMenu(QMenuBar* bar) {
     AddMenu(bar, "File",
             {{kAddPicturesCommand, "Add Pictures", QKeySequence::Open},
              {kAddFolderCommand, "Add Folder", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
-             {kExitCommand, "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q)}});
+             {kExitCommand, "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q), true}});
     AddMenu(bar, "Edit", {{kRemoveCommand, "Remove ", {}}, {kClearCommand, "Clear", {}}});
     AddMenu(bar, "Mode",
             {{kWizardModeCommand, "Wizard Mode", QKeySequence(Qt::CTRL | Qt::Key_1)},

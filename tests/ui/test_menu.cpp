@@ -21,12 +21,14 @@ struct Entry {
     int command;
 };
 
-// The bar as the user sees it: each menu's title, then its items' texts and command numbers, in order.
+// The bar as the user sees it: each menu's title, then its items' texts and command numbers, in order
+// (separator lines left out).
 QList<Entry> Contents(QMenuBar& bar) {
     QList<Entry> entries;
     for (QAction* menuAction : bar.actions())
         for (QAction* item : menuAction->menu()->actions())
-            entries.append({menuAction->text(), item->text(), item->data().toInt()});
+            if (!item->isSeparator())
+                entries.append({menuAction->text(), item->text(), item->data().toInt()});
     return entries;
 }
 

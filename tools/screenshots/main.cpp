@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -100,6 +101,7 @@ int main(int argc, char* argv[]) {
     // One scene at a time: show it, let it lay out and paint, grab it, close it, go on.
     int failures = 0;
     SceneWindow current;
+    std::vector<QWidget*> overlays;
     std::function<void()> next = [&] {
         current = {};
         if (queue.empty()) {
@@ -112,10 +114,23 @@ int main(int argc, char* argv[]) {
         current.shot->show();
         // A window can take the focus only once it is mapped; lists draw their selection differently in
         // an inactive window.
-        QTimer::singleShot(150, [&] { current.shot->activateWindow(); });
-        QTimer::singleShot(300, [&, scene] {
+        QTimer::singleShot(150, [&] {
+            current.shot->activateWindow();
+            if (current.whenShown)
+                overlays = current.whenShown();
+        });
+        QTimer::singleShot(400, [&, scene] {
             const QString file = QDir(outDir).filePath(QString::fromLatin1(scene->name) + QStringLiteral(".png"));
-            if (current.shot->grab().save(file)) {
+            QPixmap picture = current.shot->grab();
+            {
+                QPainter painter(&picture);
+                for (QWidget* popup : overlays)
+                    if (popup->isVisible())
+                        painter.drawPixmap(popup->mapToGlobal(QPoint()) - current.shot->mapToGlobal(QPoint()),
+                                           popup->grab());
+            }
+            overlays.clear();
+            if (picture.save(file)) {
                 std::printf("%s\n", qPrintable(file));
             } else {
                 std::fprintf(stderr, "cannot save %s\n", qPrintable(file));

@@ -10,7 +10,9 @@
 #include "filelist/reportctrl.h"
 
 #include <QHBoxLayout>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,7 +25,7 @@ namespace {
 using namespace quolmir;
 
 SceneWindow Only(QWidget* window) {
-    return {std::unique_ptr<QWidget>(window), window};
+    return {std::unique_ptr<QWidget>(window), window, {}};
 }
 
 SceneWindow AboutBox() {
@@ -38,7 +40,7 @@ SceneWindow ProgressMidBatch() {
     dialog->SetPosition(97);
     dialog->ShowStatusText(QStringLiteral("/home/anna/Pictures/2024 Lisbon/IMG_4127.JPG"));
     dialog->setWindowTitle(QStringLiteral("File 97 of 240"));
-    return {std::move(owner), dialog};
+    return {std::move(owner), dialog, {}};
 }
 
 SceneWindow ReportList() {
@@ -91,6 +93,26 @@ SceneWindow MenuAndStatusBar() {
     return Only(window);
 }
 
+// The shared menu bar with one of its menus open.
+SceneWindow OpenMenu(int index) {
+    auto* window = new QWidget;
+    window->setWindowTitle(QStringLiteral("Quolmir"));
+    auto* bar = new QMenuBar(window);
+    BuildAppMenu(bar);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setMenuBar(bar);
+    layout->addStretch();
+    window->resize(320, 150);
+    SceneWindow scene = Only(window);
+    scene.whenShown = [bar, index]() -> std::vector<QWidget*> {
+        QAction* title = bar->actions().at(index);
+        bar->setActiveAction(title);
+        return {title->menu()};
+    };
+    return scene;
+}
+
 // The navigation buttons' pictures as the wizard shows them, and the program's icon.
 SceneWindow Icons() {
     auto* window = new QWidget;
@@ -120,6 +142,10 @@ const std::vector<Scene>& Scenes() {
         {"progress", "the progress window in the middle of a batch", ProgressMidBatch},
         {"reportlist", "a file list with a few rows, one selected", ReportList},
         {"statusbar", "the menu bar and the link status bar of the main windows", MenuAndStatusBar},
+        {"menu-file", "the File menu open", [] { return OpenMenu(0); }},
+        {"menu-edit", "the Edit menu open", [] { return OpenMenu(1); }},
+        {"menu-mode", "the Mode menu open", [] { return OpenMenu(2); }},
+        {"menu-help", "the Help menu open", [] { return OpenMenu(3); }},
         {"icons", "the program icon and the wizard's Back, Next and Start buttons", Icons},
     };
     return scenes;
