@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     }
 
     CImagePreviewStatic preview;
-    preview.resize(380, 300); // the size the pro mode window gives it
+    preview.resize(330, 262); // the size the pro mode window gives it
     preview.InitPreview();
     preview.show();
     PreviewEstimate estimate;

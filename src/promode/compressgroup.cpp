@@ -1,0 +1,131 @@
+#include "promode/compressgroup.h"
+
+#include "app/messages.h"
+#include "promode/promodecontrols.h"
+#include "promode/promodeids.h"
+#include "promode/settingsrules.h"
+#include "settings/profile.h"
+#include "wizard/inputcheck.h"
+#include "wizard/updownbuttons.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+
+namespace quolmir {
+
+using namespace promode;
+
+CompressSettingGroup::CompressSettingGroup(QWidget* parent)
+    : QGroupBox(QStringLiteral("Compress Setting"), parent) {
+    setObjectName(QStringLiteral("compressSetting"));
+    levelRadio_ = Named(new QRadioButton(QStringLiteral("Compress By level"), this), kLevelRadio);
+    levelSlider_ = Named(new QSlider(Qt::Horizontal, this), kLevelSlider);
+    levelSlider_->setRange(0, 100);
+    levelEdit_ = MakeNumberEdit(kLevelEdit, this);
+    levelSpin_ = Named(new CUpDownButtons(this), kLevelSpin);
+    sizeRadio_ = Named(new QRadioButton(QStringLiteral("Make  picture file size less than"), this), kSizeRadio);
+    sizeEdit_ = MakeNumberEdit(kSizeEdit, this);
+    sizeSpin_ = Named(new CUpDownButtons(this), kSizeSpin);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(levelRadio_, 0, 0, 1, 2);
+    grid->addWidget(levelSlider_, 1, 0);
+    auto* levelRow = new QHBoxLayout;
+    levelRow->setSpacing(0);
+    levelRow->addWidget(levelEdit_);
+    levelRow->addWidget(levelSpin_);
+    levelRow->addStretch();
+    grid->addLayout(levelRow, 1, 1);
+    grid->addWidget(sizeRadio_, 2, 0, 1, 2);
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->setSpacing(0);
+    sizeRow->addWidget(sizeEdit_);
+    sizeRow->addWidget(sizeSpin_);
+    sizeRow->addSpacing(6);
+    sizeRow->addWidget(Named(new QLabel(QStringLiteral("KB"), this), kKbLabel));
+    sizeRow->addStretch();
+    grid->addLayout(sizeRow, 3, 0, 1, 2);
+    grid->setRowStretch(4, 1);
+
+    levelSpin_->SetKeyTarget(levelEdit_);
+    sizeSpin_->SetKeyTarget(sizeEdit_);
+    sizeSpin_->SetAccel(kSizeSpinAccel);
+    connect(levelSpin_, &CUpDownButtons::Stepped, this, [this](int delta) {
+        const int value = SteppedFieldValue(levelEdit_->text(), delta, kLevelClamp.low, kLevelClamp.high);
+        levelEdit_->setText(QString::number(value));
+        const QSignalBlocker quiet(levelSlider_);
+        levelSlider_->setValue(value);
+    });
+    connect(sizeSpin_, &CUpDownButtons::Stepped, this, [this](int delta) {
+        sizeEdit_->setText(QString::number(SteppedFieldValue(sizeEdit_->text(), delta, kSizeClamp.low, kSizeClamp.high)));
+    });
+
+    connect(levelRadio_, &QRadioButton::clicked, this, &CompressSettingGroup::ApplyEnableGroup);
+    connect(sizeRadio_, &QRadioButton::clicked, this, &CompressSettingGroup::ApplyEnableGroup);
+    connect(levelEdit_, &QLineEdit::textChanged, this, &CompressSettingGroup::OnLevelEdited);
+    connect(levelSlider_, &QSlider::valueChanged, this,
+            [this](int position) { levelEdit_->setText(QString::number(position)); });
+
+    connect(levelRadio_, &QRadioButton::toggled, this, &CompressSettingGroup::settingsChanged);
+    connect(levelEdit_, &QLineEdit::textChanged, this, &CompressSettingGroup::settingsChanged);
+    connect(sizeEdit_, &QLineEdit::textChanged, this, &CompressSettingGroup::settingsChanged);
+}
+
+void CompressSettingGroup::SelectByLevel(bool byLevel) {
+    (byLevel ? levelRadio_ : sizeRadio_)->setChecked(true);
+    ApplyEnableGroup();
+}
+
+void CompressSettingGroup::Load(const CompressPageSettings& stored) {
+    SelectByLevel(stored.mode == CompressMode::ByLevel);
+    levelEdit_->setText(stored.level);
+    sizeEdit_->setText(stored.fileSizeKb);
+}
+
+void CompressSettingGroup::AddChanges(ProfileChanges& changes) const {
+    if (levelRadio_->isChecked())
+        changes.SetCompressMode(CompressMode::ByLevel).SetCompressLevel(levelSlider_->value());
+    else
+        changes.SetCompressMode(CompressMode::BySize).SetCompressFileSize(ReadSignedFieldInt(sizeEdit_->text()));
+}
+
+CompressSettings CompressSettingGroup::RunSettings() const {
+    CompressSettings settings;
+    settings.mode = levelRadio_->isChecked() ? CompressMode::ByLevel : CompressMode::BySize;
+    settings.level = ReadSignedFieldInt(levelEdit_->text());
+    settings.fileSizeKb = ReadSignedFieldInt(sizeEdit_->text());
+    return settings;
+}
+
+void CompressSettingGroup::AddInputFields(DialogInputFields& fields) const {
+    fields.AddRadio(kLevelRadio, levelRadio_)
+        .AddRadio(kSizeRadio, sizeRadio_)
+        .AddEdit(kLevelEdit, levelEdit_)
+        .AddEdit(kSizeEdit, sizeEdit_);
+}
+
+void CompressSettingGroup::ApplyEnableGroup() {
+    const bool byLevel = levelRadio_->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(levelSlider_), static_cast<QWidget*>(levelEdit_),
+                       static_cast<QWidget*>(levelSpin_)})
+        w->setEnabled(byLevel);
+    sizeEdit_->setEnabled(!byLevel);
+    sizeSpin_->setEnabled(!byLevel);
+}
+
+void CompressSettingGroup::OnLevelEdited(const QString& text) {
+    const auto position = LevelSliderPosition(text);
+    if (!position) {
+        ShowMessage(kLevelMessage);
+        return;
+    }
+    const QSignalBlocker quiet(levelSlider_);
+    levelSlider_->setValue(*position);
+}
+
+} // namespace quolmir

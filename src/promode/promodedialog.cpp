@@ -1,0 +1,309 @@
+#include "promode/promodedialog.h"
+
+#include "app/appmenu.h"
+#include "app/exitprogram.h"
+#include "app/helppages.h"
+#include "app/linkstatusbar.h"
+#include "app/messages.h"
+#include "app/programinfo.h"
+#include "app/services.h"
+#include "batch/batchwindow.h"
+#include "filelist/filelist.h"
+#include "filelist/reportctrl.h"
+#include "promode/compressgroup.h"
+#include "promode/imagepreview.h"
+#include "promode/outputestimate.h"
+#include "promode/promodecontrols.h"
+#include "promode/promodeids.h"
+#include "promode/resizegroup.h"
+#include "promode/settingsrules.h"
+#include "settings/datafiles.h"
+#include "settings/profile.h"
+#include "wizard/inputcheck.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quolmir {
+
+using namespace promode;
+
+namespace {
+
+// The status bar's link covers this stretch of the bar, in its own pixels (both ends excluded).
+constexpr int kLinkLeft = 360;
+constexpr int kLinkRight = 590;
+constexpr int kStatusBarHeight = 20;
+
+} // namespace
+
+CProModeDialog::CProModeDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("dialog%1").arg(kDialogId));
+    setWindowTitle(kCaption);
+    // A fixed frame with minimize but no maximize; a maximize request that still comes is turned into
+    // minimize (changeEvent).
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(9, 6, 9, 6);
+    auto* top = new QHBoxLayout;
+    top->addWidget(BuildFileGroup(), 1);
+    top->addWidget(BuildPreviewGroup());
+    body->addLayout(top);
+    body->addWidget(BuildSettingsGroup());
+    outer->addLayout(body);
+
+    // Opening, in order: the list from the store, the match modes, the settings from the profile, the
+    // preview, the menu, the status bar, the output folder (always the default one) and the icon.
+    fileList_->ReloadFromStore();
+    resize_->InitMatchModes();
+    LoadSettings();
+    preview_->InitPreview();
+    BuildMenu();
+    outer->setMenuBar(menuBar_);
+    BuildStatusBar();
+    outer->addWidget(statusBar_);
+    outputEdit_->setText(GetDefaultOutputFolder());
+    setWindowIcon(WindowIcon());
+
+    connect(listView_, &QTreeWidget::itemSelectionChanged, this, &CProModeDialog::RefreshPreview);
+    connect(fileList_, &CFileList::rowsChanged, this, &CProModeDialog::RefreshPreview);
+    connect(resize_, &ResizeSettingGroup::settingsChanged, this, &CProModeDialog::RefreshPreview);
+    connect(compress_, &CompressSettingGroup::settingsChanged, this, &CProModeDialog::RefreshPreview);
+    RefreshPreview();
+}
+
+CProModeDialog::~CProModeDialog() = default;
+
+QWidget* CProModeDialog::BuildFileGroup() {
+    auto* group = new QGroupBox(QStringLiteral("Original File Info"), this);
+    group->setObjectName(QStringLiteral("originalFileInfo"));
+    auto* addPicture = MakeButton(QStringLiteral("Add Picture"), kAddPictureButton, group);
+    auto* addFolder = MakeButton(QStringLiteral("Add Folder"), kAddFolderButton, group);
+    auto* removeOne = MakeButton(QStringLiteral(" Remove One"), kRemoveOneButton, group);
+    removeOne->hide();
+    auto* clear = MakeButton(QStringLiteral("Clear"), kClearButton, group);
+    listView_ = new CReportCtrl(group);
+    listView_->setMinimumSize(545, 250);
+    fileList_ = new CFileList(listView_, FileListLayout::ProMode, this);
+    listView_->setObjectName(ControlObjectName(kFileList)); // after CFileList, which names the view its own way
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(addPicture);
+    buttons->addWidget(addFolder);
+    buttons->addWidget(removeOne);
+    buttons->addWidget(clear);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(group);
+    layout->addLayout(buttons);
+    layout->addWidget(listView_);
+
+    connect(addPicture, &QPushButton::clicked, fileList_, &CFileList::AddPictureFiles);
+    connect(addFolder, &QPushButton::clicked, fileList_, &CFileList::AddPictureFolder);
+    connect(removeOne, &QPushButton::clicked, this, &CProModeDialog::RemoveSelectedRow);
+    connect(clear, &QPushButton::clicked, fileList_, &CFileList::ClearEntries);
+    return group;
+}
+
+QWidget* CProModeDialog::BuildPreviewGroup() {
+    auto* group = new QGroupBox(QStringLiteral("Preview"), this);
+    group->setObjectName(QStringLiteral("previewGroup"));
+    preview_ = new CImagePreviewStatic(group);
+    preview_->setFixedSize(330, 262);
+    estimateLabel_ = new QLabel(group);
+    estimateLabel_->setObjectName(kEstimateLabelName);
+    estimateLabel_->setAlignment(Qt::AlignCenter);
+    estimate_ = new PreviewEstimate(this);
+    connect(estimate_, &PreviewEstimate::textChanged, estimateLabel_, &QLabel::setText);
+    auto* layout = new QVBoxLayout(group);
+    layout->addWidget(preview_);
+    layout->addWidget(estimateLabel_);
+    return group;
+}
+
+QWidget* CProModeDialog::BuildSettingsGroup() {
+    auto* group = new QGroupBox(QStringLiteral("Settings"), this);
+    group->setObjectName(QStringLiteral("settingsGroup"));
+    resize_ = new ResizeSettingGroup(group);
+    compress_ = new CompressSettingGroup(group);
+    outputEdit_ = new QLineEdit(group);
+    outputEdit_->setObjectName(ControlObjectName(kOutputEdit));
+    auto* browse = MakeButton(QStringLiteral("Browse"), kBrowseButton, group);
+    auto* view = MakeButton(QStringLiteral("View"), kViewButton, group);
+    auto* start = MakeButton(QStringLiteral("Start"), kStartButton, group);
+
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(resize_, 1);
+    groups->addWidget(compress_, 1);
+    auto* output = new QHBoxLayout;
+    output->addWidget(new QLabel(QStringLiteral("Output Path"), group));
+    output->addWidget(outputEdit_, 1);
+    output->addWidget(browse);
+    output->addSpacing(12);
+    output->addWidget(view);
+    output->addWidget(start);
+    auto* layout = new QVBoxLayout(group);
+    layout->addLayout(groups);
+    layout->addLayout(output);
+
+    connect(browse, &QPushButton::clicked, this, &CProModeDialog::ChooseOutputFolder);
+    connect(view, &QPushButton::clicked, this, [this] { AppShell().OpenFolder(outputEdit_->text()); });
+    connect(start, &QPushButton::clicked, this, &CProModeDialog::StartBatch);
+    return group;
+}
+
+void CProModeDialog::BuildMenu() {
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setObjectName(QStringLiteral("menu%1").arg(kAppMenuId));
+    BuildAppMenu(menuBar_);
+    ConnectCommonCommands(menuBar_, this);
+    connect(MenuAction(menuBar_, kAddPicturesCommand), &QAction::triggered, fileList_, &CFileList::AddPictureFiles);
+    connect(MenuAction(menuBar_, kAddFolderCommand), &QAction::triggered, fileList_, &CFileList::AddPictureFolder);
+    connect(MenuAction(menuBar_, kRemoveCommand), &QAction::triggered, this, &CProModeDialog::RemoveSelectedRow);
+    connect(MenuAction(menuBar_, kClearCommand), &QAction::triggered, fileList_, &CFileList::ClearEntries);
+    connect(MenuAction(menuBar_, kProModeCommand), &QAction::triggered, this,
+            [] { ShowMessage(kAlreadyProModeMessage); });
+    connect(MenuAction(menuBar_, kWizardModeCommand), &QAction::triggered, this, &CProModeDialog::ToWizardMode);
+}
+
+void CProModeDialog::BuildStatusBar() {
+    statusBar_ = new CHpyerLinkStatusBar(this);
+    statusBar_->setObjectName(ControlObjectName(kStatusBar));
+    statusBar_->setSizeGripEnabled(false);
+    statusBar_->setFixedHeight(kStatusBarHeight);
+    statusBar_->SetLinkUrl(HelpPageUrl(HelpPage::Home));
+    statusBar_->linkLeft = kLinkLeft;
+    statusBar_->linkRight = kLinkRight;
+    statusBar_->SetPaneText(QString(120, QLatin1Char(' ')) + ProgramNotice());
+}
+
+void CProModeDialog::LoadSettings() {
+    resize_->Load(ReadResizePageSettings());
+    compress_->Load(ReadCompressPageSettings());
+}
+
+QString CProModeDialog::SelectedPath() const {
+    int first = -1;
+    for (const QModelIndex& index : listView_->selectionModel()->selectedRows())
+        if (first < 0 || index.row() < first)
+            first = index.row();
+    return first < 0 ? QString() : listView_->ItemText(first, 1);
+}
+
+void CProModeDialog::RefreshPreview() {
+    const QString path = SelectedPath();
+    preview_->SetPreviewPath(path);
+    estimate_->Request(path, resize_->RunSettings(), compress_->RunSettings());
+}
+
+void CProModeDialog::RemoveSelectedRow() {
+    if (listView_->ItemCount() == 0)
+        return;
+    int row = -1;
+    for (const QModelIndex& index : listView_->selectionModel()->selectedRows())
+        if (row < 0 || index.row() < row)
+            row = index.row();
+    if (row < 0) {
+        ShowMessage(kSelectItemMessage);
+        return;
+    }
+    fileList_->RemoveEntryAt(row);
+    if (listView_->ItemCount() == 0)
+        return;
+    // The row above takes the selection and the focus; when the first row went, the new first row does.
+    const int next = row > 0 ? row - 1 : 0;
+    const QModelIndex index = listView_->model()->index(next, 0);
+    listView_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    listView_->setFocus(Qt::OtherFocusReason);
+}
+
+void CProModeDialog::ChooseOutputFolder() {
+    const QString folder =
+        AppDialogs().ChooseFolder(this, QString::fromLatin1(kChooseFolderTitle), outputEdit_->text());
+    if (!folder.isEmpty())
+        outputEdit_->setText(folder);
+}
+
+void CProModeDialog::StartBatch() {
+    DialogInputFields fields;
+    resize_->AddInputFields(fields);
+    compress_->AddInputFields(fields);
+    if (!CheckInputRules(fields, RunInputRules()))
+        return;
+    BatchRequest request;
+    request.sources = fileList_->Paths();
+    request.resize = resize_->RunSettings();
+    request.compress = compress_->RunSettings();
+    request.outputFolder = outputEdit_->text();
+    RunBatchWithProgress(this, [request](BatchObserver* observer, const std::atomic<bool>* cancel, Shell* shell) {
+        return RunProBatch(request, observer, cancel, shell);
+    });
+}
+
+void CProModeDialog::SaveAll() {
+    fileList_->SaveToStore();
+    ProfileChanges changes;
+    resize_->AddChanges(changes);
+    compress_->AddChanges(changes);
+    changes.Write();
+}
+
+void CProModeDialog::ToWizardMode() {
+    toWizard_ = true;
+    close();
+    toWizard_ = false;
+}
+
+void CProModeDialog::closeEvent(QCloseEvent* event) {
+    // While a batch or a save runs the window is disabled; a close request from the window manager then
+    // must not end the window under the running work.
+    if (!isEnabled() || ProgramExiting()) {
+        event->ignore();
+        return;
+    }
+    SaveAll();
+    end_ = toWizard_ ? ProModeEnd::ToWizard : ProModeEnd::Closed;
+    QDialog::closeEvent(event);
+}
+
+void CProModeDialog::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier) {
+        // A focused push button has taken Enter itself; anywhere else Enter ends the window unsaved.
+        end_ = ProModeEnd::WithoutSaving;
+        accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape)
+        end_ = ProModeEnd::WithoutSaving;
+    QDialog::keyPressEvent(event);
+}
+
+void CProModeDialog::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        listView_->clearSelection();
+    QDialog::mousePressEvent(event);
+}
+
+void CProModeDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized)) {
+        QMetaObject::invokeMethod(
+            this, [this] { setWindowState(Qt::WindowMinimized); },
+            Qt::QueuedConnection);
+    }
+    QDialog::changeEvent(event);
+}
+
+} // namespace quolmir

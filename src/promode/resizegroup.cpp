@@ -1,0 +1,182 @@
+#include "promode/resizegroup.h"
+
+#include "app/messages.h"
+#include "promode/promodecontrols.h"
+#include "promode/promodeids.h"
+#include "promode/settingsrules.h"
+#include "promode/tooltipcombobox.h"
+#include "settings/profile.h"
+#include "wizard/inputcheck.h"
+#include "wizard/updownbuttons.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+
+namespace quolmir {
+
+using namespace promode;
+
+ResizeSettingGroup::ResizeSettingGroup(QWidget* parent) : QGroupBox(QStringLiteral("Resize Setting"), parent) {
+    setObjectName(QStringLiteral("resizeSetting"));
+    percentRadio_ = Named(new QRadioButton(QStringLiteral("Resize to percent"), this), kPercentRadio);
+    percentSlider_ = Named(new QSlider(Qt::Horizontal, this), kPercentSlider);
+    percentSlider_->setRange(1, 100);
+    percentEdit_ = MakeNumberEdit(kPercentEdit, this);
+    percentSpin_ = Named(new CUpDownButtons(this), kPercentSpin);
+    valueRadio_ = Named(new QRadioButton(QStringLiteral("Resize to value"), this), kValueRadio);
+    widthEdit_ = MakeNumberEdit(kWidthEdit, this);
+    widthSpin_ = Named(new CUpDownButtons(this), kWidthSpin);
+    heightEdit_ = MakeNumberEdit(kHeightEdit, this);
+    heightSpin_ = Named(new CUpDownButtons(this), kHeightSpin);
+    matchMode_ = Named(new CTooltipComboBox(this), kMatchModeCombo);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(percentRadio_, 0, 0, 1, 6);
+    grid->addWidget(percentSlider_, 1, 0, 1, 3);
+    auto* percentRow = new QHBoxLayout;
+    percentRow->setSpacing(0);
+    percentRow->addWidget(percentEdit_);
+    percentRow->addWidget(percentSpin_);
+    percentRow->addWidget(new QLabel(QStringLiteral("%"), this));
+    percentRow->addStretch();
+    grid->addLayout(percentRow, 1, 3, 1, 3);
+    grid->addWidget(valueRadio_, 2, 0, 1, 6);
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->setSpacing(0);
+    sizeRow->addWidget(widthEdit_);
+    sizeRow->addWidget(widthSpin_);
+    sizeRow->addSpacing(6);
+    sizeRow->addWidget(new QLabel(QStringLiteral("X"), this));
+    sizeRow->addSpacing(6);
+    sizeRow->addWidget(heightEdit_);
+    sizeRow->addWidget(heightSpin_);
+    sizeRow->addStretch();
+    grid->addLayout(sizeRow, 3, 0, 1, 6);
+    grid->addWidget(new QLabel(QStringLiteral("Match Mode:"), this), 4, 0);
+    grid->addWidget(matchMode_, 4, 1, 1, 5);
+
+    // The arrows have no buddy: each step is worked out here from the field's text, with the field's clamps.
+    percentSpin_->SetKeyTarget(percentEdit_);
+    widthSpin_->SetKeyTarget(widthEdit_);
+    heightSpin_->SetKeyTarget(heightEdit_);
+    widthSpin_->SetAccel(kSizeSpinAccel);
+    heightSpin_->SetAccel(kSizeSpinAccel);
+    connect(percentSpin_, &CUpDownButtons::Stepped, this,
+            [this](int delta) { Step(percentEdit_, delta, kPercentClamp.low, kPercentClamp.high); });
+    connect(widthSpin_, &CUpDownButtons::Stepped, this,
+            [this](int delta) { Step(widthEdit_, delta, kSizeClamp.low, kSizeClamp.high); });
+    connect(heightSpin_, &CUpDownButtons::Stepped, this,
+            [this](int delta) { Step(heightEdit_, delta, kSizeClamp.low, kSizeClamp.high); });
+
+    connect(percentRadio_, &QRadioButton::clicked, this, &ResizeSettingGroup::ApplyEnableGroup);
+    connect(valueRadio_, &QRadioButton::clicked, this, &ResizeSettingGroup::ApplyEnableGroup);
+    connect(matchMode_, &QComboBox::activated, this, &ResizeSettingGroup::ApplyMatchModeEnabling);
+    connect(percentEdit_, &QLineEdit::textChanged, this, &ResizeSettingGroup::OnPercentEdited);
+    connect(percentSlider_, &QSlider::valueChanged, this,
+            [this](int position) { percentEdit_->setText(QString::number(position)); });
+
+    connect(percentRadio_, &QRadioButton::toggled, this, &ResizeSettingGroup::settingsChanged);
+    for (QLineEdit* edit : {percentEdit_, widthEdit_, heightEdit_})
+        connect(edit, &QLineEdit::textChanged, this, &ResizeSettingGroup::settingsChanged);
+    connect(matchMode_, &QComboBox::currentIndexChanged, this, &ResizeSettingGroup::settingsChanged);
+}
+
+void ResizeSettingGroup::InitMatchModes() {
+    const QStringList names = MatchMode::Names();
+    for (int i = 0; i < names.size(); ++i)
+        matchMode_->insertItem(i, names.at(i));
+    matchMode_->SetTooltipText(kMatchModeTooltip);
+    for (int i = 0; i < names.size(); ++i)
+        matchMode_->SetItemTip(i, MatchMode::Tooltip(names.at(i)));
+}
+
+void ResizeSettingGroup::SelectByPercent(bool byPercent) {
+    (byPercent ? percentRadio_ : valueRadio_)->setChecked(true);
+    ApplyEnableGroup();
+}
+
+void ResizeSettingGroup::Load(const ResizePageSettings& stored) {
+    if (stored.mode == ResizeMode::ByValue) {
+        SelectByPercent(false);
+        widthEdit_->setText(stored.width);
+        heightEdit_->setText(stored.height);
+        matchMode_->setCurrentIndex(std::max(0, int(MatchMode::Names().indexOf(stored.matchMode))));
+        ApplyMatchModeEnabling();
+    } else {
+        SelectByPercent(true);
+        percentEdit_->setText(stored.percent);
+        matchMode_->setCurrentIndex(0);
+    }
+}
+
+void ResizeSettingGroup::AddChanges(ProfileChanges& changes) const {
+    if (percentRadio_->isChecked()) {
+        changes.SetResizePercent(percentSlider_->value()).SetResizeMode(ResizeMode::ByPercent);
+        return;
+    }
+    const int index = std::max(0, matchMode_->currentIndex());
+    changes.SetResizeWidth(ReadSignedFieldInt(widthEdit_->text()))
+        .SetResizeHeight(ReadSignedFieldInt(heightEdit_->text()))
+        .SetResizeMode(ResizeMode::ByValue)
+        .SetMatchMode(matchMode_->itemText(index));
+}
+
+ResizeSettings ResizeSettingGroup::RunSettings() const {
+    ResizeSettings settings;
+    settings.mode = percentRadio_->isChecked() ? ResizeMode::ByPercent : ResizeMode::ByValue;
+    settings.percent = ReadSignedFieldInt(percentEdit_->text());
+    settings.width = ReadSignedFieldInt(widthEdit_->text());
+    settings.height = ReadSignedFieldInt(heightEdit_->text());
+    settings.matchMode = matchMode_->itemText(std::max(0, matchMode_->currentIndex()));
+    return settings;
+}
+
+void ResizeSettingGroup::AddInputFields(DialogInputFields& fields) const {
+    fields.AddRadio(kPercentRadio, percentRadio_)
+        .AddRadio(kValueRadio, valueRadio_)
+        .AddEdit(kPercentEdit, percentEdit_)
+        .AddEdit(kWidthEdit, widthEdit_)
+        .AddEdit(kHeightEdit, heightEdit_);
+}
+
+void ResizeSettingGroup::ApplyEnableGroup() {
+    const bool byPercent = percentRadio_->isChecked();
+    // The ticked radio's group is enabled first, then the other group disabled; "to value" enables all
+    // five of its controls whatever the match mode.
+    for (QWidget* w : {static_cast<QWidget*>(percentSlider_), static_cast<QWidget*>(percentEdit_),
+                       static_cast<QWidget*>(percentSpin_)})
+        w->setEnabled(byPercent);
+    for (QWidget* w : {static_cast<QWidget*>(widthEdit_), static_cast<QWidget*>(heightEdit_),
+                       static_cast<QWidget*>(matchMode_), static_cast<QWidget*>(widthSpin_),
+                       static_cast<QWidget*>(heightSpin_)})
+        w->setEnabled(!byPercent);
+}
+
+void ResizeSettingGroup::ApplyMatchModeEnabling() {
+    const SizeFieldsEnabled enabled = SizeFieldsForMatchMode(matchMode_->currentIndex());
+    widthEdit_->setEnabled(enabled.width);
+    widthSpin_->setEnabled(enabled.width);
+    heightEdit_->setEnabled(enabled.height);
+    heightSpin_->setEnabled(enabled.height);
+}
+
+void ResizeSettingGroup::OnPercentEdited(const QString& text) {
+    const auto position = PercentSliderPosition(text);
+    if (!position) {
+        ShowMessage(kPercentMessage);
+        return;
+    }
+    const QSignalBlocker quiet(percentSlider_);
+    percentSlider_->setValue(*position);
+}
+
+void ResizeSettingGroup::Step(QLineEdit* edit, int delta, int low, int high) {
+    edit->setText(QString::number(SteppedFieldValue(edit->text(), delta, low, high)));
+}
+
+} // namespace quolmir

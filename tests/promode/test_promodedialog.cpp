@@ -1,0 +1,257 @@
+#include "promodefixture.h"
+
+#include "app/appmenu.h"
+#include "filelist/reportctrl.h"
+#include "promode/imagepreview.h"
+#include "settings/datafiles.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+
+using namespace quolmir;
+using namespace quolmir::promode;
+
+namespace {
+
+struct Enabled {
+    bool percent; // 1039, 1040, 1060
+    bool width;   // 1032, 1061
+    bool height;  // 1008, 1062
+    bool combo;   // 1065
+};
+
+QAction* Command(CProModeDialog& dialog, int id) {
+    return MenuAction(dialog.findChild<QMenuBar*>(), id);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Enabled)
+
+class TestProModeDialog : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void opensWithTheStoredSettings_data() {
+        QTest::addColumn<QStringList>("profile");
+        QTest::addColumn<bool>("byPercent");
+        QTest::addColumn<QString>("percentText");
+        QTest::addColumn<int>("percentSlider");
+        QTest::addColumn<QString>("widthText");
+        QTest::addColumn<QString>("matchMode");
+        QTest::addColumn<Enabled>("enabled");
+        QTest::addColumn<bool>("byLevel");
+        QTest::addColumn<QString>("levelText");
+        QTest::addColumn<QString>("sizeText");
+
+        QTest::newRow("empty profile") << QStringList{} << true << "100" << 100 << "" << "Best Match Both"
+                                       << Enabled{true, false, false, false} << true << "100" << "100";
+        QTest::newRow("percent and level")
+            << QStringList{"[Resize]", "Mode=Percent", "Percent=35", "Width=640", "[Compress]", "Mode=Level",
+                           "Level=70", "FileSize=250"}
+            << true << "35" << 35 << "" << "Best Match Both" << Enabled{true, false, false, false} << true << "70"
+            << "250";
+        QTest::newRow("value, exact width")
+            << QStringList{"[Resize]", "Mode=Value", "Width=800", "Height=600", "MatchMode=Exact Match Width"}
+            << false << "" << 1 << "800" << "Exact Match Width" << Enabled{false, true, false, true} << true << "100"
+            << "100";
+        QTest::newRow("match mode in other letter case")
+            << QStringList{"[Resize]", "Mode=Value", "MatchMode=exact match HEIGHT"} << false << "" << 1 << ""
+            << "Exact Match Height" << Enabled{false, false, true, true} << true << "100" << "100";
+        QTest::newRow("beginning of a match mode")
+            << QStringList{"[Resize]", "Mode=Value", "MatchMode=Exact Match"} << false << "" << 1 << ""
+            << "Exact Match Both" << Enabled{false, true, true, true} << true << "100" << "100";
+        QTest::newRow("unknown match mode")
+            << QStringList{"[Resize]", "Mode=Value", "Width=12a", "MatchMode=Nearest"} << false << "" << 1 << "12a"
+            << "Best Match Both" << Enabled{false, true, true, true} << true << "100" << "100";
+        QTest::newRow("percent in other letter case is value mode")
+            << QStringList{"[Resize]", "Mode=percent", "Percent=50"} << false << "" << 1 << "" << "Best Match Both"
+            << Enabled{false, true, true, true} << true << "100" << "100";
+        QTest::newRow("size mode, empty size")
+            << QStringList{"[Compress]", "Mode=Size", "Level=", "FileSize="} << true << "100" << 100 << ""
+            << "Best Match Both" << Enabled{true, false, false, false} << false << "100" << "100";
+    }
+    void opensWithTheStoredSettings() {
+        QFETCH(QStringList, profile);
+        QFETCH(bool, byPercent);
+        QFETCH(QString, percentText);
+        QFETCH(int, percentSlider);
+        QFETCH(QString, widthText);
+        QFETCH(QString, matchMode);
+        QFETCH(Enabled, enabled);
+        QFETCH(bool, byLevel);
+        QFETCH(QString, levelText);
+        QFETCH(QString, sizeText);
+        profile << QStringLiteral("[Output]") << QStringLiteral("Path=/somewhere/else");
+        ProModeFixture f(profile);
+        CProModeDialog& dialog = f.Open();
+
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Quolmir Pro "));
+        QCOMPARE(f.Control<QRadioButton>(kPercentRadio)->isChecked(), byPercent);
+        QCOMPARE(f.Control<QRadioButton>(kValueRadio)->isChecked(), !byPercent);
+        QCOMPARE(f.Edit(kPercentEdit)->text(), percentText);
+        QCOMPARE(f.Control<QSlider>(kPercentSlider)->value(), percentSlider);
+        QCOMPARE(f.Edit(kWidthEdit)->text(), widthText);
+        QCOMPARE(f.Control<QComboBox>(kMatchModeCombo)->currentText(), matchMode);
+        for (int id : {kPercentSlider, kPercentEdit, kPercentSpin})
+            QCOMPARE(f.Control(id)->isEnabled(), enabled.percent);
+        for (int id : {kWidthEdit, kWidthSpin})
+            QCOMPARE(f.Control(id)->isEnabled(), enabled.width);
+        for (int id : {kHeightEdit, kHeightSpin})
+            QCOMPARE(f.Control(id)->isEnabled(), enabled.height);
+        QCOMPARE(f.Control(kMatchModeCombo)->isEnabled(), enabled.combo);
+        QCOMPARE(f.Control<QRadioButton>(kLevelRadio)->isChecked(), byLevel);
+        QCOMPARE(f.Edit(kLevelEdit)->text(), levelText);
+        QCOMPARE(f.Edit(kSizeEdit)->text(), sizeText);
+        QCOMPARE(f.Control(kLevelEdit)->isEnabled(), byLevel);
+        QCOMPARE(f.Control(kSizeEdit)->isEnabled(), !byLevel);
+        // The output folder is never taken from the profile.
+        QCOMPARE(f.Edit(kOutputEdit)->text(), GetDefaultOutputFolder());
+        QVERIFY(f.sink.messages().isEmpty());
+    }
+
+    void typingMovesTheSliderOrComplains_data() {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<int>("slider");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QStringList>("messages");
+        const QStringList none;
+        QTest::newRow("percent 35") << kPercentEdit << kPercentSlider << "35" << 35 << none;
+        QTest::newRow("percent 150") << kPercentEdit << kPercentSlider << "150" << 15
+                                     << QStringList{QStringLiteral("Sorry, percent must between  1 and 100.")};
+        QTest::newRow("percent 0") << kPercentEdit << kPercentSlider << "0" << 100
+                                   << QStringList{QStringLiteral("Sorry, percent must between  1 and 100.")};
+        QTest::newRow("level 0") << kLevelEdit << kLevelSlider << "0" << 0 << none;
+        QTest::newRow("level 101") << kLevelEdit << kLevelSlider << "101" << 10
+                                   << QStringList{QStringLiteral("Sorry,Level must between 0 and 100")};
+    }
+    void typingMovesTheSliderOrComplains() {
+        QFETCH(int, edit);
+        QFETCH(int, slider);
+        QFETCH(QString, typed);
+        QFETCH(int, position);
+        QFETCH(QStringList, messages);
+        ProModeFixture f;
+        f.Open();
+        QLineEdit* field = f.Edit(edit);
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        QCOMPARE(field->text(), typed); // the field keeps what was typed
+        QCOMPARE(f.Control<QSlider>(slider)->value(), position);
+        QCOMPARE(f.sink.messages(), messages);
+    }
+
+    void clearingThePercentComplainsOnce() {
+        ProModeFixture f;
+        f.Open();
+        f.Edit(kPercentEdit)->selectAll();
+        QTest::keyClick(f.Edit(kPercentEdit), Qt::Key_Backspace);
+        QCOMPARE(f.sink.messages(), QStringList{kPercentMessage});
+        QCOMPARE(f.Control<QSlider>(kPercentSlider)->value(), 100);
+    }
+
+    void movingASliderWritesItsField() {
+        ProModeFixture f;
+        f.Open();
+        auto* slider = f.Control<QSlider>(kLevelSlider);
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_Left);
+        QCOMPARE(f.Edit(kLevelEdit)->text(), QStringLiteral("99"));
+    }
+
+    void arrowsStepWithinTheirClamps_data() {
+        QTest::addColumn<QStringList>("profile");
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("result");
+        const QStringList percent{"[Resize]", "Mode=Percent"};
+        const QStringList value{"[Resize]", "Mode=Value", "MatchMode=Best Match Both", "[Compress]", "Mode=Size"};
+        QTest::newRow("percent up at 100") << percent << kPercentEdit << "100" << int(Qt::Key_Up) << "100";
+        QTest::newRow("percent down at 1") << percent << kPercentEdit << "1" << int(Qt::Key_Down) << "1";
+        QTest::newRow("percent up") << percent << kPercentEdit << "41" << int(Qt::Key_Up) << "42";
+        QTest::newRow("width down when empty") << value << kWidthEdit << "" << int(Qt::Key_Down) << "1";
+        QTest::newRow("height up") << value << kHeightEdit << "599" << int(Qt::Key_Up) << "600";
+        QTest::newRow("height up at the top") << value << kHeightEdit << "2147483647" << int(Qt::Key_Up)
+                                              << "2147483647";
+        QTest::newRow("level down at 0") << percent << kLevelEdit << "0" << int(Qt::Key_Down) << "0";
+        QTest::newRow("level up at 100") << percent << kLevelEdit << "100" << int(Qt::Key_Up) << "100";
+        QTest::newRow("size down at 1") << value << kSizeEdit << "1" << int(Qt::Key_Down) << "1";
+    }
+    void arrowsStepWithinTheirClamps() {
+        QFETCH(QStringList, profile);
+        QFETCH(int, edit);
+        QFETCH(QString, start);
+        QFETCH(int, key);
+        QFETCH(QString, result);
+        ProModeFixture f(profile);
+        f.Open();
+        QLineEdit* field = f.Edit(edit);
+        QVERIFY(field->isEnabled());
+        field->setText(start);
+        f.sink.clear();
+        QTest::keyClick(field, Qt::Key(key));
+        QCOMPARE(field->text(), result);
+        if (edit == kLevelEdit)
+            QCOMPARE(f.Control<QSlider>(kLevelSlider)->value(), result.toInt());
+        QVERIFY(f.sink.messages().isEmpty());
+    }
+
+    void removeSelectsTheRowAbove() {
+        QStringList files;
+        for (const char* name : {"jpeg/testorig.jpg", "jpeg/testimgint.jpg", "jpeg/pil_flower2.jpg",
+                                 "bmp/g_rgb24.bmp", "png/PngSuite.png"})
+            files << TestPicture(QString::fromLatin1(name));
+        ProModeFixture f({}, files);
+        CProModeDialog& dialog = f.Open();
+        auto* list = f.Control<CReportCtrl>(kFileList);
+        QCOMPARE(list->ItemCount(), 5);
+
+        // Nothing selected: a message, nothing removed.
+        Command(dialog, kRemoveCommand)->trigger();
+        QCOMPARE(f.sink.messages(), QStringList{kSelectItemMessage});
+        QCOMPARE(list->ItemCount(), 5);
+
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(2)).center());
+        QCOMPARE(dialog.findChild<CImagePreviewStatic*>()->PreviewPath(), files.at(2));
+        Command(dialog, kRemoveCommand)->trigger();
+
+        QCOMPARE(list->ItemCount(), 4);
+        QCOMPARE(list->ItemText(2, 1), files.at(3));
+        const QModelIndexList selected = list->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().row(), 1);
+        QCOMPARE(list->currentIndex().row(), 1);
+        QCOMPARE(dialog.focusWidget(), list);
+        QCOMPARE(dialog.findChild<CImagePreviewStatic*>()->PreviewPath(), files.at(1));
+    }
+
+    void aClickOnTheSurfaceClearsTheSelection() {
+        ProModeFixture f({}, {TestPicture(QStringLiteral("jpeg/testorig.jpg"))});
+        CProModeDialog& dialog = f.Open();
+        auto* list = f.Control<CReportCtrl>(kFileList);
+        auto* preview = dialog.findChild<CImagePreviewStatic*>();
+        list->selectAll();
+        QCOMPARE(preview->PreviewPath(), TestPicture(QStringLiteral("jpeg/testorig.jpg")));
+        // A point of the window between the groups and the status bar.
+        QTest::mouseClick(&dialog, Qt::LeftButton, {}, QPoint(3, dialog.height() / 2));
+        QVERIFY(list->selectionModel()->selectedRows().isEmpty());
+        QCOMPARE(preview->PreviewPath(), QString());
+    }
+
+    void aMaximizeRequestMinimizes() {
+        ProModeFixture f;
+        CProModeDialog& dialog = f.Open();
+        QVERIFY(!(dialog.windowFlags() & Qt::WindowMaximizeButtonHint));
+        dialog.setWindowState(Qt::WindowMaximized);
+        QTRY_COMPARE(dialog.windowState(), Qt::WindowMinimized);
+    }
+};
+
+QTEST_MAIN(TestProModeDialog)
+#include "test_promodedialog.moc"
