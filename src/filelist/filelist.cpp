@@ -43,7 +43,9 @@ QString PictureFileFilter() {
 
 CFileList::CFileList(CReportCtrl* view, FileListLayout layout, QWidget* owner)
     : QObject(view), view_(view), layout_(layout), owner_(owner), removeIcon_(RemoveIcon()) {
-    view_->setObjectName(QStringLiteral("fileList"));
+    // Windows name their controls "control<number>"; an owner that named the list already keeps its name.
+    if (view_->objectName().isEmpty())
+        view_->setObjectName(QStringLiteral("control%1").arg(kFileListControlId));
     const QList<FileListColumn> columns = FileListColumns(layout_);
     for (int c = 0; c < columns.size(); ++c)
         view_->InsertColumn(c, columns.at(c).heading, columns.at(c).width);
