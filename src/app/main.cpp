@@ -15,7 +15,5 @@ int main(int argc, char* argv[]) {
     quolmir::MessageBoxSink messages;
     quolmir::PrepareDataFiles();
 
-    std::unique_ptr<QWidget> mainWindow = quolmir::CreateMainWindow();
-    mainWindow->show();
-    return QApplication::exec();
+    return quolmir::RunMainWindow();
 }

@@ -2,6 +2,9 @@
 
 #include "settings/datafiles.h"
 #include "settings/fileliststore.h"
+#include "wizard/quolmirwizard.h"
+
+#include <QApplication>
 
 namespace quolmir {
 
@@ -11,11 +14,17 @@ void PrepareDataFiles() {
 }
 
 std::unique_ptr<QWidget> CreateMainWindow() {
-    auto window = std::make_unique<QWidget>();
-    window->setObjectName(QStringLiteral("mainWindow"));
-    window->setWindowTitle(QStringLiteral("Quolmir"));
-    window->resize(480, 360);
-    return window;
+    return std::make_unique<CQuolmirWizard>();
+}
+
+int RunMainWindow() {
+    // The program ends when the wizard closes or on Exit, not when no window happens to be visible: the
+    // wizard hides while pro mode is up, and pro mode may close first.
+    QApplication::setQuitOnLastWindowClosed(false);
+    auto wizard = std::make_unique<CQuolmirWizard>();
+    QObject::connect(wizard.get(), &QDialog::finished, qApp, [] { QCoreApplication::exit(0); });
+    wizard->show();
+    return QApplication::exec();
 }
 
 } // namespace quolmir

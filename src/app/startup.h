@@ -11,8 +11,10 @@ namespace quolmir {
 // through the message sink; start-up goes on. Call after the message sink is installed.
 void PrepareDataFiles();
 
-// The program's main window. Until the wizard exists it is a plain window under the program's caption,
-// "Quolmir"; closing it ends the program. The caller owns it.
+// The program's main window, the wizard on its first step. The caller owns it.
 std::unique_ptr<QWidget> CreateMainWindow();
+
+// Shows the main window and runs the program until the wizard closes or Exit is chosen; the exit status.
+int RunMainWindow();
 
 } // namespace quolmir

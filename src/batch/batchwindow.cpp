@@ -98,6 +98,8 @@ BatchSummary RunBatchWithProgress(QWidget* owner, const BatchJobFunction& job) {
     }
     worker.join();
     delete dialog;
+    if (owner)
+        owner->window()->activateWindow();
     // What the worker's shell asked for at the end is still queued: deliver it before the caller goes on.
     QCoreApplication::sendPostedEvents(&shellContext);
 

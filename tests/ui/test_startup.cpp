@@ -2,8 +2,12 @@
 
 #include "../settings/settingsfixture.h"
 
+#include "wizard/quolmirwizard.h"
+
+#include <QApplication>
 #include <QFileInfo>
 #include <QTest>
+#include <QTimer>
 
 using namespace quolmir;
 
@@ -38,6 +42,28 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> window = CreateMainWindow();
         QVERIFY(window->isWindow());
         QCOMPARE(window->windowTitle(), QStringLiteral("Quolmir"));
+        QVERIFY(qobject_cast<CQuolmirWizard*>(window.get()));
+    }
+
+    // The program runs until the wizard is closed by its caption, not until no window is visible.
+    void closingTheWizardEndsTheProgram() {
+        TempHome home;
+        PrepareDataFiles();
+        bool hiddenWhileRunning = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* wizard = qobject_cast<CQuolmirWizard*>(w)) {
+                    // Hiding it (as it does while pro mode is up) must not end the program.
+                    wizard->hide();
+                    QTimer::singleShot(20, wizard, [&hiddenWhileRunning, wizard] {
+                        hiddenWhileRunning = true;
+                        wizard->show();
+                        wizard->close();
+                    });
+                }
+        });
+        QCOMPARE(RunMainWindow(), 0);
+        QVERIFY(hiddenWhileRunning);
     }
 };
 

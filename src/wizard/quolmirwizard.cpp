@@ -1,0 +1,280 @@
+#include "wizard/quolmirwizard.h"
+
+#include "app/appmenu.h"
+#include "app/exitprogram.h"
+#include "app/helppages.h"
+#include "app/linkstatusbar.h"
+#include "app/messages.h"
+#include "app/programinfo.h"
+#include "app/resources.h"
+#include "app/services.h"
+#include "wizard/compressoptionpage.h"
+#include "wizard/outputoptionpage.h"
+#include "wizard/resizeoptionpage.h"
+#include "wizard/selectfilepage.h"
+
+#if __has_include("promode/modeswitch.h")
+#include "promode/modeswitch.h"
+#define QUOLMIR_HAVE_PRO_MODE 1
+#endif
+
+#include <QAction>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quolmir {
+
+namespace {
+
+// The frame's fixed geometry, in the window's own pixels below the menu bar: the steps fill the top, the
+// navigation buttons sit at the lower right, the status bar along the bottom.
+constexpr int kClientWidth = 500;
+constexpr int kClientHeight = 345;
+constexpr int kStepsHeight = 272;
+constexpr int kBackX = 345;
+constexpr int kNextX = 410;
+constexpr int kButtonsY = 275;
+constexpr int kButtonWidth = 64;
+constexpr int kButtonHeight = 48;
+constexpr int kStatusBarHeight = 20;
+constexpr int kStatusBarBottomGap = 0;
+constexpr int kLinkLeft = 120;
+constexpr int kLinkRight = 350;
+
+constexpr std::array<HelpPage, 4> kStepHelpPages = {HelpPage::SelectFiles, HelpPage::Resize, HelpPage::Compress,
+                                                     HelpPage::Output};
+
+QToolButton* MakeNavigationButton(QWidget* parent, int id, int iconId, const QString& name, int x) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(ControlName(id));
+    button->setIcon(ProgramIcon(iconId));
+    button->setIconSize(QSize(kNavigationIconSize, kNavigationIconSize));
+    button->setToolTip(name);
+    button->setAccessibleName(name);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setGeometry(x, kButtonsY, kButtonWidth, kButtonHeight);
+    return button;
+}
+
+} // namespace
+
+CQuolmirWizard::CQuolmirWizard(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("quolmirWizard"));
+    setWindowTitle(QStringLiteral("Quolmir"));
+    setWindowIcon(ProgramIcon(kProgramIconId));
+    // A main window with a taskbar entry, minimize and close, and no maximize.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setObjectName(QStringLiteral("menuBar"));
+    BuildAppMenu(menuBar_);
+    layout->setMenuBar(menuBar_);
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("wizardClient"));
+    client->setFixedSize(kClientWidth, kClientHeight);
+    layout->addWidget(client);
+
+    stack_ = new QStackedWidget(client);
+    stack_->setGeometry(0, 0, kClientWidth, kStepsHeight);
+    auto* selectPage = new CSelectFilePage(stack_);
+    steps_[0] = selectPage;
+    steps_[1] = new CResizeOptionPage(stack_);
+    steps_[2] = new CCompressOptionPage(stack_);
+    steps_[3] = new COutputOptionPage(stack_);
+    for (CWizardStep* step : steps_)
+        stack_->addWidget(step);
+
+    backButton_ = MakeNavigationButton(client, kWizardBackId, kBackIconId, QStringLiteral("Back"), kBackX);
+    nextButton_ = MakeNavigationButton(client, kWizardNextId, kNextIconId, QStringLiteral("Next"), kNextX);
+    finishButton_ = MakeNavigationButton(client, kWizardFinishId, kStartIconId, QStringLiteral("Start"), kNextX);
+    connect(backButton_, &QToolButton::clicked, this, &CQuolmirWizard::Back);
+    connect(nextButton_, &QToolButton::clicked, this, &CQuolmirWizard::Next);
+    connect(finishButton_, &QToolButton::clicked, this, &CQuolmirWizard::Finish);
+
+    statusBar_ = new CHpyerLinkStatusBar(client);
+    statusBar_->setObjectName(QStringLiteral("statusBar"));
+    statusBar_->setSizeGripEnabled(false);
+    statusBar_->setGeometry(0, kClientHeight - kStatusBarHeight - kStatusBarBottomGap, kClientWidth,
+                            kStatusBarHeight);
+    statusBar_->SetLinkUrl(HelpPageUrl(HelpPage::Home));
+    statusBar_->linkLeft = kLinkLeft;
+    statusBar_->linkRight = kLinkRight;
+    statusBar_->SetPaneText(QString(40, QLatin1Char(' ')) + ProgramNotice());
+
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, &CQuolmirWizard::ShowStepHelp);
+
+    ConnectCommands();
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    ArrangeWizardButtons();
+}
+
+CQuolmirWizard::~CQuolmirWizard() = default;
+
+CSelectFilePage* CQuolmirWizard::SelectFilePage() const {
+    return static_cast<CSelectFilePage*>(steps_[0]);
+}
+
+int CQuolmirWizard::GetActiveIndex() const {
+    return stack_->currentIndex();
+}
+
+void CQuolmirWizard::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The first step becomes active when the window first shows, as it loads the saved list.
+    if (!activated_) {
+        activated_ = true;
+        ArrangeWizardButtons();
+        steps_[0]->OnSetActive();
+    }
+}
+
+bool CQuolmirWizard::SetActivePage(int index) {
+    if (index < 0 || index >= int(steps_.size()))
+        return false;
+    if (index == GetActiveIndex())
+        return true;
+    if (!steps_[size_t(GetActiveIndex())]->OnKillActive())
+        return false;
+    stack_->setCurrentIndex(index);
+    ArrangeWizardButtons();
+    steps_[size_t(index)]->OnSetActive();
+    FocusActiveStep();
+    return true;
+}
+
+void CQuolmirWizard::FocusActiveStep() {
+    // Keys go to the step the user now sees: the focus moves to its first control unless it is already on a
+    // visible control of the frame (a navigation button the user just pressed).
+    QWidget* focus = focusWidget();
+    if (focus && focus->isVisible() && !stack_->isAncestorOf(focus))
+        return;
+    CWizardStep* step = steps_[size_t(GetActiveIndex())];
+    for (QWidget* w = step->nextInFocusChain(); w && w != step; w = w->nextInFocusChain()) {
+        if (step->isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    setFocus(Qt::OtherFocusReason);
+}
+
+void CQuolmirWizard::ArrangeWizardButtons() {
+    const int active = GetActiveIndex();
+    const struct {
+        QToolButton* button;
+        bool shown;
+    } plan[] = {{backButton_, active > 0}, {nextButton_, active < 3}, {finishButton_, active == 3}};
+    for (const auto& entry : plan) {
+        if (!entry.button) {
+            ShowMessage(QStringLiteral("Can't find button"));
+            continue;
+        }
+        entry.button->setVisible(entry.shown);
+        entry.button->setEnabled(entry.shown);
+    }
+}
+
+void CQuolmirWizard::Back() {
+    SetActivePage(GetActiveIndex() - 1);
+}
+
+void CQuolmirWizard::Next() {
+    const int active = GetActiveIndex();
+    if (active >= 3 || !steps_[size_t(active)]->OnWizardNext())
+        return;
+    SetActivePage(active + 1);
+}
+
+void CQuolmirWizard::Finish() {
+    CWizardStep* step = steps_[size_t(GetActiveIndex())];
+    if (GetActiveIndex() != 3 || !step->OnKillActive())
+        return;
+    step->OnWizardFinish();
+}
+
+void CQuolmirWizard::GoToSelectFiles() {
+    SetActivePage(0);
+}
+
+void CQuolmirWizard::ConnectCommands() {
+    ConnectCommonCommands(menuBar_, this);
+    const auto on = [this](int command, auto handler) {
+        if (QAction* action = MenuAction(menuBar_, command))
+            connect(action, &QAction::triggered, this, handler);
+    };
+    on(kAddPicturesCommand, [this] {
+        GoToSelectFiles();
+        SelectFilePage()->AddPictureFiles();
+    });
+    on(kAddFolderCommand, [this] {
+        GoToSelectFiles();
+        SelectFilePage()->AddPictureFolder();
+    });
+    on(kRemoveCommand, [this] {
+        GoToSelectFiles();
+        SelectFilePage()->RemoveSelectedEntries();
+    });
+    on(kClearCommand, [this] {
+        GoToSelectFiles();
+        SelectFilePage()->ClearEntries();
+    });
+    on(kProModeCommand, [this] { OpenProMode(); });
+    on(kWizardModeCommand, [] { ShowMessage(QStringLiteral("Sorry, you are already in wizard mode.")); });
+}
+
+void CQuolmirWizard::ShowStepHelp() {
+    AppShell().OpenPage(HelpPageUrl(kStepHelpPages[size_t(GetActiveIndex())]));
+}
+
+void CQuolmirWizard::OpenProMode() {
+    // A wizard that pro mode opened hands control back to it.
+    if (parentWidget()) {
+        done(0);
+        return;
+    }
+    if (!steps_[size_t(GetActiveIndex())]->OnKillActive())
+        return;
+#ifdef QUOLMIR_HAVE_PRO_MODE
+    hide();
+    RunProModeDialog(this);
+    if (ProgramExiting())
+        return;
+    ArrangeWizardButtons();
+    steps_[size_t(GetActiveIndex())]->OnSetActive();
+    show();
+#else
+    ShowMessage(QStringLiteral("Pro mode is not available yet."));
+    steps_[size_t(GetActiveIndex())]->OnSetActive();
+#endif
+}
+
+void CQuolmirWizard::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // The frame has a fixed size: a maximize request from the window manager minimizes instead.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+        setWindowState((windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
+}
+
+void CQuolmirWizard::keyPressEvent(QKeyEvent* event) {
+    // The sheet has no Cancel button: Escape must not close the main window and lose the user's place.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace quolmir

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+
+class QMenuBar;
+class QStackedWidget;
+class QToolButton;
+
+namespace quolmir {
+
+class CHpyerLinkStatusBar;
+class CSelectFilePage;
+class CWizardStep;
+
+// Numbers of the sheet's navigation buttons and its status bar panes.
+inline constexpr int kWizardBackId = 12323;
+inline constexpr int kWizardNextId = 12324;
+inline constexpr int kWizardFinishId = 12325;
+
+// The wizard, the program's main window: four steps (select files, resize, compress, output) in one fixed
+// frame with the menu, the icon-only Back / Next / Start buttons at the lower right, and the status bar with
+// the link to the home page. Moving between steps runs the leaving step's checks in both directions; a
+// failing check keeps the step. F1 opens the help page of the active step. The window cannot be maximized;
+// a maximize request minimizes it. Closing it by its caption runs no step's leaving checks and saves nothing.
+//
+// Pro mode (command 32787) opens over the hidden wizard after the active step has been left properly, and
+// when it ends the step becomes active again, reloading what pro mode saved. User-interface thread only.
+class CQuolmirWizard : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CQuolmirWizard(QWidget* parent = nullptr);
+    ~CQuolmirWizard() override;
+
+    int GetActiveIndex() const;
+    // Makes step index active: the active step's leaving checks run first and may refuse (false).
+    bool SetActivePage(int index);
+    CWizardStep* Step(int index) const { return steps_[size_t(index)]; }
+    CSelectFilePage* SelectFilePage() const;
+    QMenuBar* MenuBar() const { return menuBar_; }
+
+    // The step's help page (F1).
+    void ShowStepHelp();
+    // Command 32787: leaves the active step, hides the wizard and shows pro mode until it ends.
+    void OpenProMode();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ArrangeWizardButtons();
+    void FocusActiveStep();
+    void Back();
+    void Next();
+    void Finish();
+    void ConnectCommands();
+    // The list commands of the menu first go to step 0, whatever the leaving step says.
+    void GoToSelectFiles();
+
+    QMenuBar* menuBar_;
+    QStackedWidget* stack_;
+    std::array<CWizardStep*, 4> steps_{};
+    QToolButton* backButton_;
+    QToolButton* nextButton_;
+    QToolButton* finishButton_;
+    CHpyerLinkStatusBar* statusBar_;
+    bool activated_ = false;
+};
+
+} // namespace quolmir

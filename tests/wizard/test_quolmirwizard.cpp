@@ -1,0 +1,295 @@
+#include "../settings/settingsfixture.h"
+#include "app/helppages.h"
+#include "app/linkstatusbar.h"
+#include "filelist/reportctrl.h"
+#include "recordingsink.h"
+#include "fakeservices.h"
+#include "settings/datafiles.h"
+#include "settings/fileliststore.h"
+#include "wizard/quolmirwizard.h"
+#include "wizard/selectfilepage.h"
+#include "wizard/wizardstep.h"
+
+#include "batch/batchwindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QImageReader>
+#include <QDir>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolButton>
+
+using namespace quolmir;
+
+namespace {
+
+QString Picture(const char* name) {
+    return QDir(QStringLiteral(QUOLMIR_TESTDATA "/formats")).filePath(QLatin1String(name));
+}
+
+QToolButton* Button(CQuolmirWizard& wizard, int id) {
+    return wizard.findChild<QToolButton*>(QStringLiteral("control%1").arg(id));
+}
+
+void Click(CQuolmirWizard& wizard, int id) {
+    QToolButton* button = Button(wizard, id);
+    QVERIFY(button && button->isVisible() && button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QStringList RowTexts(CReportCtrl* list, int column) {
+    QStringList texts;
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        texts << list->topLevelItem(row)->text(column);
+    return texts;
+}
+
+void TriggerCommand(CQuolmirWizard& wizard, int command) {
+    for (QAction* action : wizard.MenuBar()->findChildren<QAction*>())
+        if (action->data().toInt() == command) {
+            action->trigger();
+            return;
+        }
+    QFAIL("no such command");
+}
+
+// A data folder of the test's own, with a saved list of the given pictures.
+struct Fixture {
+    TempHome home;
+    FakeServices services;
+    RecordingSink messages;
+    explicit Fixture(const QStringList& stored = {}) {
+        CreateFileListIfMissing();
+        CreateProfileIfMissing();
+        if (!stored.isEmpty()) {
+            QList<FileListRow> rows;
+            for (const QString& path : stored)
+                rows.append({path, QStringLiteral("0X0")});
+            SaveFileList(rows, nullptr);
+        }
+    }
+};
+
+} // namespace
+
+class TestQuolmirWizard : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void opensOnTheFirstStepWithItsFrame() {
+        Fixture fixture({Picture("png/basn2c08.png")});
+        CQuolmirWizard wizard;
+        wizard.show();
+        QCOMPARE(wizard.windowTitle(), QStringLiteral("Quolmir"));
+        QCOMPARE(wizard.GetActiveIndex(), 0);
+        QVERIFY(!(wizard.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(wizard.SelectFilePage()->ListView()->topLevelItemCount(), 1);
+
+        auto* bar = wizard.findChild<CHpyerLinkStatusBar*>();
+        QVERIFY(bar);
+        QCOMPARE(bar->linkLeft, 120);
+        QCOMPARE(bar->linkRight, 350);
+        QVERIFY(bar->PaneText().startsWith(QString(40, QLatin1Char(' '))));
+    }
+
+    // Which navigation buttons each step shows, where they stand, and what they are called.
+    void navigationButtonsPerStep() {
+        Fixture fixture({Picture("png/basn2c08.png")});
+        CQuolmirWizard wizard;
+        wizard.show();
+        const auto shown = [&] {
+            QStringList names;
+            for (int id : {kWizardBackId, kWizardNextId, kWizardFinishId})
+                if (Button(wizard, id)->isVisible())
+                    names << Button(wizard, id)->toolTip();
+            return names;
+        };
+        QCOMPARE(shown(), QStringList{QStringLiteral("Next")});
+        QCOMPARE(Button(wizard, kWizardNextId)->geometry(), QRect(410, 275, 64, 48));
+        QCOMPARE(Button(wizard, kWizardBackId)->geometry(), QRect(345, 275, 64, 48));
+        QCOMPARE(Button(wizard, kWizardFinishId)->geometry(), Button(wizard, kWizardNextId)->geometry());
+        for (int step = 1; step <= 3; ++step) {
+            Click(wizard, kWizardNextId);
+            QCOMPARE(wizard.GetActiveIndex(), step);
+        }
+        QCOMPARE(shown(), (QStringList{QStringLiteral("Back"), QStringLiteral("Start")}));
+        QCOMPARE(Button(wizard, kWizardFinishId)->accessibleName(), QStringLiteral("Start"));
+        Click(wizard, kWizardBackId);
+        QCOMPARE(shown(), (QStringList{QStringLiteral("Back"), QStringLiteral("Next")}));
+    }
+
+    void nextRefusesAnEmptyListAndLeavesTheStoreAlone() {
+        Fixture fixture;
+        const QByteArray before = TempHome::ReadBytes(fixture.home.fileListPath());
+        CQuolmirWizard wizard;
+        wizard.show();
+        Click(wizard, kWizardNextId);
+        QCOMPARE(wizard.GetActiveIndex(), 0);
+        QCOMPARE(fixture.messages.messages(), QStringList{QStringLiteral("Please select some files.")});
+        QCOMPARE(TempHome::ReadBytes(fixture.home.fileListPath()), before);
+    }
+
+    // The list survives the trip to the next step and back, in its stored (here: sorted) order, renumbered.
+    void rowsComeBackAfterNextAndBack() {
+        const QStringList pictures = {Picture("png/basn2c08.png"), Picture("jpeg/exif_Landscape_1.jpg"),
+                                      Picture("gif/pil_hopper.gif")};
+        Fixture fixture(pictures);
+        CQuolmirWizard wizard;
+        wizard.show();
+        CReportCtrl* list = wizard.SelectFilePage()->ListView();
+        QCOMPARE(RowTexts(list, 1), pictures);
+        list->SortRows(1, true);
+        QStringList sorted = pictures;
+        std::sort(sorted.begin(), sorted.end());
+        Click(wizard, kWizardNextId);
+        QCOMPARE(wizard.GetActiveIndex(), 1);
+        QCOMPARE(ReadFileListPaths(), sorted);
+        Click(wizard, kWizardBackId);
+        QCOMPARE(wizard.GetActiveIndex(), 0);
+        QCOMPARE(RowTexts(list, 1), sorted);
+        QCOMPARE(RowTexts(list, 0), (QStringList{"1", "2", "3"}));
+    }
+
+    // Closing by the caption runs no leaving step: what changed on the first step is not saved.
+    void closingSavesNothing() {
+        Fixture fixture({Picture("png/basn2c08.png")});
+        const QByteArray before = TempHome::ReadBytes(fixture.home.fileListPath());
+        CQuolmirWizard wizard;
+        wizard.show();
+        wizard.SelectFilePage()->FileList();
+        wizard.SelectFilePage()->RemoveSelectedEntries();
+        wizard.SelectFilePage()->ListView()->topLevelItem(0)->setSelected(true);
+        wizard.SelectFilePage()->RemoveSelectedEntries();
+        QCOMPARE(wizard.SelectFilePage()->ListView()->topLevelItemCount(), 0);
+        wizard.close();
+        QCOMPARE(TempHome::ReadBytes(fixture.home.fileListPath()), before);
+    }
+
+    // The list commands of the menu go to the first step before they act, from any step.
+    void listCommandsGoToTheFirstStep() {
+        Fixture fixture({Picture("png/basn2c08.png")});
+        CQuolmirWizard wizard;
+        wizard.show();
+        Click(wizard, kWizardNextId);
+        Click(wizard, kWizardNextId);
+        QCOMPARE(wizard.GetActiveIndex(), 2);
+        fixture.services.fileAnswers.push_back({Picture("jpeg/exif_Landscape_1.jpg")});
+        TriggerCommand(wizard, 32783);
+        QCOMPARE(wizard.GetActiveIndex(), 0);
+        QCOMPARE(fixture.services.fileFilters.size(), 1);
+        QCOMPARE(wizard.SelectFilePage()->ListView()->topLevelItemCount(), 2);
+
+        // Clear asks, and a No keeps the rows; on an empty list it asks nothing.
+        TriggerCommand(wizard, 32786);
+        QCOMPARE(fixture.services.questions.size(), 1);
+        QCOMPARE(wizard.SelectFilePage()->ListView()->topLevelItemCount(), 2);
+        fixture.services.confirmAnswers.push_back(true);
+        TriggerCommand(wizard, 32786);
+        QCOMPARE(wizard.SelectFilePage()->ListView()->topLevelItemCount(), 0);
+        TriggerCommand(wizard, 32786);
+        QCOMPARE(fixture.services.questions.size(), 2);
+    }
+
+    void helpKeyOpensTheActiveStepsPage_data() {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("select files") << 0 << int(Qt::NoModifier) << HelpPageFileName(HelpPage::SelectFiles);
+        QTest::newRow("resize") << 1 << int(Qt::NoModifier) << HelpPageFileName(HelpPage::Resize);
+        QTest::newRow("output") << 3 << int(Qt::NoModifier) << HelpPageFileName(HelpPage::Output);
+        QTest::newRow("shift") << 1 << int(Qt::ShiftModifier) << QString();
+        QTest::newRow("ctrl") << 1 << int(Qt::ControlModifier) << QString();
+        QTest::newRow("alt") << 1 << int(Qt::AltModifier) << QString();
+    }
+    void helpKeyOpensTheActiveStepsPage() {
+        QFETCH(int, step);
+        QFETCH(int, modifiers);
+        QFETCH(QString, page);
+        Fixture fixture({Picture("png/basn2c08.png")});
+        CQuolmirWizard wizard;
+        wizard.show();
+        QVERIFY(QTest::qWaitForWindowActive(&wizard));
+        for (int i = 0; i < step; ++i)
+            Click(wizard, kWizardNextId);
+        // The list's save on leaving the first step had the progress window up; the wizard is active again.
+        QVERIFY(QTest::qWaitForWindowActive(&wizard));
+        QWidget* focus = wizard.focusWidget() ? wizard.focusWidget() : &wizard;
+        QTest::keyClick(focus, Qt::Key_F1, Qt::KeyboardModifiers(modifiers));
+        if (page.isEmpty()) {
+            QVERIFY(fixture.services.openedPages.isEmpty());
+        } else {
+            QCOMPARE(fixture.services.openedPages.size(), 1);
+            QVERIFY2(fixture.services.openedPages[0].endsWith(QLatin1Char('/') + page),
+                     qPrintable(fixture.services.openedPages[0]));
+        }
+    }
+
+    // A user's whole road from a fresh start: pick two pictures, 50 %, level 80, an output folder, Start; and
+    // Start again on the same step.
+    void fromAnEmptyProfileToJpegsOfTheRightSize() {
+        Fixture fixture;
+        QTemporaryDir out;
+        CQuolmirWizard wizard;
+        wizard.show();
+        const QString photo = Picture("jpeg/exif_Landscape_1.jpg"); // 1800 x 1200
+        const QString png = Picture("png/basn2c08.png");            // 32 x 32
+        fixture.services.fileAnswers.push_back({photo, png});
+        QTest::mouseClick(wizard.findChild<QWidget*>(QStringLiteral("control1014")), Qt::LeftButton);
+        QCOMPARE(wizard.SelectFilePage()->ListView()->topLevelItemCount(), 2);
+        Click(wizard, kWizardNextId);
+
+        auto* percent = wizard.findChild<QLineEdit*>(QStringLiteral("percentEdit"));
+        QVERIFY(percent && percent->isVisible());
+        QCOMPARE(percent->text(), QStringLiteral("100"));
+        percent->selectAll();
+        QTest::keyClicks(percent, QStringLiteral("50"));
+        Click(wizard, kWizardNextId);
+        QCOMPARE(wizard.GetActiveIndex(), 2);
+
+        auto* level = wizard.findChild<QLineEdit*>(QStringLiteral("levelEdit"));
+        QCOMPARE(level->text(), QStringLiteral("100"));
+        level->selectAll();
+        QTest::keyClicks(level, QStringLiteral("80"));
+        Click(wizard, kWizardNextId);
+        QCOMPARE(wizard.GetActiveIndex(), 3);
+
+        auto* folder = wizard.findChild<QLineEdit*>(QStringLiteral("folderEdit"));
+        folder->selectAll();
+        QTest::keyClicks(folder, out.path());
+        for (int run = 1; run <= 2; ++run) {
+            Click(wizard, kWizardFinishId);
+            QCOMPARE(wizard.GetActiveIndex(), 3);
+            QCOMPARE(QImageReader(out.filePath(QStringLiteral("exif_landscape_1.jpg"))).size(), QSize(900, 600));
+            QCOMPARE(QImageReader(out.filePath(QStringLiteral("basn2c08.jpg"))).size(), QSize(16, 16));
+            // The box "open the folder when done" is ticked at every start.
+            QCOMPARE(fixture.services.openedFolders.size(), run);
+            QCOMPARE(wizard.findChildren<CBatchSummaryDlg*>().size(), run);
+        }
+        QVERIFY(fixture.messages.messages().isEmpty());
+    }
+
+    void maximizeMinimizes() {
+        Fixture fixture;
+        CQuolmirWizard wizard;
+        wizard.show();
+        wizard.setWindowState(Qt::WindowMaximized);
+        QVERIFY(wizard.windowState() & Qt::WindowMinimized);
+        QVERIFY(!(wizard.windowState() & Qt::WindowMaximized));
+    }
+
+    void alreadyInWizardMode() {
+        Fixture fixture;
+        CQuolmirWizard wizard;
+        wizard.show();
+        TriggerCommand(wizard, 32788);
+        QCOMPARE(fixture.messages.messages(), QStringList{QStringLiteral("Sorry, you are already in wizard mode.")});
+        QVERIFY(wizard.isVisible());
+    }
+};
+
+QTEST_MAIN(TestQuolmirWizard)
+#include "test_quolmirwizard.moc"
