@@ -8,6 +8,13 @@
 #include "batch/progressdialog.h"
 #include "filelist/removeicon.h"
 #include "filelist/reportctrl.h"
+#include "promode/promodedialog.h"
+#include "settings/fileliststore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 
 #include <QHBoxLayout>
 #include <QAction>
@@ -147,6 +154,26 @@ const std::vector<Scene>& Scenes() {
         {"menu-mode", "the Mode menu open", [] { return OpenMenu(2); }},
         {"menu-help", "the Help menu open", [] { return OpenMenu(3); }},
         {"icons", "the program icon and the wizard's Back, Next and Start buttons", Icons},
+        {"promode", "pro mode with a picture selected", [] {
+             // A sample photo in the scene's own home, stored as the file list the window opens with.
+             QImage photo(1600, 1200, QImage::Format_RGB32);
+             QPainter painter(&photo);
+             QLinearGradient sky(0, 0, 0, 1200);
+             sky.setColorAt(0, QColor(70, 130, 200));
+             sky.setColorAt(1, QColor(240, 200, 150));
+             painter.fillRect(photo.rect(), sky);
+             painter.setBrush(QColor(40, 90, 60));
+             painter.drawEllipse(QPoint(500, 1300), 900, 450);
+             painter.end();
+             const QString path = QDir::home().filePath(QStringLiteral("Pictures/Harbour at dusk.jpg"));
+             QDir().mkpath(QFileInfo(path).path());
+             photo.save(path, "JPEG", 90);
+             ResetFileListStore();
+             AppendFileListPath(path);
+             auto* dialog = new CProModeDialog;
+             dialog->findChild<CReportCtrl*>()->topLevelItem(0)->setSelected(true);
+             return Only(dialog);
+         }},
     };
     return scenes;
 }
