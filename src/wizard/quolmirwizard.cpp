@@ -8,15 +8,12 @@
 #include "app/programinfo.h"
 #include "app/resources.h"
 #include "app/services.h"
+#include "promode/modeswitch.h"
 #include "wizard/compressoptionpage.h"
 #include "wizard/outputoptionpage.h"
 #include "wizard/resizeoptionpage.h"
 #include "wizard/selectfilepage.h"
 
-#if __has_include("promode/modeswitch.h")
-#include "promode/modeswitch.h"
-#define QUOLMIR_HAVE_PRO_MODE 1
-#endif
 
 #include <QAction>
 #include <QEvent>
@@ -247,18 +244,14 @@ void CQuolmirWizard::OpenProMode() {
     }
     if (!steps_[size_t(GetActiveIndex())]->OnKillActive())
         return;
-#ifdef QUOLMIR_HAVE_PRO_MODE
     hide();
     RunProModeDialog(this);
     if (ProgramExiting())
         return;
+    // Pro mode may have changed the list and the settings: the step shows what it saved.
     ArrangeWizardButtons();
     steps_[size_t(GetActiveIndex())]->OnSetActive();
     show();
-#else
-    ShowMessage(QStringLiteral("Pro mode is not available yet."));
-    steps_[size_t(GetActiveIndex())]->OnSetActive();
-#endif
 }
 
 void CQuolmirWizard::changeEvent(QEvent* event) {

@@ -13,6 +13,8 @@
 #include "batch/batchwindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -270,6 +272,49 @@ private Q_SLOTS:
             QCOMPARE(wizard.findChildren<CBatchSummaryDlg*>().size(), run);
         }
         QVERIFY(fixture.messages.messages().isEmpty());
+    }
+
+    // Wizard -> pro mode -> wizard: each side picks up what the other saved; a bad box keeps pro mode shut.
+    void switchingToProModeAndBack() {
+        Fixture fixture({Picture("png/basn2c08.png")});
+        CQuolmirWizard wizard;
+        wizard.show();
+        Click(wizard, kWizardNextId);
+        auto* percent = wizard.findChild<QLineEdit*>(QStringLiteral("percentEdit"));
+        percent->selectAll();
+        QTest::keyClicks(percent, QStringLiteral("0"));
+        TriggerCommand(wizard, 32787);
+        QCOMPARE(percent->text(), QStringLiteral("100"));
+        QVERIFY(wizard.isVisible());
+
+        percent->selectAll();
+        QTest::keyClicks(percent, QStringLiteral("40"));
+        QString percentInProMode;
+        bool wizardHidden = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* pro = QApplication::activeModalWidget();
+            QVERIFY(pro);
+            wizardHidden = !wizard.isVisible();
+            auto* proPercent = pro->findChild<QLineEdit*>(QStringLiteral("control1040"));
+            QVERIFY(proPercent);
+            percentInProMode = proPercent->text();
+            proPercent->selectAll();
+            QTest::keyClicks(proPercent, QStringLiteral("60"));
+            // Already there: a message, nothing else.
+            for (QAction* action : pro->findChildren<QAction*>())
+                if (action->data().toInt() == 32787)
+                    action->trigger();
+            for (QAction* action : pro->findChildren<QAction*>())
+                if (action->data().toInt() == 32788)
+                    action->trigger();
+        });
+        TriggerCommand(wizard, 32787);
+        QVERIFY(wizardHidden);
+        QCOMPARE(percentInProMode, QStringLiteral("40"));
+        QVERIFY(wizard.isVisible());
+        QCOMPARE(wizard.GetActiveIndex(), 1);
+        QCOMPARE(percent->text(), QStringLiteral("60"));
+        QCOMPARE(fixture.messages.messages(), QStringList{QStringLiteral("Sorry, you are already in pro mode")});
     }
 
     void maximizeMinimizes() {
