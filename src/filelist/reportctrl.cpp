@@ -22,8 +22,12 @@ CReportCtrl::CReportCtrl(QWidget* parent) : QTreeWidget(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSortingEnabled(false); // the list sorts itself, in its own order
+    // Grid lines come from a style sheet on the items; once items are styled, the selected state must be
+    // styled too, or a selected row loses its highlight and shows white text on white.
     setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid palette(midlight);"
-                                 " border-bottom: 1px solid palette(midlight); }"));
+                                 " border-bottom: 1px solid palette(midlight); }"
+                                 " QTreeView::item:selected { background: palette(highlight);"
+                                 " color: palette(highlighted-text); }"));
     setIconSize(QSize(16, 16));
     // Drops come from other programs only; rows are not dragged about inside the list.
     setDragDropMode(QAbstractItemView::DropOnly);

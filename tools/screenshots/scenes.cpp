@@ -10,6 +10,7 @@
 #include "filelist/reportctrl.h"
 #include "promode/promodedialog.h"
 #include "settings/fileliststore.h"
+#include "wizard/quolmirwizard.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -141,6 +142,41 @@ SceneWindow Icons() {
     return Only(window);
 }
 
+// Sample photos in the scene's own home, stored as the file list the windows open with.
+void StoreSamplePhotos() {
+    ResetFileListStore();
+    const char* names[] = {"Harbour at dusk.jpg", "Harbour at dawn.jpg", "Old town.jpg"};
+    int shade = 0;
+    for (const char* name : names) {
+        QImage photo(1600, 1200, QImage::Format_RGB32);
+        QPainter painter(&photo);
+        QLinearGradient sky(0, 0, 0, 1200);
+        sky.setColorAt(0, QColor(70, 130 + shade, 200));
+        sky.setColorAt(1, QColor(240, 200 - shade, 150));
+        painter.fillRect(photo.rect(), sky);
+        painter.setBrush(QColor(40, 90, 60));
+        painter.drawEllipse(QPoint(500, 1300), 900, 450);
+        painter.end();
+        const QString path = QDir::home().filePath(QStringLiteral("Pictures/") + QString::fromUtf8(name));
+        QDir().mkpath(QFileInfo(path).path());
+        photo.save(path, "JPEG", 90);
+        AppendFileListPath(path);
+        shade += 30;
+    }
+}
+
+// The wizard on one of its steps, with the sample photos in its list.
+SceneWindow WizardStep(int step) {
+    StoreSamplePhotos();
+    auto* wizard = new CQuolmirWizard;
+    SceneWindow scene = Only(wizard);
+    scene.whenShown = [wizard, step]() -> std::vector<QWidget*> {
+        wizard->SetActivePage(step);
+        return {};
+    };
+    return scene;
+}
+
 } // namespace
 
 const std::vector<Scene>& Scenes() {
@@ -154,22 +190,12 @@ const std::vector<Scene>& Scenes() {
         {"menu-mode", "the Mode menu open", [] { return OpenMenu(2); }},
         {"menu-help", "the Help menu open", [] { return OpenMenu(3); }},
         {"icons", "the program icon and the wizard's Back, Next and Start buttons", Icons},
+        {"wizard-1", "the wizard's first step, the file list", [] { return WizardStep(0); }},
+        {"wizard-2", "the wizard's resize step", [] { return WizardStep(1); }},
+        {"wizard-3", "the wizard's compress step", [] { return WizardStep(2); }},
+        {"wizard-4", "the wizard's output step", [] { return WizardStep(3); }},
         {"promode", "pro mode with a picture selected", [] {
-             // A sample photo in the scene's own home, stored as the file list the window opens with.
-             QImage photo(1600, 1200, QImage::Format_RGB32);
-             QPainter painter(&photo);
-             QLinearGradient sky(0, 0, 0, 1200);
-             sky.setColorAt(0, QColor(70, 130, 200));
-             sky.setColorAt(1, QColor(240, 200, 150));
-             painter.fillRect(photo.rect(), sky);
-             painter.setBrush(QColor(40, 90, 60));
-             painter.drawEllipse(QPoint(500, 1300), 900, 450);
-             painter.end();
-             const QString path = QDir::home().filePath(QStringLiteral("Pictures/Harbour at dusk.jpg"));
-             QDir().mkpath(QFileInfo(path).path());
-             photo.save(path, "JPEG", 90);
-             ResetFileListStore();
-             AppendFileListPath(path);
+             StoreSamplePhotos();
              auto* dialog = new CProModeDialog;
              dialog->findChild<CReportCtrl*>()->topLevelItem(0)->setSelected(true);
              return Only(dialog);
