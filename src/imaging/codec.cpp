@@ -195,6 +195,11 @@ Result<PictureHeader> ImageCodec::ReadHeader(const QString& path) {
     if (!sniffed)
         return Result<PictureHeader>::Failure(sniffed.error());
     const PictureFormat format = sniffed.value();
+    if (format == PictureFormat::Bmp) {
+        if (const auto head = readHead(path))
+            if (const auto size = BmpHeaderSize(head.value()))
+                return PictureHeader{format, size->width(), size->height()};
+    }
     if (MetafileRenderer::IsMetafile(format)) {
         const auto size = MetafileRenderer::Measure(format, path);
         if (!size)

@@ -1,5 +1,6 @@
 #include "imaging/format.h"
 
+#include <climits>
 #include <cstring>
 
 namespace quolmir {
@@ -80,6 +81,30 @@ QString PictureFormatName(PictureFormat format) {
     case PictureFormat::Unknown: break;
     }
     return QStringLiteral("unknown");
+}
+
+std::optional<QSize> BmpHeaderSize(const QByteArray& head) {
+    const auto byte = [&head](int at) { return quint32(quint8(head[at])); };
+    const auto le16 = [&byte](int at) { return byte(at) | byte(at + 1) << 8; };
+    const auto le32 = [&byte](int at) { return byte(at) | byte(at + 1) << 8 | byte(at + 2) << 16 | byte(at + 3) << 24; };
+    if (head.size() < 26 || head[0] != 'B' || head[1] != 'M')
+        return std::nullopt;
+    const quint32 infoSize = le32(14);
+    qint64 width = 0;
+    qint64 height = 0;
+    if (infoSize == 12) {
+        width = le16(18);
+        height = le16(20);
+    } else if (infoSize >= 40 && infoSize <= 124) {
+        width = qint32(le32(18));
+        height = qint32(le32(22));
+        height = height < 0 ? -height : height; // negative: rows stored top-down
+    } else {
+        return std::nullopt;
+    }
+    if (width <= 0 || height <= 0 || width > INT_MAX || height > INT_MAX)
+        return std::nullopt;
+    return QSize(int(width), int(height));
 }
 
 } // namespace quolmir

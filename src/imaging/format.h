@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
+
+#include <optional>
 
 namespace quolmir {
 
@@ -14,5 +17,10 @@ constexpr int kSniffBytes = 64;
 PictureFormat SniffPictureFormat(const QByteArray& head);
 
 QString PictureFormatName(PictureFormat format);
+
+// The width and height a BMP file's header states (a bottom-up or top-down picture alike), read from its
+// first bytes; nullopt when the header is not one this reading knows or states no pixels, so the decoder
+// has the last word. Measuring a list of BMPs this way avoids handing every whole file to the decoder.
+std::optional<QSize> BmpHeaderSize(const QByteArray& head);
 
 } // namespace quolmir

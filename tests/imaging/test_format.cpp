@@ -3,8 +3,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 using namespace quolmir;
 
@@ -122,6 +124,54 @@ private Q_SLOTS:
         }
         vips_error_clear();
         QVERIFY(threw);
+    }
+
+    // A BMP is measured from its header alone; whatever the decoder can load, the header names its size.
+    void bmpHeaderMatchesTheDecodedPicture() {
+        int compared = 0;
+        for (const QFileInfo& file : QDir(kFormats + "/bmp").entryInfoList({"*.bmp"}, QDir::Files)) {
+            const auto loaded = ImageCodec::Load(file.filePath());
+            if (!loaded)
+                continue;
+            const auto header = ImageCodec::ReadHeader(file.filePath());
+            QVERIFY2(header, qPrintable(file.fileName()));
+            QCOMPARE(QSize(header->width, header->height), QSize(loaded->image.width(), loaded->image.height()));
+            ++compared;
+        }
+        QVERIFY(compared >= 10);
+    }
+
+    void bmpHeaderReading_data() {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QSize>("expected");
+        const auto header = [](quint32 infoSize, qint32 width, qint32 height) {
+            QByteArray h(30, 0);
+            h[0] = 'B';
+            h[1] = 'M';
+            qToLittleEndian(infoSize, h.data() + 14);
+            if (infoSize == 12) {
+                qToLittleEndian(quint16(width), h.data() + 18);
+                qToLittleEndian(quint16(height), h.data() + 20);
+            } else {
+                qToLittleEndian(width, h.data() + 18);
+                qToLittleEndian(height, h.data() + 22);
+            }
+            return h;
+        };
+        QTest::newRow("bottom-up") << header(40, 640, 480) << QSize(640, 480);
+        QTest::newRow("top-down") << header(124, 640, -480) << QSize(640, 480);
+        QTest::newRow("core header") << header(12, 300, 200) << QSize(300, 200);
+        QTest::newRow("no width") << header(40, 0, 480) << QSize();
+        QTest::newRow("negative width") << header(40, -5, 480) << QSize();
+        QTest::newRow("most negative height") << header(40, 5, INT_MIN) << QSize();
+        QTest::newRow("unknown header size") << header(64000, 640, 480) << QSize();
+        QTest::newRow("too short") << QByteArray("BM\0\0") << QSize();
+    }
+    void bmpHeaderReading() {
+        QFETCH(QByteArray, head);
+        QFETCH(QSize, expected);
+        const std::optional<QSize> size = BmpHeaderSize(head);
+        QCOMPARE(size.value_or(QSize()), expected);
     }
 
     // Metafiles are told by content and measured at 96 dpi; loading draws them at that size.
