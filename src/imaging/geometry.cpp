@@ -9,6 +9,17 @@ QStringList MatchMode::Names() {
     return {BestMatchBoth, ExactMatchBoth, ExactMatchWidth, ExactMatchHeight};
 }
 
+MatchMode::Boxes MatchMode::BoxesAt(int index) {
+    switch (index) {
+    case 2:
+        return {true, false}; // Exact Match Width
+    case 3:
+        return {false, true}; // Exact Match Height
+    default:
+        return {true, true};
+    }
+}
+
 QString MatchMode::Tooltip(const QString& name) {
     if (name == BestMatchBoth)
         return QStringLiteral("Width and Height both less than and most close to value you input. Keep ratio");

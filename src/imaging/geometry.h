@@ -16,6 +16,14 @@ inline const QString ExactMatchHeight = QStringLiteral("Exact Match Height");
 QStringList Names();
 // The explanation shown as the tooltip of each name; empty for an unknown name.
 QString Tooltip(const QString& name);
+
+// Which of the width and height boxes a match mode uses, by its place in Names(): both for the two "Both"
+// modes, the width alone for "Exact Match Width", the height alone for "Exact Match Height".
+struct Boxes {
+    bool width;
+    bool height;
+};
+Boxes BoxesAt(int index);
 } // namespace MatchMode
 
 struct ResizeSettings {

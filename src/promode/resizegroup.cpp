@@ -1,6 +1,7 @@
 #include "promode/resizegroup.h"
 
 #include "app/messages.h"
+#include "imaging/geometry.h"
 #include "promode/promodecontrols.h"
 #include "promode/promodeids.h"
 #include "promode/settingsrules.h"
@@ -158,7 +159,7 @@ void ResizeSettingGroup::ApplyEnableGroup() {
 }
 
 void ResizeSettingGroup::ApplyMatchModeEnabling() {
-    const SizeFieldsEnabled enabled = SizeFieldsForMatchMode(matchMode_->currentIndex());
+    const MatchMode::Boxes enabled = MatchMode::BoxesAt(matchMode_->currentIndex());
     widthEdit_->setEnabled(enabled.width);
     widthSpin_->setEnabled(enabled.width);
     heightEdit_->setEnabled(enabled.height);

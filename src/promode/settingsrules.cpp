@@ -39,17 +39,6 @@ int SteppedFieldValue(const QString& text, int delta, int low, int high) {
     return int(std::clamp<qint64>(value, low, high));
 }
 
-SizeFieldsEnabled SizeFieldsForMatchMode(int index) {
-    switch (index) {
-    case 2:
-        return {true, false}; // Exact Match Width
-    case 3:
-        return {false, true}; // Exact Match Height
-    default:
-        return {true, true};
-    }
-}
-
 std::span<const InputRule> RunInputRules() {
     return kRunRules;
 }

@@ -30,14 +30,6 @@ inline constexpr SpinClamp kPercentClamp{1, 100};
 inline constexpr SpinClamp kSizeClamp{1, INT_MAX}; // width, height and kilobytes
 inline constexpr SpinClamp kLevelClamp{0, 100};
 
-// Which of the width and height fields (with their arrows) a match mode leaves enabled, by its index in
-// the match-mode box.
-struct SizeFieldsEnabled {
-    bool width;
-    bool height;
-};
-SizeFieldsEnabled SizeFieldsForMatchMode(int index);
-
 // The check Start makes before the batch: the first field out of its range is reset and flashed.
 std::span<const InputRule> RunInputRules();
 

@@ -43,17 +43,6 @@ CUpDownButtons* MakeArrows(const QString& objectName, QWidget* parent) {
 
 } // namespace
 
-MatchModeBoxes BoxesOfMatchMode(int index) {
-    switch (index) {
-    case 2:
-        return {true, false};
-    case 3:
-        return {false, true};
-    default:
-        return {true, true};
-    }
-}
-
 CResizeOptionPage::CResizeOptionPage(QWidget* parent) : CWizardStep(parent), modes_(new QButtonGroup(this)) {
     setObjectName(QStringLiteral("resizeOptionPage"));
     auto* layout = new QVBoxLayout(this);
@@ -193,7 +182,7 @@ void CResizeOptionPage::OnPercentTextChanged(const QString& text) {
 }
 
 void CResizeOptionPage::OnMatchModeChanged() {
-    const MatchModeBoxes boxes = BoxesOfMatchMode(matchMode_->currentIndex());
+    const MatchMode::Boxes boxes = MatchMode::BoxesAt(matchMode_->currentIndex());
     widthEdit_->setEnabled(boxes.width);
     widthSpin_->setEnabled(boxes.width);
     heightEdit_->setEnabled(boxes.height);

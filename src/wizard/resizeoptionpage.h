@@ -12,14 +12,6 @@ namespace quolmir {
 class CTooltipComboBox;
 class CUpDownButtons;
 
-// Which number boxes a match mode uses (by its place in the list): both for the two "Both" modes, the
-// width alone for "Exact Match Width", the height alone for "Exact Match Height".
-struct MatchModeBoxes {
-    bool width;
-    bool height;
-};
-MatchModeBoxes BoxesOfMatchMode(int index);
-
 // The second step: resize to a percent (slider, box and arrows kept together, 1 to 100), or to a width and
 // height under one of the four match modes. Shows the profile's "Resize" settings each time it becomes
 // active; on leaving, in either direction, checks the numbers of the chosen mode (a bad box is reset to 100
