@@ -76,24 +76,14 @@ for entry in "${COMMANDS[@]}"; do
   RSS[$name]=$(awk -v n="$name" '$1 == n { print $3 }' "$WORK/times" | sort -n | tail -1)
 done
 
-# The scale of a reference for one output: BOX given, the fractional size Quolmir draws a W x H picture at
-# when fitting it strictly inside the box (the output keeps the whole pixels of it); else the output's own.
-ref_scales() { # W H w h [BOXW BOXH] -> "hscale vscale"
-  awk -v W="$1" -v H="$2" -v w="$3" -v h="$4" -v bw="${5:-0}" -v bh="${6:-0}" 'BEGIN {
-    if (bw == 0) { printf "%.9f %.9f\n", w / W, h / H; exit }
-    s = W / bw; if (H / bh >= s) s = H / bh
-    while (!(W / s < bw && H / s < bh)) s += 0.0001
-    printf "%.9f %.9f\n", 1 / s, 1 / s }'
-}
-
-psnr_mean() { # folder of outputs [BOXW BOXH] -> mean PSNR against a Lanczos reference from the full decode
+psnr_mean() { # folder of outputs -> mean PSNR against a Lanczos reference from the full decode, at the output size
   local dir=$1 f out sum=0 n=0 w h W H p hs vs
   for f in *.jpg; do
     out="$dir/${f%.jpg}.jpg"; [ -f "$out" ] || out="$dir/$(echo "${f%.jpg}" | tr 'A-Z' 'a-z').jpg"
     [ -f "$out" ] || continue
     read -r w h < <(vipsheader "$out" 2>/dev/null | sed -E 's/^.*: ([0-9]+)x([0-9]+) .*/\1 \2/')
     read -r W H < <(vipsheader "$f" 2>/dev/null | sed -E 's/^.*: ([0-9]+)x([0-9]+) .*/\1 \2/')
-    read -r hs vs < <(ref_scales "$W" "$H" "$w" "$h" "${2:-}" "${3:-}")
+    hs=$(awk -v a="$w" -v b="$W" 'BEGIN { printf "%.9f", a / b }'); vs=$(awk -v a="$h" -v b="$H" 'BEGIN { printf "%.9f", a / b }')
     vips resize "$f" "$WORK/big.v" "$hs" --vscale "$vs" 2>/dev/null || continue
     vips crop "$WORK/big.v" "$WORK/ref.v" 0 0 "$w" "$h" 2>/dev/null || continue
     vips subtract "$out" "$WORK/ref.v" "$WORK/d.v" 2>/dev/null && vips multiply "$WORK/d.v" "$WORK/d.v" "$WORK/d2.v" 2>/dev/null || continue
@@ -113,6 +103,6 @@ done
 echo "(x best peer: the peer's wall time divided by this command's; above 1 is faster than the peer)"
 if [ -d "$WORK/j1-quolmir" ] && [ -d "$WORK/j1-vips" ]; then
   printf '\nJ1 quality, mean PSNR against a Lanczos reference: quolmir %s dB (%s bytes), vipsthumbnail %s dB (%s bytes)\n' \
-    "$(psnr_mean "$WORK/j1-quolmir" 1600 1200)" "$(du -sb "$WORK/j1-quolmir" | cut -f1)" \
+    "$(psnr_mean "$WORK/j1-quolmir")" "$(du -sb "$WORK/j1-quolmir" | cut -f1)" \
     "$(psnr_mean "$WORK/j1-vips")" "$(du -sb "$WORK/j1-vips" | cut -f1)"
 fi

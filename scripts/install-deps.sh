@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-image-formats-plugins libqt6svg6 libgl-dev
-  libvips-dev libvips-tools
+  libvips-dev libvips-tools libswscale-dev
   libemf2svg-dev libmagickcore-6.q16-6-extra librsvg2-common fonts-urw-base35
   xvfb xauth
 )

@@ -3,9 +3,11 @@
 #include "app/messages.h"
 #include "imaging/deadline.h"
 #include "imaging/metafile.h"
+#include "imaging/scale.h"
 
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 namespace quolmir {
 
@@ -116,23 +118,37 @@ Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& 
         if (early)
             image = ToSrgb8(image);
 
-        const double hscale = storedTargetWidth / image.width();
-        const double vscale = storedTargetHeight / image.height();
+        // The whole picture is drawn over the output's whole pixels: the fractions of the target size are
+        // spread over the picture (less than a pixel in all) rather than cut off one edge.
+        const int storedWidth = swapped ? canvasHeight : canvasWidth;
+        const int storedHeight = swapped ? canvasWidth : canvasHeight;
         // Within a pixel of the target already (100 %, or exactly the decoder's own 1/2, 1/4, 1/8): resampling
         // would only blur; the crop below takes the fraction off.
         const bool closeEnough = std::abs(image.width() - storedTargetWidth) < 1.0 &&
                                  std::abs(image.height() - storedTargetHeight) < 1.0;
-        if (!closeEnough)
-            image = image.resize(hscale, VImage::option()->set("vscale", vscale)->set("kernel", VIPS_KERNEL_LANCZOS3));
+        if (!closeEnough) {
+            std::optional<VImage> scaled;
+            if (CanScaleLanczos(image))
+                scaled = ScaleLanczos(image, storedWidth, storedHeight,
+                                      std::chrono::steady_clock::now() + std::chrono::milliseconds(g_timeLimitMs.load()));
+            image = scaled ? *scaled
+                           : image.resize(double(storedWidth) / image.width(),
+                                          VImage::option()
+                                              ->set("vscale", double(storedHeight) / image.height())
+                                              ->set("kernel", VIPS_KERNEL_LANCZOS3));
+        }
         if (!early)
             image = ToSrgb8(image);
 
         image = turnUpright(image, loaded->orientation);
         image = CropToCanvas(image, canvasWidth, canvasHeight);
-        image = image.copy(VImage::option()
-                               ->set("xres", loaded->xres)
-                               ->set("yres", loaded->yres)
-                               ->set("interpretation", VIPS_INTERPRETATION_sRGB));
+        // Pixels the scaler left in memory stay where they are when nothing is left to change.
+        if (image.xres() != loaded->xres || image.yres() != loaded->yres ||
+            image.interpretation() != VIPS_INTERPRETATION_sRGB)
+            image = image.copy(VImage::option()
+                                   ->set("xres", loaded->xres)
+                                   ->set("yres", loaded->yres)
+                                   ->set("interpretation", VIPS_INTERPRETATION_sRGB));
 
         ResizedPicture result;
         result.pixels = computeInMemory(image);

@@ -41,6 +41,8 @@ VImage ToSrgb8(VImage image) {
 }
 
 VImage CropToCanvas(VImage image, int width, int height) {
+    if (image.width() == width && image.height() == height)
+        return image;
     if (image.width() < width || image.height() < height)
         image = image.embed(0, 0, std::max(width, image.width()), std::max(height, image.height()),
                             VImage::option()->set("extend", VIPS_EXTEND_COPY));
