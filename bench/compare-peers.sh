@@ -44,17 +44,25 @@ for j in $JOBS; do
 done
 COMMANDS+=(
   "vipsthumbnail-1|J1|vipsthumbnail -s '1600x1200>' -o \"\$D/%s.jpg[Q=85]\" *.jpg"
-  "vipsthumbnail-2|J1|vipsthumbnail -s '1600x1200>' -o \"\$D/%s.jpg[Q=85]\" \$HALF_A & vipsthumbnail -s '1600x1200>' -o \"\$D/%s.jpg[Q=85]\" \$HALF_B; wait"
+  "vipsthumbnail-2|J1|\$PEAK_A vipsthumbnail -s '1600x1200>' -o \"\$D/%s.jpg[Q=85]\" \$HALF_A & \$PEAK_B vipsthumbnail -s '1600x1200>' -o \"\$D/%s.jpg[Q=85]\" \$HALF_B; wait"
   "imagemagick-extent|J2|mogrify -path \"\$D\" -define jpeg:size=1920x1920 -resize '1920x1920>' -define jpeg:extent=300KB *.jpg"
-  "vips-resize-2|J3|half() { for f in \$1; do vips resize \"\$f\" \"\$D/\${f%.jpg}.jpg[Q=90]\" 0.5; done; }; half \"\$HALF_A\" & half \"\$HALF_B\"; wait"
+  "vips-resize-2|J3|half() { for f in \$1; do \$2 vips resize \"\$f\" \"\$D/\${f%.jpg}.jpg[Q=90]\" 0.5; done; }; half \"\$HALF_A\" \"\$PEAK_A\" & half \"\$HALF_B\" \"\$PEAK_B\"; wait"
 )
 
-run_one() { # name command -> appends "name seconds" to $WORK/times
-  local name=$1 cmd=$2 D
+run_one() { # name command -> appends "name seconds peak-KB together-KB" to $WORK/times
+  local name=$1 cmd=$2 D together
   D=$(mktemp -d "$WORK/out.XXXXXX")
-  export D
+  # A peer run as two processes at once records each half's peaks: the two largest added are what the
+  # two took together at worst (GNU time alone reports the largest single process).
+  export D PEAK_A="/usr/bin/time -f %M -a -o $D.a" PEAK_B="/usr/bin/time -f %M -a -o $D.b"
+  rm -f "$D.a" "$D.b"
   /usr/bin/time -f "%e %M" -o "$WORK/t" bash -c "$cmd" 2>/dev/null || true
-  echo "$name $(cat "$WORK/t")" >>"$WORK/times"
+  together=$(awk '{ print $2 }' "$WORK/t")
+  if [ -f "$D.a" ] && [ -f "$D.b" ]; then
+    together=$(( $(sort -n "$D.a" | tail -1) + $(sort -n "$D.b" | tail -1) ))
+  fi
+  rm -f "$D.a" "$D.b"
+  echo "$name $(cat "$WORK/t") $together" >>"$WORK/times"
   [ "$name" = quolmir-j1-2 ] && { rm -rf "$WORK/j1-quolmir"; mv "$D" "$WORK/j1-quolmir"; return; }
   [ "$name" = vipsthumbnail-2 ] && { rm -rf "$WORK/j1-vips"; mv "$D" "$WORK/j1-vips"; return; }
   rm -rf "$D"
@@ -69,11 +77,12 @@ for ((r = 1; r <= RUNS; r++)); do
 done
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-declare -A WALL RSS
+declare -A WALL RSS BOTH
 for entry in "${COMMANDS[@]}"; do
   IFS='|' read -r name job cmd <<<"$entry"
   WALL[$name]=$(awk -v n="$name" '$1 == n { print $2 }' "$WORK/times" | median)
   RSS[$name]=$(awk -v n="$name" '$1 == n { print $3 }' "$WORK/times" | sort -n | tail -1)
+  BOTH[$name]=$(awk -v n="$name" '$1 == n { print $4 }' "$WORK/times" | sort -n | tail -1)
 done
 
 psnr_mean() { # folder of outputs -> mean PSNR against a Lanczos reference from the full decode, at the output size
@@ -93,14 +102,16 @@ psnr_mean() { # folder of outputs -> mean PSNR against a Lanczos reference from 
   awk -v s="$sum" -v n="$n" 'BEGIN { if (n) printf "%.2f", s / n; else print "-" }'
 }
 
-printf '\n%-22s %-4s %9s %9s %14s\n' command job "wall s" "peak MB" "x best peer"
+printf '\n%-22s %-4s %9s %9s %11s %14s\n' command job "wall s" "peak MB" "all procs" "x best peer"
 best() { case $1 in J1) echo "${WALL[vipsthumbnail-2]}";; J2) echo "${WALL[imagemagick-extent]}";; J3) echo "${WALL[vips-resize-2]}";; esac; }
 for entry in "${COMMANDS[@]}"; do
   IFS='|' read -r name job cmd <<<"$entry"
-  printf '%-22s %-4s %9.2f %9.0f %14s\n' "$name" "$job" "${WALL[$name]}" "$(( ${RSS[$name]} / 1024 ))" \
+  printf '%-22s %-4s %9.2f %9.0f %11.0f %14s\n' "$name" "$job" "${WALL[$name]}" "$(( ${RSS[$name]} / 1024 ))" \
+    "$(( ${BOTH[$name]} / 1024 ))" \
     "$(awk -v a="${WALL[$name]}" -v b="$(best "$job")" 'BEGIN { printf "%.2f", b / a }')"
 done
-echo "(x best peer: the peer's wall time divided by this command's; above 1 is faster than the peer)"
+echo "(peak MB: the largest process; all procs: for a peer run as two processes at once, the two halves' peaks"
+echo " added; x best peer: the peer's wall time divided by this command's; above 1 is faster than the peer)"
 if [ -d "$WORK/j1-quolmir" ] && [ -d "$WORK/j1-vips" ]; then
   printf '\nJ1 quality, mean PSNR against a Lanczos reference: quolmir %s dB (%s bytes), vipsthumbnail %s dB (%s bytes)\n' \
     "$(psnr_mean "$WORK/j1-quolmir")" "$(du -sb "$WORK/j1-quolmir" | cut -f1)" \

@@ -38,7 +38,8 @@ int ChooseDecodeShrink(float sourceWidth, float sourceHeight, float targetWidth,
 
 
 // Measures the picture, works out its target size from the settings and produces the scaled pixels. The
-// picture is drawn over the exact fractional target size; the output has the fractions cut off. An unknown
+// output is the target size with the fractions cut off, and the whole picture is drawn over it (the fractions
+// are spread over the picture, less than a pixel in all, rather than cut off one edge). An unknown
 // match mode shows "Error Match Mode when calc size" and fails the picture.
 Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& settings);
 
