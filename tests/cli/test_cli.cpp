@@ -1,5 +1,7 @@
 #include "imaging/codec.h"
 #include "scratchfolders.h"
+#include "settings/fileliststore.h"
+#include "settings/profile.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +25,7 @@ struct Run {
 
 // No time limit: a slow machine must not fail the test; ctest's own timeout catches a hang.
 Run runBatch(const QStringList& arguments) {
-    QProcess process;
+    QProcess process; // inherits XDG_DATA_HOME, where a test keeps its own profile and file list
     process.start(QStringLiteral(QUOLMIR_BATCH_EXE), arguments);
     if (!process.waitForStarted(-1) || !process.waitForFinished(-1))
         qFatal("quolmir-batch did not run: %s", qPrintable(process.errorString()));
@@ -225,6 +227,49 @@ private Q_SLOTS:
         QVERIFY(header.ok());
         QCOMPARE(header->width, 32);
         QCOMPARE(header->height, 32);
+    }
+
+    // --from-profile runs the saved list with the saved settings, read as the wizard's Start reads them: a
+    // match mode the run does not know exactly shows its message once for each picture, on stderr.
+    void fromProfile_data() {
+        QTest::addColumn<QString>("matchMode");
+        QTest::addColumn<int>("written");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("known mode") << "Exact Match Both" << 2 << 0;
+        QTest::newRow("mode in other letters") << "exact match both" << 0 << 2;
+    }
+    void fromProfile() {
+        QFETCH(QString, matchMode);
+        QFETCH(int, written);
+        QFETCH(int, messages);
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", scratch_->filePath("data").toUtf8());
+        const QStringList paths{copyIn("png/basn2c08.png", "a.png"), copyIn("gif/pil_hopper.gif", "b.gif")};
+        QList<FileListRow> rows;
+        for (const QString& path : paths)
+            rows.append({path, QStringLiteral("32X32")});
+        const bool saved = SaveFileList(rows, nullptr).written &&
+                           ProfileChanges()
+                               .SetResizeMode(ResizeMode::ByValue)
+                               .SetResizeWidth(20)
+                               .SetResizeHeight(10)
+                               .SetMatchMode(matchMode)
+                               .SetCompressMode(CompressMode::ByLevel)
+                               .SetCompressLevel(80)
+                               .SetOutputFolder(scratch_->out)
+                               .Write();
+        const Run run = runBatch({"--json", "--from-profile"});
+        qputenv("XDG_DATA_HOME", dataHome);
+        QVERIFY(saved);
+        QCOMPARE(run.exitCode, written == 2 ? 0 : 1);
+        QCOMPARE(reportOf(run).value("totals").toObject().value("written").toInt(), written);
+        QCOMPARE(run.err.count("Error Match Mode when calc size\n"), messages);
+        for (const QString& name : {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}) {
+            const auto header = ImageCodec::ReadHeader(scratch_->out + u'/' + name);
+            QCOMPARE(header.ok(), written == 2);
+            if (header)
+                QCOMPARE(QSize(header->width, header->height), QSize(20, 10));
+        }
     }
 };
 

@@ -1,14 +1,19 @@
-// quolmir-batch under the faults a long batch meets: a full disk, a kill in the middle, Ctrl-C.
+// quolmir-batch under the faults a long batch meets: a full disk, a read-only folder, pictures deleted on the
+// way, a kill in the middle, Ctrl-C.
 
 #include "imaging/codec.h"
 #include "scratchfolders.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 
 #include <csignal>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +44,32 @@ bool startAndWaitForOutputs(QProcess& process, const ScratchFolders& dirs, int c
         QTest::qWait(50);
     return true;
 }
+
+// Makes a folder read-only for as long as it lives. Permissions do not hold back the superuser, so then the
+// folder is marked immutable instead (where the file system allows).
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& folder) : folder_(folder) {
+        if (::geteuid() != 0)
+            ok_ = QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        else
+            ok_ = immutable_ = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) == 0;
+    }
+    ~ReadOnlyFolder() {
+        if (immutable_)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder_});
+        else
+            QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    QString folder_;
+    bool ok_ = false;
+    bool immutable_ = false;
+};
 
 } // namespace
 
@@ -84,6 +115,56 @@ private Q_SLOTS:
         ::kill(pid_t(process.processId()), SIGKILL);
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        verifyOutputsWhole(dirs.out);
+    }
+
+    // An output folder nobody may write to: every picture fails with the reason, none stops the batch.
+    void readOnlyOutputFolder() {
+        ScratchFolders dirs;
+        const QStringList sources = manyCopies(dirs, "png/basn2c08.png", 3);
+        QVERIFY(QDir().mkpath(dirs.out));
+        const ReadOnlyFolder readOnly(dirs.out);
+        if (!readOnly.ok())
+            QSKIP("cannot make a folder read-only here");
+        QProcess process;
+        process.start(QStringLiteral(QUOLMIR_BATCH_EXE), QStringList{"--json", "--output", dirs.out} + sources);
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitCode(), 1);
+        const QJsonObject totals = QJsonDocument::fromJson(process.readAllStandardOutput())
+                                       .object()
+                                       .value("totals")
+                                       .toObject();
+        QCOMPARE(totals.value("failed").toInt(), 3);
+        QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()).count("cannot write"), 3);
+        QVERIFY(ScratchFolders::entriesOf(dirs.out).isEmpty());
+    }
+
+    // Pictures deleted while the batch runs fail alone; the others are written.
+    void pictureDeletedMidBatch() {
+        ScratchFolders dirs;
+        const QStringList sources = manyCopies(dirs, "jpeg/exif_Landscape_1.jpg", 30);
+        QProcess process;
+        // All copies are the same size, so they are taken in list order.
+        process.start(QStringLiteral(QUOLMIR_BATCH_EXE),
+                      QStringList{"--json", "--jobs", "1", "--output", dirs.out} + sources);
+        QVERIFY(process.waitForStarted());
+        for (int i = 0; i < 600 && ScratchFolders::entriesOf(dirs.out).isEmpty(); ++i)
+            QTest::qWait(20);
+        for (const QString& source : sources.mid(25))
+            QVERIFY(QFile::remove(source));
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitCode(), 1);
+        const QJsonArray pictures =
+            QJsonDocument::fromJson(process.readAllStandardOutput()).object().value("pictures").toArray();
+        QCOMPARE(pictures.size(), 30);
+        for (int i = 0; i < 30; ++i) {
+            const QJsonObject p = pictures.at(i).toObject();
+            QCOMPARE(p.value("status").toString(), i < 25 ? QStringLiteral("ok") : QStringLiteral("failed"));
+            if (i >= 25)
+                QVERIFY2(p.value("error").toString().contains("does not exist"),
+                         qPrintable(p.value("error").toString()));
+        }
+        QCOMPARE(ScratchFolders::entriesOf(dirs.out).size(), 25);
         verifyOutputsWhole(dirs.out);
     }
 
