@@ -32,8 +32,8 @@ constexpr std::chrono::milliseconds kPictureTimeLimit{120000};
 void SetPictureTimeLimitForTesting(std::chrono::milliseconds limit);
 
 // The decoder-side shrink (1, 2, 4 or 8) to use for a picture of sourceSize drawn at targetSize: the largest
-// that still decodes at least as many pixels as the target in both directions, so the resampler only ever
-// reduces.
+// that still decodes at least 1.25 times the target in both directions, so the resampler only ever reduces
+// and has some of the reduction to do, or the one that decodes straight to the target size.
 int ChooseDecodeShrink(float sourceWidth, float sourceHeight, float targetWidth, float targetHeight);
 
 

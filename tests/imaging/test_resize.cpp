@@ -135,6 +135,30 @@ private Q_SLOTS:
         QVERIFY2(quality > 36, qPrintable(QString::number(quality)));
     }
 
+    // The decoder scales down in whole steps only where the Lanczos filter is left a quarter of the
+    // reduction, or none at all because the step lands on the target (50 %, 25 %, 12.5 % of a JPEG).
+    void decodeShrink_data() {
+        QTest::addColumn<QSizeF>("source");
+        QTest::addColumn<QSizeF>("target");
+        QTest::addColumn<int>("shrink");
+        QTest::newRow("no reduction") << QSizeF(1600, 1200) << QSizeF(1600, 1200) << 1;
+        QTest::newRow("just over 2: full decode") << QSizeF(3264, 2448) << QSizeF(1599.99, 1199.99) << 1;
+        QTest::newRow("2.5: half") << QSizeF(4000, 3000) << QSizeF(1600, 1200) << 2;
+        QTest::newRow("exactly half of an odd size") << QSizeF(1001, 667) << QSizeF(500.5, 333.5) << 2;
+        QTest::newRow("4.6: half") << QSizeF(6000, 4000) << QSizeF(1300, 866.67) << 2;
+        QTest::newRow("6: quarter") << QSizeF(6000, 4000) << QSizeF(1000, 666.67) << 4;
+        QTest::newRow("exactly an eighth") << QSizeF(6000, 4000) << QSizeF(750, 500) << 8;
+        QTest::newRow("the tighter side decides") << QSizeF(6000, 1000) << QSizeF(600, 400) << 2;
+    }
+    void decodeShrink() {
+        QFETCH(QSizeF, source);
+        QFETCH(QSizeF, target);
+        QFETCH(int, shrink);
+        QCOMPARE(ChooseDecodeShrink(float(source.width()), float(source.height()), float(target.width()),
+                                    float(target.height())),
+                 shrink);
+    }
+
     // Photos are measured and written upright, whatever orientation tag they carry.
     void orientationApplied_data() {
         QTest::addColumn<QString>("file");
