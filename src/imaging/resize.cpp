@@ -137,9 +137,9 @@ Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& 
                                  std::abs(image.height() - storedTargetHeight) < 1.0;
         if (!closeEnough) {
             std::optional<VImage> scaled;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_timeLimitMs.load());
             if (CanScaleLanczos(image))
-                scaled = ScaleLanczos(image, storedWidth, storedHeight,
-                                      std::chrono::steady_clock::now() + std::chrono::milliseconds(g_timeLimitMs.load()));
+                scaled = ScaleLanczos(image, storedWidth, storedHeight, deadline);
             image = scaled ? *scaled
                            : image.resize(double(storedWidth) / image.width(),
                                           VImage::option()

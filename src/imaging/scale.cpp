@@ -103,9 +103,13 @@ std::optional<VImage> ScaleLanczos(const VImage& image, int width, int height,
     VImage result = newImageLike(image.get_image(), width, height, &pixels);
     const size_t outPlane = size_t(width) * size_t(height);
     // Grey is written straight into the result; RGB goes through planes and is interleaved at the end.
-    std::unique_ptr<uint8_t[]> planes(bands == 3 ? new uint8_t[outPlane * 3] : nullptr);
-    uint8_t* const target[4] = {bands == 3 ? planes.get() : pixels, planes.get() + outPlane,
-                                planes.get() + 2 * outPlane};
+    std::unique_ptr<uint8_t[]> planes;
+    uint8_t* target[4] = {pixels};
+    if (bands == 3) {
+        planes.reset(new uint8_t[outPlane * 3]);
+        for (int p = 0; p < 3; ++p)
+            target[p] = planes.get() + size_t(p) * outPlane;
+    }
     const int targetStride[4] = {width, width, width};
 
     const size_t stripPlane = size_t(sourceWidth) * kStripRows;

@@ -18,8 +18,8 @@ namespace quolmir {
 //
 // Gives nothing for pictures it does not take (other sample formats or band counts, or sizes the scaler
 // refuses, such as shrinking by more than 16), before any of the source is read: the caller then scales with
-// libvips. Throws vips::VError when the
-// source cannot be computed, or with "killed" in its text when reading it runs past `deadline`.
+// libvips. Throws vips::VError when the source cannot be computed, or with "killed" in its text when reading
+// it runs past `deadline`.
 std::optional<vips::VImage> ScaleLanczos(const vips::VImage& image, int width, int height,
                                          std::chrono::steady_clock::time_point deadline);
 
