@@ -193,28 +193,53 @@ private Q_SLOTS:
         QCOMPARE(tiff->height, 88);
     }
 
-    // Colour spaces other than 8-bit sRGB come out with the colours a viewer shows.
+    // Colour spaces other than 8-bit sRGB come out with the colours a viewer shows, at full size and scaled
+    // (where the conversion comes after the scaler, which must hand on the profile).
     void coloursConverted_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("reference");
-        // The same portrait stored in other ways; compared with its plain 8-bit RGB form.
-        QTest::newRow("CIELab TIFF") << "tiff/pil_hopper.Lab.tif" << "tiff/pil_hopper_lzw.tif";
-        QTest::newRow("ICC profile TIFF") << "tiff/pil_hopper.iccprofile.tif" << "tiff/pil_hopper_lzw.tif";
-        QTest::newRow("BigTIFF") << "tiff/pil_hopper_bigtiff.tif" << "tiff/pil_hopper_lzw.tif";
-        QTest::newRow("CMYK JPEG-in-TIFF, tiled and stripped")
-            << "tiff/pil_tiff_tiled_cmyk_jpeg.tif" << "tiff/pil_tiff_strip_cmyk_jpeg.tif";
-        QTest::newRow("palette PNG") << "png/basn3p08.png" << "png/basn3p08.png";
-        QTest::newRow("8-bit BMP against its reference") << "bmp/g_pal8.bmp" << "bmp/reference/pal8.png";
-        QTest::newRow("16-bit BMP against its reference") << "bmp/g_rgb16-565.bmp" << "bmp/reference/rgb16-565.png";
+        QTest::addColumn<int>("p");
+        for (int p : {100, 40}) {
+            auto row = [p](const char* name, const char* file, const char* reference) {
+                QTest::newRow(qPrintable(QStringLiteral("%1 at %2%").arg(QLatin1String(name)).arg(p)))
+                    << QString::fromLatin1(file) << QString::fromLatin1(reference) << p;
+            };
+            // The same portrait stored in other ways; compared with its plain 8-bit RGB form.
+            row("CIELab TIFF", "tiff/pil_hopper.Lab.tif", "tiff/pil_hopper_lzw.tif");
+            row("ICC profile TIFF", "tiff/pil_hopper.iccprofile.tif", "tiff/pil_hopper_lzw.tif");
+            row("BigTIFF", "tiff/pil_hopper_bigtiff.tif", "tiff/pil_hopper_lzw.tif");
+            row("CMYK JPEG-in-TIFF, tiled and stripped", "tiff/pil_tiff_tiled_cmyk_jpeg.tif",
+                "tiff/pil_tiff_strip_cmyk_jpeg.tif");
+            row("palette PNG", "png/basn3p08.png", "png/basn3p08.png");
+            row("8-bit BMP against its reference", "bmp/g_pal8.bmp", "bmp/reference/pal8.png");
+            row("16-bit BMP against its reference", "bmp/g_rgb16-565.bmp", "bmp/reference/rgb16-565.png");
+        }
     }
     void coloursConverted() {
         QFETCH(QString, file);
         QFETCH(QString, reference);
-        const VImage a = resized(kFormats + u'/' + file, percent(100));
-        const VImage b = resized(kFormats + u'/' + reference, percent(100));
+        QFETCH(int, p);
+        const VImage a = resized(kFormats + u'/' + file, percent(p));
+        const VImage b = resized(kFormats + u'/' + reference, percent(p));
         QCOMPARE(a.width(), b.width());
         const double diff = meanDifference(a, b);
         QVERIFY2(diff < 6, qPrintable(QString::number(diff)));
+    }
+
+    // A photo in a wide-gamut space keeps its colours whether or not it is scaled: its profile must reach the
+    // conversion that comes after the scaler. Read as sRGB, these pixels would be clearly duller.
+    void wideGamutProfileFollowsScaling() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p3.jpg");
+        const VImage srgb = ramp(400, 300);
+        srgb.icc_transform("p3", VImage::option()->set("input_profile", "srgb"))
+            .jpegsave(fileName(path).constData(), VImage::option()->set("Q", 95));
+        for (int p : {100, 40}) {
+            const VImage out = resized(path, percent(p));
+            const VImage expected = p == 100 ? srgb : srgb.resize(p / 100.0);
+            const double diff = meanDifference(out, expected.crop(0, 0, out.width(), out.height()));
+            QVERIFY2(diff < 3, qPrintable(QStringLiteral("%1%: %2").arg(p).arg(diff)));
+        }
     }
 
     void sixteenBitScaledDown() {
