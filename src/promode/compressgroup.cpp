@@ -6,6 +6,7 @@
 #include "promode/settingsrules.h"
 #include "settings/profile.h"
 #include "wizard/inputcheck.h"
+#include "wizard/pagecontrols.h"
 #include "wizard/updownbuttons.h"
 
 #include <QGridLayout>
@@ -111,11 +112,8 @@ void CompressSettingGroup::AddInputFields(DialogInputFields& fields) const {
 
 void CompressSettingGroup::ApplyEnableGroup() {
     const bool byLevel = levelRadio_->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(levelSlider_), static_cast<QWidget*>(levelEdit_),
-                       static_cast<QWidget*>(levelSpin_)})
-        w->setEnabled(byLevel);
-    sizeEdit_->setEnabled(!byLevel);
-    sizeSpin_->setEnabled(!byLevel);
+    SetControlsEnabled({levelSlider_, levelEdit_, levelSpin_}, byLevel);
+    SetControlsEnabled({sizeEdit_, sizeSpin_}, !byLevel);
 }
 
 void CompressSettingGroup::OnLevelEdited(const QString& text) {

@@ -1,10 +1,10 @@
 #include "promode/promodecontrols.h"
 
 #include "app/resources.h"
+#include "wizard/pagecontrols.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 namespace quolmir::promode {
 
@@ -18,7 +18,7 @@ QPushButton* MakeButton(const QString& text, int id, QWidget* parent) {
 
 QLineEdit* MakeNumberEdit(int id, QWidget* parent) {
     auto* edit = Named(new QLineEdit(parent), id);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    AcceptDigitsOnly(edit);
     edit->setMaximumWidth(70);
     return edit;
 }

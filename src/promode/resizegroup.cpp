@@ -8,6 +8,7 @@
 #include "promode/tooltipcombobox.h"
 #include "settings/profile.h"
 #include "wizard/inputcheck.h"
+#include "wizard/pagecontrols.h"
 #include "wizard/updownbuttons.h"
 
 #include <QGridLayout>
@@ -149,21 +150,14 @@ void ResizeSettingGroup::ApplyEnableGroup() {
     const bool byPercent = percentRadio_->isChecked();
     // The ticked radio's group is enabled first, then the other group disabled; "to value" enables all
     // five of its controls whatever the match mode.
-    for (QWidget* w : {static_cast<QWidget*>(percentSlider_), static_cast<QWidget*>(percentEdit_),
-                       static_cast<QWidget*>(percentSpin_)})
-        w->setEnabled(byPercent);
-    for (QWidget* w : {static_cast<QWidget*>(widthEdit_), static_cast<QWidget*>(heightEdit_),
-                       static_cast<QWidget*>(matchMode_), static_cast<QWidget*>(widthSpin_),
-                       static_cast<QWidget*>(heightSpin_)})
-        w->setEnabled(!byPercent);
+    SetControlsEnabled({percentSlider_, percentEdit_, percentSpin_}, byPercent);
+    SetControlsEnabled({widthEdit_, heightEdit_, matchMode_, widthSpin_, heightSpin_}, !byPercent);
 }
 
 void ResizeSettingGroup::ApplyMatchModeEnabling() {
     const MatchMode::Boxes enabled = MatchMode::BoxesAt(matchMode_->currentIndex());
-    widthEdit_->setEnabled(enabled.width);
-    widthSpin_->setEnabled(enabled.width);
-    heightEdit_->setEnabled(enabled.height);
-    heightSpin_->setEnabled(enabled.height);
+    SetControlsEnabled({widthEdit_, widthSpin_}, enabled.width);
+    SetControlsEnabled({heightEdit_, heightSpin_}, enabled.height);
 }
 
 void ResizeSettingGroup::OnPercentEdited(const QString& text) {

@@ -17,7 +17,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <initializer_list>
 
 namespace quolmir {
 
@@ -113,17 +112,13 @@ QWidget* CCompressOptionPage::BuildSizeGroup() {
 }
 
 void CCompressOptionPage::OnLevelMode() {
-    for (QWidget* w : std::initializer_list<QWidget*>{levelSlider_, levelEdit_, levelSpin_})
-        w->setEnabled(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{sizeEdit_, sizeSpin_})
-        w->setEnabled(false);
+    SetControlsEnabled({levelSlider_, levelEdit_, levelSpin_}, true);
+    SetControlsEnabled({sizeEdit_, sizeSpin_}, false);
 }
 
 void CCompressOptionPage::OnSizeMode() {
-    for (QWidget* w : std::initializer_list<QWidget*>{levelSlider_, levelEdit_, levelSpin_})
-        w->setEnabled(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{sizeEdit_, sizeSpin_})
-        w->setEnabled(true);
+    SetControlsEnabled({levelSlider_, levelEdit_, levelSpin_}, false);
+    SetControlsEnabled({sizeEdit_, sizeSpin_}, true);
 }
 
 // The slider follows the box within its range; the box keeps what was typed until the step is left.

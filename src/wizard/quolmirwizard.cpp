@@ -212,22 +212,17 @@ void CQuolmirWizard::ConnectCommands() {
         if (QAction* action = MenuAction(menuBar_, command))
             connect(action, &QAction::triggered, this, handler);
     };
-    on(kAddPicturesCommand, [this] {
-        GoToSelectFiles();
-        SelectFilePage()->AddPictureFiles();
-    });
-    on(kAddFolderCommand, [this] {
-        GoToSelectFiles();
-        SelectFilePage()->AddPictureFolder();
-    });
-    on(kRemoveCommand, [this] {
-        GoToSelectFiles();
-        SelectFilePage()->RemoveSelectedEntries();
-    });
-    on(kClearCommand, [this] {
-        GoToSelectFiles();
-        SelectFilePage()->ClearEntries();
-    });
+    // The list's commands first bring back the step that shows the list.
+    const auto onList = [&on, this](int command, void (CSelectFilePage::*listCommand)()) {
+        on(command, [this, listCommand] {
+            GoToSelectFiles();
+            (SelectFilePage()->*listCommand)();
+        });
+    };
+    onList(kAddPicturesCommand, &CSelectFilePage::AddPictureFiles);
+    onList(kAddFolderCommand, &CSelectFilePage::AddPictureFolder);
+    onList(kRemoveCommand, &CSelectFilePage::RemoveSelectedEntries);
+    onList(kClearCommand, &CSelectFilePage::ClearEntries);
     on(kProModeCommand, [this] { OpenProMode(); });
     on(kWizardModeCommand, [] { ShowMessage(QStringLiteral("Sorry, you are already in wizard mode.")); });
 }

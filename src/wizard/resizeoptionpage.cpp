@@ -19,7 +19,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <initializer_list>
 
 namespace quolmir {
 
@@ -156,19 +155,15 @@ QWidget* CResizeOptionPage::BuildValueGroup() {
 }
 
 void CResizeOptionPage::OnPercentMode() {
-    for (QWidget* w : std::initializer_list<QWidget*>{percentSlider_, percentEdit_, percentSpin_})
-        w->setEnabled(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{widthEdit_, heightEdit_, matchMode_, widthSpin_, heightSpin_})
-        w->setEnabled(false);
+    SetControlsEnabled({percentSlider_, percentEdit_, percentSpin_}, true);
+    SetControlsEnabled({widthEdit_, heightEdit_, matchMode_, widthSpin_, heightSpin_}, false);
 }
 
 // Both boxes come on, whatever the match mode; its own enabling returns with the next choice of a mode or
 // the next time the step becomes active.
 void CResizeOptionPage::OnValueMode() {
-    for (QWidget* w : std::initializer_list<QWidget*>{percentSlider_, percentEdit_, percentSpin_})
-        w->setEnabled(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{widthEdit_, heightEdit_, matchMode_, widthSpin_, heightSpin_})
-        w->setEnabled(true);
+    SetControlsEnabled({percentSlider_, percentEdit_, percentSpin_}, false);
+    SetControlsEnabled({widthEdit_, heightEdit_, matchMode_, widthSpin_, heightSpin_}, true);
 }
 
 void CResizeOptionPage::OnSliderMoved(int position) {
@@ -183,10 +178,8 @@ void CResizeOptionPage::OnPercentTextChanged(const QString& text) {
 
 void CResizeOptionPage::OnMatchModeChanged() {
     const MatchMode::Boxes boxes = MatchMode::BoxesAt(matchMode_->currentIndex());
-    widthEdit_->setEnabled(boxes.width);
-    widthSpin_->setEnabled(boxes.width);
-    heightEdit_->setEnabled(boxes.height);
-    heightSpin_->setEnabled(boxes.height);
+    SetControlsEnabled({widthEdit_, widthSpin_}, boxes.width);
+    SetControlsEnabled({heightEdit_, heightSpin_}, boxes.height);
 }
 
 void CResizeOptionPage::OnSetActive() {
