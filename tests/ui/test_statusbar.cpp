@@ -18,6 +18,24 @@ void MoveTo(QWidget& widget, QPoint at) {
     QMouseEvent move(QEvent::MouseMove, at, widget.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&widget, &move);
 }
+
+// A bar across the bottom of a window, its link stretch from x 120 to 350.
+struct BarInWindow {
+    QWidget window;
+    CHpyerLinkStatusBar bar{&window};
+
+    BarInWindow() {
+        window.resize(500, 60);
+        bar.setGeometry(0, 40, 500, kHeight);
+        bar.SetLinkUrl(kUrl);
+        bar.linkLeft = 120;
+        bar.linkRight = 350;
+    }
+    bool show() {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+};
 } // namespace
 
 class TestStatusBar : public QObject {
@@ -43,36 +61,22 @@ private Q_SLOTS:
         QFETCH(Qt::MouseButton, button);
         QFETCH(bool, opens);
         FakeServices services;
-        QWidget window;
-        window.resize(500, 60);
-        CHpyerLinkStatusBar bar(&window);
-        bar.setGeometry(0, 40, 500, kHeight);
-        bar.SetLinkUrl(kUrl);
-        bar.linkLeft = 120;
-        bar.linkRight = 350;
-        bar.SetPaneText(QString(40, u' ') + QStringLiteral("Quolmir"));
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        BarInWindow shown;
+        shown.bar.SetPaneText(QString(40, u' ') + QStringLiteral("Quolmir"));
+        QVERIFY(shown.show());
 
-        QTest::mouseClick(&bar, button, {}, at);
+        QTest::mouseClick(&shown.bar, button, {}, at);
 
         QCOMPARE(services.openedPages, opens ? QStringList{kUrl} : QStringList{});
     }
 
     void pressOnTheBarReleasedOutsideItOpensNothing() {
         FakeServices services;
-        QWidget window;
-        window.resize(500, 60);
-        CHpyerLinkStatusBar bar(&window);
-        bar.setGeometry(0, 40, 500, kHeight);
-        bar.SetLinkUrl(kUrl);
-        bar.linkLeft = 120;
-        bar.linkRight = 350;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        BarInWindow shown;
+        QVERIFY(shown.show());
 
-        QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(200, 10));
-        QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(200, -15));
+        QTest::mousePress(&shown.bar, Qt::LeftButton, {}, QPoint(200, 10));
+        QTest::mouseRelease(&shown.bar, Qt::LeftButton, {}, QPoint(200, -15));
 
         QVERIFY(services.openedPages.isEmpty());
     }
@@ -85,14 +89,9 @@ private Q_SLOTS:
     }
 
     void pointerAndTextLookLikeALinkOnlyOverTheStretch() {
-        QWidget window;
-        window.resize(500, 60);
-        CHpyerLinkStatusBar bar(&window);
-        bar.setGeometry(0, 40, 500, kHeight);
-        bar.linkLeft = 120;
-        bar.linkRight = 350;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        BarInWindow shown;
+        QVERIFY(shown.show());
+        CHpyerLinkStatusBar& bar = shown.bar;
 
         auto* pane = bar.findChild<QLabel*>(ControlName(kStatusPaneId));
         QVERIFY(pane);
