@@ -5,7 +5,6 @@
 #include "batch/batchrunner.h"
 #include "batch/picturejob.h"
 #include "filelist/folderscan.h"
-#include "imaging/codec.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -304,7 +303,6 @@ int main(int argc, char* argv[]) {
 
     StderrSink sink;
     SetMessageSink(&sink);
-    ImageCodec::Initialise();
 
     BatchRequest request;
     if (options.fromProfile) {

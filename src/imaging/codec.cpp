@@ -2,6 +2,7 @@
 
 #include "imaging/metafile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLoggingCategory>
 
@@ -144,6 +145,15 @@ Result<LoadedPicture> loadMetafile(PictureFormat format, const QString& path) {
 }
 
 } // namespace
+
+// libvips starts by setting an environment variable (VIPSHOME). Done by whichever worker first met a picture,
+// that raced the user-interface thread's own reading of the environment and could crash the program. Every
+// Quolmir program makes its application object on the main thread before it starts any worker, so libvips
+// is started there, whatever first needs it later.
+static void startLibvipsWithTheApplication() {
+    ImageCodec::Initialise();
+}
+Q_COREAPP_STARTUP_FUNCTION(startLibvipsWithTheApplication)
 
 void ImageCodec::Initialise() {
     static std::once_flag once;

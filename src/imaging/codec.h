@@ -35,7 +35,8 @@ struct LoadedPicture {
 // failures as values, never by throwing.
 class ImageCodec {
 public:
-    // Starts libvips once per process; later calls do nothing.
+    // Starts libvips once per process; later calls do nothing. Making the application object calls it, on
+    // the main thread, before any worker can need it.
     static void Initialise();
 
     // How many threads libvips may use inside one picture's pipeline; 0: its default. Batches that work on

@@ -12,6 +12,8 @@
 
 #include <thread>
 
+#include <vips/vips.h>
+
 using namespace quolmir;
 
 namespace {
@@ -31,6 +33,14 @@ class TestBatchWindow : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // libvips changes the environment as it starts; that must have happened with the application object, on
+    // this thread, before the first batch runs its workers (a worker starting it raced this thread's reads
+    // of the environment and crashed the window).
+    void libvipsStartedWithTheApplication() {
+        QVERIFY(vips_get_argv0() != nullptr);
+        QVERIFY(qEnvironmentVariableIsSet("VIPSHOME"));
+    }
+
     // A real batch behind the window: the owner is disabled while it runs and enabled after, the captions
     // follow the pictures, the folder opens on the user-interface thread, and the summary names the failure.
     void runsABatchAndReportsIt() {
