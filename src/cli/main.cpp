@@ -4,10 +4,11 @@
 #include "app/messages.h"
 #include "batch/batchrunner.h"
 #include "batch/picturejob.h"
-#include "filelist/folderscan.h"
+#include "batch/sourcelist.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,8 +16,10 @@
 #include <QRegularExpression>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -28,8 +31,9 @@ constexpr int kExitBadArguments = 2;
 
 const char* const kUsage =
     "usage: quolmir-batch [--percent P | --size WxH [--match best|exact|width|height]]\n"
-    "                     [--level L | --max-kb N] --output DIR [--json] [--jobs N] FILE|FOLDER...\n"
-    "       quolmir-batch --from-profile [--json] [--jobs N]\n";
+    "                     [--level L | --max-kb N] --output DIR [--json] [--jobs N]\n"
+    "                     [--list FILE|- [--null]] [--shard K/N] FILE|FOLDER...\n"
+    "       quolmir-batch --from-profile [--json] [--jobs N] [--shard K/N]\n";
 
 class StderrSink : public MessageSink {
 public:
@@ -64,6 +68,9 @@ struct Options {
     bool fromProfile = false;
     int jobs = 0;
     QStringList inputs;
+    QString list; // "-": standard input
+    bool nullSeparated = false;
+    Shard shard;
 };
 
 Options parseOptions(const QStringList& arguments) {
@@ -86,6 +93,15 @@ Options parseOptions(const QStringList& arguments) {
          QStringLiteral("N")},
         {QStringLiteral("from-profile"),
          QStringLiteral("Run what the wizard's Start runs: the saved file list with the saved settings.")},
+        {QStringLiteral("list"),
+         QStringLiteral("Also take the pictures (or folders) named in FILE, one path a line; - reads standard "
+                        "input."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("null"), QStringLiteral("The paths of --list are separated by NUL characters, not lines.")},
+        {QStringLiteral("shard"),
+         QStringLiteral("Work only on shard K of N (1 <= K <= N): the paths whose 64-bit FNV-1a hash of the path "
+                        "as given leaves K-1 when divided by N."),
+         QStringLiteral("K/N")},
     });
     parser.addPositionalArgument(QStringLiteral("inputs"), QStringLiteral("Picture files and folders."),
                                  QStringLiteral("FILE|FOLDER..."));
@@ -100,12 +116,24 @@ Options parseOptions(const QStringList& arguments) {
     options.json = parser.isSet(QStringLiteral("json"));
     if (parser.isSet(QStringLiteral("jobs")))
         options.jobs = intOption(parser, QStringLiteral("jobs"), 1, 256);
+    if (parser.isSet(QStringLiteral("shard"))) {
+        const auto shard = ParseShard(parser.value(QStringLiteral("shard")));
+        if (!shard)
+            badArguments(QStringLiteral("--shard must be K/N with 1 <= K <= N"));
+        options.shard = *shard;
+    }
+    if (parser.isSet(QStringLiteral("null")) && !parser.isSet(QStringLiteral("list")))
+        badArguments(QStringLiteral("--null needs --list"));
+    options.nullSeparated = parser.isSet(QStringLiteral("null"));
+    options.list = parser.value(QStringLiteral("list"));
+    if (parser.isSet(QStringLiteral("list")) && options.list.isEmpty())
+        badArguments(QStringLiteral("--list needs a file, or - for standard input"));
     if (parser.isSet(QStringLiteral("from-profile"))) {
         for (const char* other : {"percent", "size", "match", "level", "max-kb", "output"})
             if (parser.isSet(QLatin1String(other)))
                 badArguments(QStringLiteral("--from-profile takes its settings from the profile, not --%1")
                                  .arg(QLatin1String(other)));
-        if (!parser.positionalArguments().isEmpty())
+        if (!parser.positionalArguments().isEmpty() || parser.isSet(QStringLiteral("list")))
             badArguments(QStringLiteral("--from-profile takes its pictures from the saved file list"));
         options.fromProfile = true;
         return options;
@@ -153,24 +181,30 @@ Options parseOptions(const QStringList& arguments) {
         badArguments(QStringLiteral("--output DIR is required"));
     options.outputFolder = QFileInfo(options.outputFolder).absoluteFilePath();
     options.inputs = parser.positionalArguments();
-    if (options.inputs.isEmpty())
+    if (options.inputs.isEmpty() && options.list.isEmpty())
         badArguments(QStringLiteral("no pictures given"));
     return options;
 }
 
-QStringList collectSources(const QStringList& inputs) {
+// The arguments first, then the list's entries, each kept only when it falls in the shard.
+QStringList collectSources(const Options& options) {
     QStringList sources;
-    for (const QString& input : inputs) {
-        const QFileInfo info(input);
-        if (info.isDir()) {
-            ScanFolder(info.absoluteFilePath(), [&sources](const QString& path) {
-                sources.append(path);
-                return true;
-            });
-        } else {
-            sources.append(info.absoluteFilePath());
-        }
-    }
+    for (const QString& input : options.inputs)
+        AddSources(input, options.shard, &sources);
+    if (options.list.isEmpty())
+        return sources;
+    const bool fromStdin = options.list == QStringLiteral("-");
+    std::FILE* file = fromStdin ? stdin : std::fopen(QFile::encodeName(options.list).constData(), "rb");
+    QString error;
+    const bool read = file && ReadPathList(file, options.nullSeparated ? '\0' : '\n',
+                                           [&](const QString& path) { AddSources(path, options.shard, &sources); },
+                                           &error);
+    if (!file)
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    if (file && !fromStdin)
+        std::fclose(file);
+    if (!read)
+        badArguments(QStringLiteral("cannot read the list %1: %2").arg(options.list, error));
     return sources;
 }
 
@@ -307,8 +341,9 @@ int main(int argc, char* argv[]) {
     BatchRequest request;
     if (options.fromProfile) {
         request = WizardBatchRequest();
+        request.sources.removeIf([&](const QString& path) { return !InShard(path, options.shard); });
     } else {
-        request.sources = collectSources(options.inputs);
+        request.sources = collectSources(options);
         request.resize = options.resize;
         request.compress = options.compress;
         request.outputFolder = options.outputFolder;

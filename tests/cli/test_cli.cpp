@@ -24,10 +24,16 @@ struct Run {
 };
 
 // No time limit: a slow machine must not fail the test; ctest's own timeout catches a hang.
-Run runBatch(const QStringList& arguments) {
+Run runBatch(const QStringList& arguments, const QString& workingFolder = {}, const QByteArray& input = {}) {
     QProcess process; // inherits XDG_DATA_HOME, where a test keeps its own profile and file list
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
     process.start(QStringLiteral(QUOLMIR_BATCH_EXE), arguments);
-    if (!process.waitForStarted(-1) || !process.waitForFinished(-1))
+    if (!process.waitForStarted(-1))
+        qFatal("quolmir-batch did not start: %s", qPrintable(process.errorString()));
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(-1))
         qFatal("quolmir-batch did not run: %s", qPrintable(process.errorString()));
     Run run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -38,6 +44,19 @@ Run runBatch(const QStringList& arguments) {
 
 QJsonObject reportOf(const Run& run) {
     return QJsonDocument::fromJson(run.out).object();
+}
+
+QStringList sourcesOf(const Run& run) {
+    QStringList sources;
+    for (const QJsonValue& p : reportOf(run).value("pictures").toArray())
+        sources << p.toObject().value("source").toString();
+    return sources;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
 }
 
 } // namespace
@@ -76,6 +95,14 @@ private Q_SLOTS:
         QTest::newRow("unknown option") << QStringList{"--colour", "red"};
         QTest::newRow("missing --output") << QStringList{"<drop-output>"};
         QTest::newRow("no inputs") << QStringList{"<drop-inputs>"};
+        QTest::newRow("--shard 0/3") << QStringList{"--shard", "0/3"};
+        QTest::newRow("--shard 4/3") << QStringList{"--shard", "4/3"};
+        QTest::newRow("--shard 2") << QStringList{"--shard", "2"};
+        QTest::newRow("--null without --list") << QStringList{"--null"};
+        QTest::newRow("--list of a missing file") << QStringList{"--list", "/nonexistent/list.txt"};
+        QTest::newRow("--list of a folder") << QStringList{"--list", "/"};
+        QTest::newRow("--list with --from-profile") << QStringList{"--from-profile", "--list", "-", "<drop-output>",
+                                                                   "<drop-inputs>"};
     }
     // Bad arguments stop before any picture is touched: exit 2, the usage on stderr, nothing written.
     void badArguments() {
@@ -227,6 +254,72 @@ private Q_SLOTS:
         QVERIFY(header.ok());
         QCOMPARE(header->width, 32);
         QCOMPARE(header->height, 32);
+    }
+
+    // A list read from a file, from standard input or NUL-separated, with relative paths (taken from the working
+    // folder), names with a space, a folder (walked as an argument is) and a missing
+    // picture, split into 1, 3 and 7 shards: the shards of each split together hold every picture exactly once.
+    void listSplitIntoShards_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("file") << "file";
+        QTest::newRow("standard input") << "stdin";
+        QTest::newRow("NUL-separated") << "null";
+    }
+    void listSplitIntoShards() {
+        QFETCH(QString, how);
+        QStringList given;
+        for (int i = 0; i < 12; ++i)
+            given << QFileInfo(copyIn("png/basn2c08.png", QStringLiteral("p %1.png").arg(i))).fileName();
+        QVERIFY(QDir(scratch_->in).mkpath("sub/deeper"));
+        QVERIFY(QFile::copy(scratch_->in + "/p 0.png", scratch_->in + "/sub/deeper/d.png"));
+        QVERIFY(QFile::copy(scratch_->in + "/p 1.png", scratch_->in + "/sub/s.gif.png"));
+        given << "sub" << "missing.png" << copyIn("gif/pil_hopper.gif", "absolute.gif");
+        const QStringList expected = [&] {
+            QStringList all;
+            for (int i = 0; i < 12; ++i)
+                all << scratch_->in + QStringLiteral("/p %1.png").arg(i);
+            all << scratch_->in + "/sub/s.gif.png" << scratch_->in + "/sub/deeper/d.png"
+                << scratch_->in + "/missing.png" << scratch_->in + "/absolute.gif";
+            return all;
+        }();
+
+        const char separator = how == "null" ? '\0' : '\n';
+        QByteArray list;
+        for (const QString& path : given)
+            list += path.toUtf8() + separator;
+        const QString listFile = scratch_->filePath("list.txt");
+        writeFile(listFile, list);
+        QStringList listArguments{"--list", how == "stdin" ? "-" : listFile};
+        if (how == "null")
+            listArguments << "--null";
+
+        for (int n : {1, 3, 7}) {
+            QStringList seen;
+            for (int k = 1; k <= n; ++k) {
+                const Run run = runBatch(QStringList{"--json", "--shard", QStringLiteral("%1/%2").arg(k).arg(n),
+                                                     "--output", scratch_->out} +
+                                             listArguments,
+                                         scratch_->in, how == "stdin" ? list : QByteArray());
+                const QStringList sources = sourcesOf(run);
+                QCOMPARE(run.exitCode, sources.contains(scratch_->in + "/missing.png") ? 1 : 0);
+                seen += sources;
+            }
+            QStringList sortedSeen = seen, sortedExpected = expected;
+            sortedSeen.sort();
+            sortedExpected.sort();
+            QCOMPARE(sortedSeen, sortedExpected);
+        }
+        QCOMPARE(ScratchFolders::entriesOf(scratch_->out).size(), 15); // all but the missing one
+    }
+
+    // Arguments and a list together: the arguments come first, then the list, in the list's order.
+    void argumentsThenList() {
+        const QString a = copyIn("png/basn2c08.png", "a.png");
+        const QString b = copyIn("gif/pil_hopper.gif", "b.gif");
+        const QString c = copyIn("jpeg/testorig.jpg", "c.jpg");
+        const Run run = runBatch({"--json", "--output", scratch_->out, "--list", "-", b}, {}, (c + "\n" + a).toUtf8());
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(sourcesOf(run), (QStringList{b, c, a}));
     }
 
     // --from-profile runs the saved list with the saved settings, read as the wizard's Start reads them: a

@@ -1,0 +1,75 @@
+#include "batch/sourcelist.h"
+
+#include "filelist/folderscan.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/stat.h>
+
+namespace quolmir {
+
+std::optional<Shard> ParseShard(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,9})/(\\d{1,9})$"));
+    const auto match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const Shard shard{match.captured(1).toInt(), match.captured(2).toInt()};
+    if (shard.index < 1 || shard.index > shard.count)
+        return std::nullopt;
+    return shard;
+}
+
+std::uint64_t ShardHash(const QByteArray& pathBytes) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : pathBytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+bool InShard(const QString& pathAsGiven, const Shard& shard) {
+    return shard.count <= 1 || ShardHash(QFile::encodeName(pathAsGiven)) % std::uint64_t(shard.count) ==
+                                    std::uint64_t(shard.index - 1);
+}
+
+bool ReadPathList(std::FILE* file, char separator, const std::function<void(const QString&)>& onPath,
+                  QString* error) {
+    char* buffer = nullptr;
+    size_t capacity = 0;
+    errno = 0;
+    for (;;) {
+        const ssize_t length = ::getdelim(&buffer, &capacity, separator, file);
+        if (length < 0)
+            break;
+        const qsizetype end = length > 0 && buffer[length - 1] == separator ? length - 1 : length;
+        if (end > 0)
+            onPath(QFile::decodeName(QByteArray::fromRawData(buffer, end)));
+    }
+    const bool ok = !std::ferror(file);
+    if (!ok && error)
+        *error = QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
+    std::free(buffer);
+    return ok;
+}
+
+void AddSources(const QString& input, const Shard& shard, QStringList* sources) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(input).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        ScanFolder(input, [&](const QString& path) {
+            if (InShard(path, shard))
+                sources->append(QFileInfo(path).absoluteFilePath());
+            return true;
+        });
+    } else if (InShard(input, shard)) {
+        sources->append(QFileInfo(input).absoluteFilePath());
+    }
+}
+
+} // namespace quolmir

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+
+namespace quolmir {
+
+// One of N shards of a batch, K counted from 1. A path belongs to shard K when ShardHash(path) % N == K - 1.
+struct Shard {
+    int index = 1;
+    int count = 1;
+};
+
+// "K/N" with 1 <= K <= N; nothing for anything else.
+std::optional<Shard> ParseShard(const QString& text);
+
+// FNV-1a, 64 bits, over the bytes of the path as given (UTF-8 for names the file system spells that way).
+// It is part of the command line's contract: machines that split one list must agree on it, so it never
+// changes, whatever the platform or the version.
+std::uint64_t ShardHash(const QByteArray& pathBytes);
+
+bool InShard(const QString& pathAsGiven, const Shard& shard);
+
+// Reads paths from a list, one per line or NUL-separated, and hands each to onPath as given: nothing is
+// trimmed, unquoted or expanded. Empty entries are passed over. Returns false with the system's reason when
+// the list cannot be read to its end.
+bool ReadPathList(std::FILE* file, char separator, const std::function<void(const QString&)>& onPath,
+                  QString* error);
+
+// Adds the pictures of one input to sources: a folder is walked for its pictures, anything else is taken as
+// a picture. Only the paths of the shard are kept; each is judged by its path as given (for a picture found
+// in a folder: the folder as given, then the names below it), so every machine splits the same list the
+// same way whatever its working folder. The paths kept are made absolute.
+void AddSources(const QString& input, const Shard& shard, QStringList* sources);
+
+} // namespace quolmir
