@@ -35,10 +35,14 @@ constexpr int kRowsToDeleteOneByOne = 64;
 } // namespace
 
 QString PictureFileFilter() {
-    return QStringLiteral("All Image Files (*.bmp *.gif *.jpg *.jpeg *.png *.tif *.wmf *.emf);;"
+    // The entry for all pictures first, then one entry per format: the classic formats as they always were,
+    // then the phone and web formats. The entry for all pictures also lists .tiff, as the folder scan takes it.
+    return QStringLiteral("All Image Files (*.bmp *.gif *.jpg *.jpeg *.png *.tif *.wmf *.emf *.tiff *.heic *.heif "
+                          "*.hif *.avif *.webp *.jxl);;"
                           "Windows BMP Files (*.bmp);;TIFF files (*.tif);;JPEG Files (*.jpg);;"
                           "PNG Files (*.png);;WMF Files (*.wmf);;EMF Files (*.emf);;"
-                          "Compuserve GIF Files (*.gif)");
+                          "Compuserve GIF Files (*.gif);;HEIC/HEIF Files (*.heic *.heif *.hif);;AVIF Files (*.avif);;"
+                          "WebP Files (*.webp);;JPEG XL Files (*.jxl)");
 }
 
 CFileList::CFileList(CReportCtrl* view, FileListLayout layout, QWidget* owner)

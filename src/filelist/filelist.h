@@ -22,7 +22,8 @@ inline constexpr int kRemoveIconId = 149;
 inline constexpr const char* kClearQuestion = "Do you want to remove all items in the list?";
 inline constexpr const char* kClearCaption = "Please confirm";
 inline constexpr const char* kChooseFolderTitle = "Please select a output folder";
-// The open-file dialog's filter, "All Image Files" first.
+// The open-file dialog's filter: "All Image Files" (every ending the folder scan takes) first, then one entry
+// per format.
 QString PictureFileFilter();
 
 // The list of chosen pictures over one CReportCtrl: one row per picture with its number, full path and

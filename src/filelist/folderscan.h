@@ -6,11 +6,14 @@
 
 namespace quolmir {
 
-// The file-name endings the folder scan takes, in the order they are tried.
-inline constexpr const char* kPictureSuffixes[] = {"jpg", "bmp", "gif", "png", "jpeg", "tif", "wmf", "emf"};
+// The file-name endings the folder scan takes, in the order they are tried: the classic formats, then .tiff
+// (scanners write it), then the endings of phone and web pictures (HEIC/HEIF, AVIF, WebP, JPEG XL).
+inline constexpr const char* kPictureSuffixes[] = {"jpg",  "bmp",  "gif", "png",  "jpeg", "tif",  "wmf", "emf",
+                                                   "tiff", "heic", "heif", "hif", "avif", "webp", "jxl"};
 
 // True when the path ends with one of the picture endings, letters A-Z compared without regard to case.
-// No dot is needed before the ending ("photojpg" is taken); ".tiff" is not an ending.
+// No dot is needed before the ending ("photojpg" is taken). The ending only chooses which files are tried:
+// every file is read by what its bytes hold.
 bool IsPictureFileName(const QString& path);
 
 // Walks folder and all its subfolders breadth-first: first the pictures directly in the folder, then those

@@ -1,6 +1,7 @@
 #include "imaging/codec.h"
 
 #include "imaging/metafile.h"
+#include "imaging/modern.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -27,7 +28,18 @@ const char* const kAllowedLoaders[] = {
     "VipsForeignLoadNsgifFile",
     "VipsForeignLoadTiffFile",
     "VipsForeignLoadMagickBuffer", // BMP, handed over as bytes already known to be a BMP
+    "VipsForeignLoadHeifFile",     // HEIC, HEIF and AVIF
+    "VipsForeignLoadWebpFile",
+    // libvips marks its JPEG XL loader untrusted. It is reached only by files that start with a JPEG XL
+    // signature, under the same pixel limits and time limit as every other picture.
+    "VipsForeignLoadJxlFile",
 };
+
+// The largest picture a file may claim before anything of it is decoded: the largest side a JPEG can have,
+// and an area of 400 megapixels. The modern formats' headers are read by big parsers that would otherwise
+// allocate whatever a damaged header says.
+constexpr int kMaxSourceSide = 65500;
+constexpr qint64 kMaxSourcePixels = 400LL * 1000 * 1000;
 
 // BMP goes through ImageMagick; a bitmap this large is no photo anyone can mean, and the cap keeps a lying
 // header from making ImageMagick allocate gigabytes.
@@ -50,10 +62,16 @@ Result<QByteArray> readHead(const QString& path) {
 }
 
 QString notSupported() {
-    return QStringLiteral("not a picture Quolmir can read (BMP, GIF, JPEG, PNG, TIFF, WMF or EMF)");
+    return QStringLiteral(
+        "not a picture Quolmir can read (BMP, GIF, JPEG, PNG, TIFF, WMF, EMF, HEIC, AVIF, WebP or JPEG XL)");
 }
 
-int orientationOf(const VImage& image) {
+int orientationOf(PictureFormat format, const VImage& image) {
+    // HEIF, AVIF and JPEG XL pictures come out of their decoders upright: HEIF turns by its irot and imir
+    // boxes, JPEG XL by its codestream's orientation. An EXIF tag they may still carry (often stale) must not
+    // turn them a second time.
+    if (format == PictureFormat::Heif || format == PictureFormat::Avif || format == PictureFormat::Jxl)
+        return 1;
     if (image.get_typeof(VIPS_META_ORIENTATION) == 0)
         return 1;
     const int o = image.get_int(VIPS_META_ORIENTATION);
@@ -99,12 +117,53 @@ VImage openWithLoader(PictureFormat format, const QString& path, int shrink, Pic
             throw;
         }
     }
+    case PictureFormat::Heif:
+    case PictureFormat::Avif:
+        // Called by name: the generic open does not know an AVIF sequence ("avis") as a HEIF file. Without a
+        // page, the loader gives the primary picture, never its thumbnail, depth map or gain map, and for a
+        // sequence the still picture that stands for it (its first frame).
+        return VImage::heifload(file.constData(), loadOptions());
+    case PictureFormat::Webp: {
+        // WebP scales while decoding; an animation gives its first frame. The scale rounds the sides, so a
+        // picture of a few pixels is shrunk no further than to one pixel a side.
+        VImage image = VImage::webpload(file.constData(), loadOptions());
+        int k = std::clamp(shrink, 1, 8);
+        while (k > 1 && (image.width() < k || image.height() < k))
+            k /= 2;
+        *shrinkApplied = k;
+        if (k == 1)
+            return image;
+        return VImage::webpload(file.constData(), loadOptions()->set("scale", 1.0 / k));
+    }
+    case PictureFormat::Jxl:
+        return VImage::jxlload(file.constData(), loadOptions());
     case PictureFormat::Wmf:
     case PictureFormat::Emf:
     case PictureFormat::Unknown:
         break;
     }
     throw VError("unsupported format");
+}
+
+bool isModern(PictureFormat format) {
+    return format == PictureFormat::Heif || format == PictureFormat::Avif || format == PictureFormat::Webp ||
+           format == PictureFormat::Jxl;
+}
+
+// Throws when the header of a modern picture claims more pixels than any picture Quolmir reads, before a
+// single pixel is decoded.
+void checkClaimedSize(PictureFormat format, const VImage& image) {
+    if (!isModern(format))
+        return;
+    const int width = image.width();
+    const int height = image.height();
+    if (width > kMaxSourceSide || height > kMaxSourceSide || qint64(width) * height > kMaxSourcePixels)
+        throw VError(QStringLiteral("the header claims %1 x %2 pixels, more than %3 a side or %4 megapixels")
+                         .arg(width)
+                         .arg(height)
+                         .arg(kMaxSourceSide)
+                         .arg(kMaxSourcePixels / 1000000)
+                         .toStdString());
 }
 
 // Decoders warn about every oddity of a damaged file; those warnings belong in the debug log, not on the
@@ -221,8 +280,9 @@ Result<PictureHeader> ImageCodec::ReadHeader(const QString& path) {
         PictureFormat applied;
         int shrink;
         const VImage image = openWithLoader(format, path, 1, &applied, &shrink);
+        checkClaimedSize(format, image);
         PictureHeader header{format, image.width(), image.height()};
-        if (orientationOf(image) >= 5)
+        if (orientationOf(format, image) >= 5)
             std::swap(header.width, header.height);
         return header;
     } catch (const VError& e) {
@@ -242,7 +302,13 @@ Result<LoadedPicture> ImageCodec::Load(const QString& path, int shrink) {
     try {
         LoadedPicture picture;
         picture.image = openWithLoader(format, path, shrink, &picture.format, &picture.shrink);
-        picture.orientation = orientationOf(picture.image);
+        checkClaimedSize(format, picture.image);
+        if (format == PictureFormat::Heif || format == PictureFormat::Avif)
+            picture.image = WithNclxProfile(path, picture.image);
+        if (format == PictureFormat::Jxl)
+            if (auto firstFrame = FirstJxlFrame(path, kMaxSourcePixels))
+                picture.image = *firstFrame;
+        picture.orientation = orientationOf(format, picture.image);
         picture.xres = picture.image.xres();
         picture.yres = picture.image.yres();
         return picture;

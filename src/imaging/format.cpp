@@ -1,5 +1,6 @@
 #include "imaging/format.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -48,6 +49,44 @@ bool isEmf(const QByteArray& head) {
     return head.size() >= 44 && le32(head, 0) == 1 && startsWith(head, " EMF", 4, 40);
 }
 
+quint32 be32(const QByteArray& head, int offset) {
+    const auto* p = reinterpret_cast<const uchar*>(head.constData()) + offset;
+    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
+}
+
+// An ISO-BMFF file starts with its file-type box: size, "ftyp", a major brand, a minor version, then
+// compatible brands to the end of the box. A phone's HEIC names "heic" as its major brand, an AVIF names
+// "avif" (a still) or "avis" (a sequence, which also holds a still primary picture), and plain HEIF
+// files name only "mif1" or "msf1". Any AVIF brand makes the file an AVIF, since "mif1" comes with both.
+PictureFormat isoBmffFormat(const QByteArray& head) {
+    if (head.size() < 16 || !startsWith(head, "ftyp", 4, 4))
+        return PictureFormat::Unknown;
+    const qint64 boxSize = be32(head, 0);
+    if (boxSize < 16 || boxSize % 4 != 0)
+        return PictureFormat::Unknown;
+    const int end = int(std::min<qint64>(boxSize, head.size()));
+    bool heif = false;
+    for (int at = 8; at + 4 <= end; at += 4) {
+        if (at == 12)
+            continue; // the minor version, not a brand
+        const QByteArray brand = head.mid(at, 4);
+        if (brand == "avif" || brand == "avis")
+            return PictureFormat::Avif;
+        for (const char* heifBrand : {"heic", "heix", "heim", "heis", "hevc", "hevx", "hevm", "hevs", "mif1", "msf1"})
+            heif = heif || brand == heifBrand;
+    }
+    return heif ? PictureFormat::Heif : PictureFormat::Unknown;
+}
+
+bool isWebp(const QByteArray& head) {
+    return startsWith(head, "RIFF", 4) && startsWith(head, "WEBP", 4, 8);
+}
+
+// A JPEG XL file is either a bare codestream (FF 0A) or an ISO-BMFF container with its own signature box.
+bool isJxl(const QByteArray& head) {
+    return startsWith(head, "\xFF\x0A", 2) || startsWith(head, "\0\0\0\x0CJXL \r\n\x87\n", 12);
+}
+
 } // namespace
 
 PictureFormat SniffPictureFormat(const QByteArray& head) {
@@ -66,7 +105,11 @@ PictureFormat SniffPictureFormat(const QByteArray& head) {
         return PictureFormat::Emf;
     if (isWmf(head))
         return PictureFormat::Wmf;
-    return PictureFormat::Unknown;
+    if (isWebp(head))
+        return PictureFormat::Webp;
+    if (isJxl(head))
+        return PictureFormat::Jxl;
+    return isoBmffFormat(head);
 }
 
 QString PictureFormatName(PictureFormat format) {
@@ -78,6 +121,10 @@ QString PictureFormatName(PictureFormat format) {
     case PictureFormat::Bmp: return QStringLiteral("BMP");
     case PictureFormat::Wmf: return QStringLiteral("WMF");
     case PictureFormat::Emf: return QStringLiteral("EMF");
+    case PictureFormat::Heif: return QStringLiteral("HEIF");
+    case PictureFormat::Avif: return QStringLiteral("AVIF");
+    case PictureFormat::Webp: return QStringLiteral("WebP");
+    case PictureFormat::Jxl: return QStringLiteral("JPEG XL");
     case PictureFormat::Unknown: break;
     }
     return QStringLiteral("unknown");

@@ -8,12 +8,14 @@
 
 namespace quolmir {
 
-enum class PictureFormat { Unknown, Jpeg, Png, Gif, Tiff, Bmp, Wmf, Emf };
+enum class PictureFormat { Unknown, Jpeg, Png, Gif, Tiff, Bmp, Wmf, Emf, Heif, Avif, Webp, Jxl };
 
 // How many leading bytes SniffPictureFormat looks at.
 constexpr int kSniffBytes = 64;
 
-// The format a file holds, told by its first bytes alone; the file name plays no part.
+// The format a file holds, told by its first bytes alone; the file name plays no part. HEIF and AVIF are
+// told apart by the brands of their ISO-BMFF file-type box (a HEIF holding AV1 pictures is an AVIF); both
+// are read by the same decoder.
 PictureFormat SniffPictureFormat(const QByteArray& head);
 
 QString PictureFormatName(PictureFormat format);

@@ -176,6 +176,32 @@ private Q_SLOTS:
         QCOMPARE(ScratchFolders::entriesOf(scratch_->out), QStringList{"good.jpg"});
     }
 
+    // A folder of phone, web and scanner pictures: each is found by its ending, read by its content and
+    // written upright at its own size.
+    void modernPicturesFromAFolder() {
+        const QList<std::tuple<QString, QString, QSize>> pictures = {
+            {"../modern/heic/phone_portrait_grid_irot_p3.heic", "IMG_0001.HEIC", QSize(999, 1500)},
+            {"../modern/avif/animated_8frames.avif", "clip.avif", QSize(480, 270)},
+            {"../modern/webp/orient6.webp", "web.webp", QSize(682, 1024)},
+            {"../modern/jxl/orient8.jxl", "art.jxl", QSize(683, 1024)},
+            {"../modern/misnamed/jpeg_named.heic", "really_a_jpeg.heif", QSize(640, 360)},
+            {"tiff/pil_g4_orientation_6.tif", "scan.tiff", QSize()},
+        };
+        for (const auto& [relative, name, size] : pictures)
+            copyIn(relative, name);
+        const Run run = runBatch({"--json", "--percent", "50", "--output", scratch_->out, scratch_->in});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QJsonArray written = reportOf(run).value("pictures").toArray();
+        QCOMPARE(written.size(), pictures.size());
+        for (const auto& [relative, name, size] : pictures) {
+            const QString output = scratch_->out + u'/' + QFileInfo(name).completeBaseName().toLower() + ".jpg";
+            const auto header = ImageCodec::ReadHeader(output);
+            QVERIFY2(header.ok(), qPrintable(name + ": " + header.error()));
+            if (size.isValid())
+                QCOMPARE(QSize(header->width, header->height), QSize(size.width() / 2, size.height() / 2));
+        }
+    }
+
     void settingsReachThePictures_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("width");

@@ -58,7 +58,13 @@ private Q_SLOTS:
         QTest::newRow(".png") << "/p/a.png" << true;
         QTest::newRow(".gif") << "/p/a.gif" << true;
         QTest::newRow(".Bmp") << "/p/a.Bmp" << true;
-        QTest::newRow(".tiff") << "/p/scan.tiff" << false;
+        QTest::newRow(".tiff") << "/p/scan.tiff" << true;
+        QTest::newRow(".HEIC") << "/p/IMG_0001.HEIC" << true;
+        QTest::newRow(".heif") << "/p/a.heif" << true;
+        QTest::newRow(".hif") << "/p/camera.HIF" << true;
+        QTest::newRow(".avif") << "/p/a.avif" << true;
+        QTest::newRow(".webp") << "/p/a.webp" << true;
+        QTest::newRow(".jxl") << "/p/a.JXL" << true;
         QTest::newRow(".jpe") << "/p/photo.jpe" << false;
         QTest::newRow(".txt") << "/p/notes.txt" << false;
         QTest::newRow("ending only in the folder") << "/p/pics.jpg/notes" << false;
@@ -75,7 +81,7 @@ private Q_SLOTS:
         dir_ = new QTemporaryDir;
         QVERIFY(dir_->isValid());
         root_ = dir_->filePath("root");
-        for (const char* name : {"b.jpg", "a.png", ".hidden.gif", "notes.txt", "scan.tiff", "photojpg",
+        for (const char* name : {"b.jpg", "a.png", ".hidden.gif", "notes.txt", "scan.tiff", "phone.HEIC", "photojpg",
                                  "album.jpg/f.png", "sub1/c.jpg", "sub1/deeper/e.bmp", "sub2/d.TIF"})
             touch(root_ + u'/' + QLatin1String(name));
         QVERIFY(QFile::link(root_, root_ + "/sub1/deeper/up"));
@@ -87,7 +93,7 @@ private Q_SLOTS:
 
     void breadthFirstInNameOrder() {
         const QStringList expected{
-            ".hidden.gif",       "a.png",      "b.jpg",      "photojpg", // the chosen folder first
+            ".hidden.gif", "a.png", "b.jpg", "phone.HEIC", "photojpg", "scan.tiff", // the chosen folder first
             "album.jpg/f.png",   "sub1/c.jpg", "sub2/d.TIF",             // then its subfolders, in order
             "sub1/deeper/e.bmp",                                         // then the next level
         };
@@ -96,7 +102,7 @@ private Q_SLOTS:
 
     void trailingSlashNotDoubled() {
         const QStringList found = scan(root_ + u'/');
-        QCOMPARE(found.size(), 8);
+        QCOMPARE(found.size(), 10);
         for (const QString& path : found) {
             QVERIFY2(path.startsWith(root_ + u'/'), qPrintable(path));
             QVERIFY2(!path.contains(QStringLiteral("//")), qPrintable(path));
@@ -115,7 +121,8 @@ private Q_SLOTS:
         QFile::setPermissions(root_ + "/sub1",
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QCOMPARE(found,
-                 (QStringList{".hidden.gif", "a.png", "b.jpg", "photojpg", "album.jpg/f.png", "sub2/d.TIF"}));
+                 (QStringList{".hidden.gif", "a.png", "b.jpg", "phone.HEIC", "photojpg", "scan.tiff", "album.jpg/f.png",
+                              "sub2/d.TIF"}));
     }
 
     void missingFolderFindsNothing() {

@@ -49,7 +49,24 @@ private Q_SLOTS:
         QTest::newRow("bare wmf") << bytes({1, 0, 9, 0, 0, 3}) << int(PictureFormat::Wmf);
         QTest::newRow("svg") << QByteArray("<?xml version=\"1.0\"?><svg xmlns=") << int(PictureFormat::Unknown);
         QTest::newRow("pdf") << QByteArray("%PDF-1.4\n") << int(PictureFormat::Unknown);
-        QTest::newRow("webp") << QByteArray("RIFF\0\0\0\0WEBPVP8 ", 16) << int(PictureFormat::Unknown);
+        QTest::newRow("webp") << QByteArray("RIFF\0\0\0\0WEBPVP8 ", 16) << int(PictureFormat::Webp);
+        QTest::newRow("riff but wave") << QByteArray("RIFF\0\0\0\0WAVEfmt ", 16) << int(PictureFormat::Unknown);
+        QTest::newRow("jxl codestream") << bytes({0xFF, 0x0A, 0xFA}) << int(PictureFormat::Jxl);
+        QTest::newRow("jxl container") << QByteArray("\0\0\0\x0CJXL \r\n\x87\n", 12) << int(PictureFormat::Jxl);
+        QTest::newRow("heic") << QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24) << int(PictureFormat::Heif);
+        QTest::newRow("heif, mif1 alone") << QByteArray("\0\0\0\x14" "ftypmif1\0\0\0\0mif1", 20)
+                                          << int(PictureFormat::Heif);
+        QTest::newRow("avif") << QByteArray("\0\0\0\x1C" "ftypavif\0\0\0\0avifmif1miaf", 28) << int(PictureFormat::Avif);
+        QTest::newRow("avif as a compatible brand") << QByteArray("\0\0\0\x18" "ftypmif1\0\0\0\0mif1avif", 24)
+                                                    << int(PictureFormat::Avif);
+        QTest::newRow("avif sequence") << QByteArray("\0\0\0\x18" "ftypavis\0\0\0\0avismsf1", 24)
+                                       << int(PictureFormat::Avif);
+        // The minor version is no brand, and brands past the box's end belong to no one.
+        QTest::newRow("heic only as minor version") << QByteArray("\0\0\0\x14" "ftypisomheicmp41", 20)
+                                                    << int(PictureFormat::Unknown);
+        QTest::newRow("heic after the box") << QByteArray("\0\0\0\x10" "ftypisom\0\0\0\0heic", 20)
+                                            << int(PictureFormat::Unknown);
+        QTest::newRow("mp4 video") << QByteArray("\0\0\0\x18" "ftypmp42\0\0\0\0isommp42", 24) << int(PictureFormat::Unknown);
         QTest::newRow("empty") << QByteArray() << int(PictureFormat::Unknown);
         QTest::newRow("one byte") << bytes({0xFF}) << int(PictureFormat::Unknown);
     }

@@ -2,6 +2,7 @@
 // Remove heading and the Delete key, and the round trip through FileList.txt.
 #include "batch/progressdialog.h"
 #include "filelist/filelist.h"
+#include "filelist/folderscan.h"
 #include "filelist/reportctrl.h"
 #include "settings/fileliststore.h"
 
@@ -28,6 +29,8 @@ const QString kPng = kData + "/png/basn0g08.png";   // 32 x 32
 const QString kGif = kData + "/gif/2x2.gif";        // 2 x 2
 const QString kBmp = kData + "/bmp/g_rgb24.bmp";    // 127 x 64
 const QString kJpeg = kData + "/jpeg/pil_hopper_orientation_2.jpg"; // 128 x 128
+const QString kModern = QStringLiteral(QUOLMIR_TESTDATA "/modern");
+const QString kHeic = kModern + "/heic/orient6_irot270.heic"; // 682 x 1024 upright, stored sideways
 
 // A window holding one list, as the wizard step and the pro mode window hold theirs.
 struct Window {
@@ -192,10 +195,12 @@ private Q_SLOTS:
         QCOMPARE(finished.size(), 1);
         QVERIFY(!QGuiApplication::overrideCursor());
 
+        // The .tiff holds a PNG: found by its ending, measured by its content.
         QCOMPARE(w.list->Paths(), (QStringList{root + "/b.png", root + "/a/d.BMP", root + "/z/e.jpeg",
-                                               root + "/a/deeper/c.gif", dir.filePath("second/g.jpg")}));
-        QCOMPARE(w.Column(0), (QStringList{"1", "2", "3", "4", "5"}));
-        QCOMPARE(w.Column(2), (QStringList{"32X32", "127X64", "128X128", "2X2", "128X128"}));
+                                               root + "/a/deeper/c.gif", root + "/a/deeper/f.tiff",
+                                               dir.filePath("second/g.jpg")}));
+        QCOMPARE(w.Column(0), (QStringList{"1", "2", "3", "4", "5", "6"}));
+        QCOMPARE(w.Column(2), (QStringList{"32X32", "127X64", "128X128", "2X2", "32X32", "128X128"}));
     }
 
     void addFilesAndFolderThroughTheDialogs() {
@@ -213,8 +218,17 @@ private Q_SLOTS:
         QVERIFY(!w.list->IsScanning());
 
         QCOMPARE(w.list->Paths(), (QStringList{kPng, kBmp, dir.filePath("pics/one.gif")}));
-        QVERIFY(services.fileFilters.at(0).startsWith(
-            "All Image Files (*.bmp *.gif *.jpg *.jpeg *.png *.tif *.wmf *.emf);;Windows BMP Files (*.bmp)"));
+        // The entry for all pictures comes first and offers every ending the folder scan takes; the classic
+        // formats' own entries follow unchanged, then one entry per modern format.
+        const QStringList entries = services.fileFilters.at(0).split(";;");
+        QVERIFY(entries.at(0).startsWith("All Image Files (*.bmp *.gif *.jpg *.jpeg *.png *.tif *.wmf *.emf"));
+        const QStringList allPatterns = entries.at(0).section(u'(', 1).chopped(1).split(u' ');
+        for (const char* suffix : kPictureSuffixes)
+            QVERIFY2(allPatterns.contains(QStringLiteral("*.") + QLatin1String(suffix)), suffix);
+        QCOMPARE(entries.mid(1), (QStringList{"Windows BMP Files (*.bmp)", "TIFF files (*.tif)", "JPEG Files (*.jpg)",
+                                             "PNG Files (*.png)", "WMF Files (*.wmf)", "EMF Files (*.emf)",
+                                             "Compuserve GIF Files (*.gif)", "HEIC/HEIF Files (*.heic *.heif *.hif)",
+                                             "AVIF Files (*.avif)", "WebP Files (*.webp)", "JPEG XL Files (*.jxl)"}));
         QCOMPARE(services.folderTitles.at(0), QStringLiteral("Please select a output folder"));
     }
 
@@ -307,15 +321,17 @@ private Q_SLOTS:
         QTemporaryDir dir;
         Copy(kGif, dir.filePath("drop/sub/one.gif"));
         Copy(kPng, dir.filePath("drop/two.png"));
+        Copy(kModern + "/webp/orient6.webp", dir.filePath("drop/web.webp")); // 682 x 1024 upright
         Write(dir.filePath("photo.data"), "not named like a picture");
         Window w;
         w.Show();
         Drop(w.view, {QUrl::fromLocalFile(dir.filePath("photo.data")), QUrl("https://example.org/x.jpg"),
-                      QUrl::fromLocalFile(dir.filePath("drop")), QUrl::fromLocalFile(kBmp)});
+                      QUrl::fromLocalFile(dir.filePath("drop")), QUrl::fromLocalFile(kBmp),
+                      QUrl::fromLocalFile(kHeic)});
         QVERIFY(w.WaitForScan());
-        QCOMPARE(w.list->Paths(), (QStringList{dir.filePath("photo.data"), kBmp, dir.filePath("drop/two.png"),
-                                               dir.filePath("drop/sub/one.gif")}));
-        QCOMPARE(w.Column(2), (QStringList{"0X0", "127X64", "32X32", "2X2"}));
+        QCOMPARE(w.list->Paths(), (QStringList{dir.filePath("photo.data"), kBmp, kHeic, dir.filePath("drop/two.png"),
+                                               dir.filePath("drop/web.webp"), dir.filePath("drop/sub/one.gif")}));
+        QCOMPARE(w.Column(2), (QStringList{"0X0", "127X64", "682X1024", "32X32", "682X1024", "2X2"}));
 
         // A drag of web addresses alone is refused.
         QMimeData web;
