@@ -91,13 +91,18 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
             if (k >= items.size())
                 break;
             for (int i : items[k].indices) {
+                const PictureJob job{request.sources[i], outputs[i], request.resize, request.compress};
                 PictureOutcome outcome;
                 if (overwrites[i]) {
                     outcome.status = PictureStatus::Skipped;
-                    outcome.sourceBytes = QFileInfo(request.sources[i]).size();
-                    outcome.error = QStringLiteral("the output %1 would overwrite a source picture").arg(outputs[i]);
+                    outcome.sourceBytes = QFileInfo(job.source).size();
+                    outcome.error = QStringLiteral("the output %1 would overwrite a source picture").arg(job.output);
+                } else if (request.skipExisting && IsOutputUpToDate(job.source, job.output)) {
+                    outcome.status = PictureStatus::UpToDate;
+                    outcome.sourceBytes = QFileInfo(job.source).size();
+                    outcome.bytes = QFileInfo(job.output).size();
                 } else {
-                    outcome = ProcessPicture({request.sources[i], outputs[i], request.resize, request.compress});
+                    outcome = request.dryRun ? PlanPicture(job) : ProcessPicture(job);
                 }
                 std::lock_guard lock(mutex);
                 outcomes[size_t(i)] = std::move(outcome);
@@ -129,6 +134,9 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
         case PictureStatus::Failed:
             ++summary.failed;
             summary.problems.append({i, request.sources[i], outcome.status, outcome.error});
+            break;
+        case PictureStatus::UpToDate:
+            ++summary.upToDate;
             break;
         }
     };

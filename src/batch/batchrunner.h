@@ -17,6 +17,8 @@ struct BatchRequest {
     CompressSettings compress;
     QString outputFolder;
     int jobs = 0; // pictures worked on side by side; 0: one per processor core
+    bool skipExisting = false; // a picture whose output is up to date (IsOutputUpToDate) is not worked on
+    bool dryRun = false;       // each picture is planned (PlanPicture), nothing is written
 };
 
 struct BatchProblem {
@@ -34,6 +36,7 @@ struct BatchSummary {
     int written = 0;
     int skipped = 0;
     int failed = 0;
+    int upToDate = 0;
     int notDone = 0; // left when the batch was cancelled
     qint64 sourceBytes = 0; // of the pictures written
     qint64 outputBytes = 0;

@@ -63,6 +63,8 @@ QString ProblemStatusText(const BatchProblem& problem) {
         return QStringLiteral("Written, with a warning");
     case PictureStatus::Skipped:
         return QStringLiteral("Skipped");
+    case PictureStatus::UpToDate:
+        return QStringLiteral("Up to date");
     case PictureStatus::Failed:
         break;
     }

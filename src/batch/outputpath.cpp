@@ -49,6 +49,16 @@ bool IsSameFile(const QString& a, const QString& b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool IsOutputUpToDate(const QString& source, const QString& output) {
+    struct stat src {}, out {};
+    if (::stat(QFile::encodeName(source).constData(), &src) != 0 ||
+        ::stat(QFile::encodeName(output).constData(), &out) != 0 || !S_ISREG(out.st_mode))
+        return false;
+    if (out.st_mtim.tv_sec != src.st_mtim.tv_sec)
+        return out.st_mtim.tv_sec > src.st_mtim.tv_sec;
+    return out.st_mtim.tv_nsec >= src.st_mtim.tv_nsec;
+}
+
 } // namespace quolmir
 
 #include <set>

@@ -19,6 +19,10 @@ bool EnsureFolder(const QString& path);
 // True when both paths name the same existing file (through links too).
 bool IsSameFile(const QString& a, const QString& b);
 
+// True when output is an existing file whose last change is not older than the source's (to the nanosecond
+// where the file system keeps them). Outputs are written whole or not at all, so one that exists is complete.
+bool IsOutputUpToDate(const QString& source, const QString& output);
+
 } // namespace quolmir
 
 #include <QList>

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <optional>
+
 namespace quolmir {
 
 QString PictureStatusName(PictureStatus status) {
@@ -14,6 +16,7 @@ QString PictureStatusName(PictureStatus status) {
     case PictureStatus::Ok: return QStringLiteral("ok");
     case PictureStatus::Failed: return QStringLiteral("failed");
     case PictureStatus::Skipped: return QStringLiteral("skipped");
+    case PictureStatus::UpToDate: return QStringLiteral("up to date");
     }
     return {};
 }
@@ -40,16 +43,40 @@ QString writeAtomically(const QString& path, const QByteArray& bytes) {
     return {};
 }
 
-} // namespace
-
-PictureOutcome ProcessPicture(const PictureJob& job) {
-    PictureOutcome outcome;
-    outcome.sourceBytes = QFileInfo(job.source).size();
+// The outcome of a picture that cannot have an output at all, before anything is read.
+std::optional<PictureOutcome> refused(const PictureJob& job, const PictureOutcome& outcome) {
     if (job.output.isEmpty())
         return failed(outcome, PictureStatus::Failed, QStringLiteral("no output folder was chosen"));
     if (job.output == job.source || IsSameFile(job.source, job.output))
         return failed(outcome, PictureStatus::Skipped,
                       QStringLiteral("the output %1 would overwrite the source picture").arg(job.output));
+    return std::nullopt;
+}
+
+} // namespace
+
+PictureOutcome PlanPicture(const PictureJob& job) {
+    PictureOutcome outcome;
+    outcome.sourceBytes = QFileInfo(job.source).size();
+    if (auto refusal = refused(job, outcome))
+        return *refusal;
+    const auto header = ImageCodec::ReadHeader(job.source);
+    if (!header)
+        return failed(outcome, PictureStatus::Failed, header.error());
+    const auto target = CheckedTargetSize(header.value(), job.resize);
+    if (!target)
+        return failed(outcome, PictureStatus::Failed, target.error());
+    outcome.status = PictureStatus::Ok;
+    outcome.width = int(target->width);
+    outcome.height = int(target->height);
+    return outcome;
+}
+
+PictureOutcome ProcessPicture(const PictureJob& job) {
+    PictureOutcome outcome;
+    outcome.sourceBytes = QFileInfo(job.source).size();
+    if (auto refusal = refused(job, outcome))
+        return *refusal;
     if (!EnsureFolder(job.output)) {
         ShowMessage(QStringLiteral("Can't create folder when resize"));
         return failed(outcome, PictureStatus::Failed,

@@ -16,7 +16,8 @@ struct PictureJob {
     CompressSettings compress;
 };
 
-enum class PictureStatus { Ok, Failed, Skipped };
+// UpToDate: not worked on, because its output already exists and is not older than the source.
+enum class PictureStatus { Ok, Failed, Skipped, UpToDate };
 
 struct PictureOutcome {
     PictureStatus status = PictureStatus::Failed;
@@ -37,5 +38,10 @@ QString PictureStatusName(PictureStatus status);
 // is skipped. Thread-safe; shows "Can't create folder when resize" and "Error Match Mode when calc size"
 // through the message sink.
 PictureOutcome ProcessPicture(const PictureJob& job);
+
+// What ProcessPicture would do, from the picture's header alone, writing nothing and making no folder: Ok with
+// the output's width and height, or the failure or skip that shows before decoding (a missing or unreadable
+// picture, a size no output can have, an output that would overwrite the source).
+PictureOutcome PlanPicture(const PictureJob& job);
 
 } // namespace quolmir

@@ -32,8 +32,8 @@ constexpr int kExitBadArguments = 2;
 const char* const kUsage =
     "usage: quolmir-batch [--percent P | --size WxH [--match best|exact|width|height]]\n"
     "                     [--level L | --max-kb N] --output DIR [--json] [--jobs N]\n"
-    "                     [--list FILE|- [--null]] [--shard K/N] FILE|FOLDER...\n"
-    "       quolmir-batch --from-profile [--json] [--jobs N] [--shard K/N]\n";
+    "                     [--list FILE|- [--null]] [--shard K/N] [--skip-existing] [--dry-run] FILE|FOLDER...\n"
+    "       quolmir-batch --from-profile [--json] [--jobs N] [--shard K/N] [--skip-existing] [--dry-run]\n";
 
 class StderrSink : public MessageSink {
 public:
@@ -71,6 +71,8 @@ struct Options {
     QString list; // "-": standard input
     bool nullSeparated = false;
     Shard shard;
+    bool skipExisting = false;
+    bool dryRun = false;
 };
 
 Options parseOptions(const QStringList& arguments) {
@@ -102,6 +104,10 @@ Options parseOptions(const QStringList& arguments) {
          QStringLiteral("Work only on shard K of N (1 <= K <= N): the paths whose 64-bit FNV-1a hash of the path "
                         "as given leaves K-1 when divided by N."),
          QStringLiteral("K/N")},
+        {QStringLiteral("skip-existing"),
+         QStringLiteral("Leave a picture whose output exists and is not older than it; report it as up to date.")},
+        {QStringLiteral("dry-run"),
+         QStringLiteral("Print what would be written (source, output, size after resizing); write nothing.")},
     });
     parser.addPositionalArgument(QStringLiteral("inputs"), QStringLiteral("Picture files and folders."),
                                  QStringLiteral("FILE|FOLDER..."));
@@ -114,6 +120,8 @@ Options parseOptions(const QStringList& arguments) {
 
     Options options;
     options.json = parser.isSet(QStringLiteral("json"));
+    options.skipExisting = parser.isSet(QStringLiteral("skip-existing"));
+    options.dryRun = parser.isSet(QStringLiteral("dry-run"));
     if (parser.isSet(QStringLiteral("jobs")))
         options.jobs = intOption(parser, QStringLiteral("jobs"), 1, 256);
     if (parser.isSet(QStringLiteral("shard"))) {
@@ -232,25 +240,32 @@ private:
     bool enabled_;
 };
 
-QJsonObject toJson(const PictureJob& job, const PictureOutcome& outcome) {
+// In a dry run, a picture that would be written is "planned": it has its size, but no bytes or level yet.
+QJsonObject toJson(const PictureJob& job, const PictureOutcome& outcome, bool dryRun) {
+    const bool planned = dryRun && outcome.status == PictureStatus::Ok;
     QJsonObject o{
         {QStringLiteral("source"), job.source},
         {QStringLiteral("output"), job.output},
-        {QStringLiteral("status"), PictureStatusName(outcome.status)},
+        {QStringLiteral("status"), planned ? QStringLiteral("planned") : PictureStatusName(outcome.status)},
         {QStringLiteral("error"), outcome.error.isEmpty() ? QJsonValue() : QJsonValue(outcome.error)},
         {QStringLiteral("width"), outcome.width},
         {QStringLiteral("height"), outcome.height},
-        {QStringLiteral("bytes"), outcome.bytes},
-        {QStringLiteral("level"), outcome.status == PictureStatus::Ok ? QJsonValue(outcome.level) : QJsonValue()},
+        {QStringLiteral("bytes"), planned ? QJsonValue() : QJsonValue(outcome.bytes)},
+        {QStringLiteral("level"),
+         outcome.status == PictureStatus::Ok && !planned ? QJsonValue(outcome.level) : QJsonValue()},
     };
     if (!outcome.warning.isEmpty())
         o.insert(QStringLiteral("warning"), outcome.warning);
     return o;
 }
 
-QString describe(const PictureJob& job, const PictureOutcome& outcome) {
+QString describe(const PictureJob& job, const PictureOutcome& outcome, bool dryRun) {
+    if (outcome.status == PictureStatus::UpToDate)
+        return QStringLiteral("%1 -> %2: %3").arg(job.source, job.output, PictureStatusName(outcome.status));
     if (outcome.status != PictureStatus::Ok)
         return QStringLiteral("%1: %2: %3").arg(job.source, PictureStatusName(outcome.status), outcome.error);
+    if (dryRun)
+        return QStringLiteral("%1 -> %2 (%3x%4)").arg(job.source, job.output).arg(outcome.width).arg(outcome.height);
     QString line = QStringLiteral("%1 -> %2 (%3x%4, %5 bytes, level %6)")
                        .arg(job.source, job.output)
                        .arg(outcome.width)
@@ -280,37 +295,51 @@ public:
 
     void PictureFinished(int, const PictureJob& job, const PictureOutcome& outcome) override {
         progress_.clearLine();
-        if (outcome.status != PictureStatus::Ok)
+        if (outcome.status == PictureStatus::Failed || outcome.status == PictureStatus::Skipped)
             std::fprintf(stderr, "%s: %s\n", qPrintable(job.source), qPrintable(outcome.error));
         else if (!outcome.warning.isEmpty())
             std::fprintf(stderr, "%s: %s\n", qPrintable(job.source), qPrintable(outcome.warning));
         if (options_.json)
-            pictures_.append(toJson(job, outcome));
+            pictures_.append(toJson(job, outcome, options_.dryRun));
         else
-            printOut(describe(job, outcome));
+            printOut(describe(job, outcome, options_.dryRun));
     }
 
     void finish(const BatchSummary& summary) {
         progress_.show(summary.total - summary.notDone);
         const double seconds = summary.elapsedMs / 1000.0;
         if (options_.json) {
-            const QJsonObject totals{
+            QJsonObject totals{
                 {QStringLiteral("pictures"), summary.total},
-                {QStringLiteral("written"), summary.written},
+                {QStringLiteral("written"), options_.dryRun ? 0 : summary.written},
                 {QStringLiteral("failed"), summary.failed},
                 {QStringLiteral("skipped"), summary.skipped},
+                {QStringLiteral("upToDate"), summary.upToDate},
                 {QStringLiteral("notDone"), summary.notDone},
                 {QStringLiteral("cancelled"), summary.cancelled},
                 {QStringLiteral("sourceBytes"), summary.sourceBytes},
                 {QStringLiteral("outputBytes"), summary.outputBytes},
                 {QStringLiteral("seconds"), seconds},
             };
+            if (options_.dryRun)
+                totals.insert(QStringLiteral("planned"), summary.written);
             const QJsonObject report{{QStringLiteral("pictures"), pictures_}, {QStringLiteral("totals"), totals}};
             std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
             return;
         }
-        QString line = QStringLiteral("%1 written, %2 skipped, %3 failed; %4 bytes -> %5 bytes in %6 s")
+        if (options_.dryRun) {
+            printOut(QStringLiteral("dry run: %1 to write, %2 up to date, %3 skipped, %4 failed; nothing written")
+                         .arg(summary.written)
+                         .arg(summary.upToDate)
+                         .arg(summary.skipped)
+                         .arg(summary.failed));
+            return;
+        }
+        const QString upToDate =
+            summary.upToDate > 0 ? QStringLiteral(", %1 up to date").arg(summary.upToDate) : QString();
+        QString line = QStringLiteral("%1 written%2, %3 skipped, %4 failed; %5 bytes -> %6 bytes in %7 s")
                            .arg(summary.written)
+                           .arg(upToDate)
                            .arg(summary.skipped)
                            .arg(summary.failed)
                            .arg(summary.sourceBytes)
@@ -349,6 +378,8 @@ int main(int argc, char* argv[]) {
         request.outputFolder = options.outputFolder;
     }
     request.jobs = options.jobs;
+    request.skipExisting = options.skipExisting;
+    request.dryRun = options.dryRun;
 
     std::signal(SIGINT, requestCancel);
     std::signal(SIGTERM, requestCancel);
@@ -357,5 +388,5 @@ int main(int argc, char* argv[]) {
     if (!summary.started)
         return 1;
     report.finish(summary);
-    return summary.written == summary.total ? 0 : 1;
+    return summary.written + summary.upToDate == summary.total ? 0 : 1;
 }

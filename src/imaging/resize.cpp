@@ -67,13 +67,9 @@ void SetPictureTimeLimitForTesting(std::chrono::milliseconds limit) {
     g_timeLimitMs.store(limit.count() > 0 ? limit.count() : kPictureTimeLimit.count());
 }
 
-Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& settings) {
-    using R = Result<ResizedPicture>;
-    const auto header = ImageCodec::ReadHeader(path);
-    if (!header)
-        return R::Failure(header.error());
-
-    const TargetSize target = ComputeResizeSize(settings, float(header->width), float(header->height));
+Result<TargetSize> CheckedTargetSize(const PictureHeader& header, const ResizeSettings& settings) {
+    using R = Result<TargetSize>;
+    const TargetSize target = ComputeResizeSize(settings, float(header.width), float(header.height));
     if (!target.matchModeKnown) {
         ShowMessage(QStringLiteral("Error Match Mode when calc size"));
         return R::Failure(QStringLiteral("unknown match mode \"%1\"").arg(settings.matchMode));
@@ -95,6 +91,20 @@ Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& 
                               .arg(canvasWidth)
                               .arg(canvasHeight)
                               .arg(kMaxOutputPixels / 1000000));
+    return target;
+}
+
+Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& settings) {
+    using R = Result<ResizedPicture>;
+    const auto header = ImageCodec::ReadHeader(path);
+    if (!header)
+        return R::Failure(header.error());
+    const auto checked = CheckedTargetSize(header.value(), settings);
+    if (!checked)
+        return R::Failure(checked.error());
+    const TargetSize target = checked.value();
+    const int canvasWidth = int(target.width);
+    const int canvasHeight = int(target.height);
 
     if (MetafileRenderer::IsMetafile(header->format)) {
         // Vectors are drawn straight at the size wanted, never scaled up from a small drawing.

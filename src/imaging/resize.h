@@ -37,6 +37,11 @@ void SetPictureTimeLimitForTesting(std::chrono::milliseconds limit);
 int ChooseDecodeShrink(float sourceWidth, float sourceHeight, float targetWidth, float targetHeight);
 
 
+// The size a picture of the header's upright size is drawn at under the settings (the output has the fractions
+// cut off), or why no output can be made: an unknown match mode (shown as "Error Match Mode when calc size"),
+// less than a pixel, or more than a JPEG or the memory for one output holds.
+Result<TargetSize> CheckedTargetSize(const PictureHeader& header, const ResizeSettings& settings);
+
 // Measures the picture, works out its target size from the settings and produces the scaled pixels. The
 // output is the target size with the fractions cut off, and the whole picture is drawn over it (the fractions
 // are spread over the picture, less than a pixel in all, rather than cut off one edge). An unknown

@@ -162,6 +162,84 @@ private Q_SLOTS:
         QCOMPARE(ScratchFolders::readAll(source), before);
     }
 
+    // Skipping existing outputs: only an output at least as new as its source counts as done; anything else is
+    // worked on as usual, and an output that is not a file is never taken for one.
+    void skipExisting_data() {
+        QTest::addColumn<QString>("existing"); // what is at the output's name before the batch
+        QTest::addColumn<QString>("status");
+        QTest::newRow("newer output") << "newer" << "up to date";
+        QTest::newRow("same time") << "same" << "up to date";
+        QTest::newRow("older output") << "older" << "ok";
+        QTest::newRow("no output") << "none" << "ok";
+        QTest::newRow("a folder") << "folder" << "failed";
+    }
+    void skipExisting() {
+        QFETCH(QString, existing);
+        QFETCH(QString, status);
+        ScratchFolders dirs;
+        const QString source = dirs.copyIn("png/basn2c08.png", "a.png");
+        const QString output = dirs.out + "/a.jpg";
+        QVERIFY(QDir().mkpath(dirs.out));
+        // Whole seconds, so that "the same time" is the same to the nanosecond.
+        const QDateTime sourceTime = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 3600);
+        QFile sourceFile(source);
+        QVERIFY(sourceFile.open(QIODevice::ReadOnly));
+        QVERIFY(sourceFile.setFileTime(sourceTime, QFileDevice::FileModificationTime));
+        sourceFile.close();
+        if (existing == "folder") {
+            QVERIFY(QDir().mkpath(output));
+        } else if (existing != "none") {
+            QFile f(output);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("earlier output");
+            f.flush(); // before the time is set: a later write would move it
+            const int offset = existing == "newer" ? 60 : existing == "older" ? -60 : 0;
+            QVERIFY(f.setFileTime(sourceTime.addSecs(offset), QFileDevice::FileModificationTime));
+        }
+        BatchRequest r = request({source}, dirs.out, 1);
+        r.skipExisting = true;
+        Recorder recorder;
+        const BatchSummary s = RunBatch(r, &recorder, nullptr);
+        QCOMPARE(recorder.events.last(), "done 0 " + status);
+        QCOMPARE(s.upToDate, status == "up to date" ? 1 : 0);
+        QCOMPARE(s.written, status == "ok" ? 1 : 0);
+        if (status == "up to date")
+            QCOMPARE(ScratchFolders::readAll(output), QByteArray("earlier output"));
+        if (status == "ok")
+            QVERIFY(ImageCodec::ReadHeader(output).ok());
+    }
+
+    // A dry run measures every picture and writes nothing, not even the output folder.
+    void dryRun() {
+        ScratchFolders dirs;
+        const QString notAPicture = dirs.in + "/notes.jpg";
+        QFile text(notAPicture);
+        QVERIFY(text.open(QIODevice::WriteOnly) && text.write("not a picture\n") > 0);
+        text.close();
+        const QStringList sources{dirs.copyIn("png/basn2c08.png", "a.png"), dirs.copyIn("jpeg/testorig.jpg"),
+                                  notAPicture, dirs.in + "/missing.gif"};
+        BatchRequest r = request(sources, dirs.out, 2);
+        r.dryRun = true;
+        QList<PictureOutcome> outcomes;
+        class : public BatchObserver {
+        public:
+            QList<PictureOutcome>* outcomes = nullptr;
+            void PictureFinished(int, const PictureJob&, const PictureOutcome& outcome) override {
+                outcomes->append(outcome);
+            }
+        } observer;
+        observer.outcomes = &outcomes;
+        const BatchSummary s = RunBatch(r, &observer, nullptr);
+        QCOMPARE(s.written, 2);
+        QCOMPARE(s.failed, 2);
+        QCOMPARE(outcomes.size(), 4);
+        QCOMPARE(QSize(outcomes[0].width, outcomes[0].height), QSize(16, 16));
+        QCOMPARE(QSize(outcomes[1].width, outcomes[1].height), QSize(113, 74)); // what the real run writes
+        QCOMPARE(outcomes[2].status, PictureStatus::Failed);
+        QVERIFY(outcomes[3].error.contains("does not exist"));
+        QVERIFY(!QFileInfo::exists(dirs.out));
+    }
+
     // A cancel lets the picture under way finish and starts no other; nothing is left half written.
     void cancel() {
         ScratchFolders dirs;

@@ -348,6 +348,42 @@ private Q_SLOTS:
         QCOMPARE(sourcesOf(run), (QStringList{b, c, a}));
     }
 
+    // A dry run with --skip-existing: the up-to-date picture is said to be so, the other is planned with the
+    // size the real run gives it, the broken one fails; nothing is written, in text or in JSON.
+    void dryRun() {
+        const QString done = copyIn("png/basn2c08.png", "done.png");
+        const QString todo = copyIn("jpeg/testorig.jpg", "todo.jpg");
+        const QString broken = scratch_->in + "/broken.png";
+        writeFile(broken, "not a picture");
+        QVERIFY(QDir().mkpath(scratch_->out));
+        writeFile(scratch_->out + "/done.jpg", "finished earlier");
+        const QStringList common{"--dry-run", "--skip-existing", "--percent", "50", "--output", scratch_->out,
+                                 scratch_->in};
+
+        const Run text = runBatch(common);
+        QCOMPARE(text.exitCode, 1);
+        const QStringList lines = QString::fromUtf8(text.out).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QVERIFY2(lines[0].startsWith(broken + ": failed: "), qPrintable(lines[0]));
+        QCOMPARE(lines[1], done + " -> " + scratch_->out + "/done.jpg: up to date");
+        QCOMPARE(lines[2], todo + " -> " + scratch_->out + "/todo.jpg (113x74)");
+        QVERIFY2(lines[3].startsWith("dry run: 1 to write, 1 up to date, 0 skipped, 1 failed"), qPrintable(lines[3]));
+
+        const Run json = runBatch(QStringList{"--json"} + common);
+        const QJsonArray pictures = reportOf(json).value("pictures").toArray();
+        QCOMPARE(pictures.size(), 3);
+        const QJsonObject planned = pictures.at(2).toObject();
+        QCOMPARE(planned.value("status").toString(), "planned");
+        QCOMPARE(planned.value("width").toInt(), 113);
+        QVERIFY(planned.value("bytes").isNull());
+        const QJsonObject totals = reportOf(json).value("totals").toObject();
+        QCOMPARE(totals.value("planned").toInt(), 1);
+        QCOMPARE(totals.value("written").toInt(), 0);
+        QCOMPARE(totals.value("upToDate").toInt(), 1);
+        QCOMPARE(ScratchFolders::entriesOf(scratch_->out), QStringList{"done.jpg"});
+        QCOMPARE(ScratchFolders::readAll(scratch_->out + "/done.jpg"), QByteArray("finished earlier"));
+    }
+
     // --from-profile runs the saved list with the saved settings, read as the wizard's Start reads them: a
     // match mode the run does not know exactly shows its message once for each picture, on stderr.
     void fromProfile_data() {

@@ -10,9 +10,12 @@
 #include <QProcess>
 #include <QTest>
 
+#include <QMap>
+
 #include <csignal>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -36,8 +39,9 @@ void verifyOutputsWhole(const QString& folder) {
 }
 
 // Starts a two-worker batch of everything in `in` and returns once `count` outputs have appeared.
-bool startAndWaitForOutputs(QProcess& process, const ScratchFolders& dirs, int count) {
-    process.start(QStringLiteral(QUOLMIR_BATCH_EXE), {"--jobs", "2", "--output", dirs.out, dirs.in});
+bool startAndWaitForOutputs(QProcess& process, const ScratchFolders& dirs, int count,
+                            const QStringList& more = {}) {
+    process.start(QStringLiteral(QUOLMIR_BATCH_EXE), more + QStringList{"--jobs", "2", "--output", dirs.out, dirs.in});
     if (!process.waitForStarted())
         return false;
     for (int i = 0; i < 600 && ScratchFolders::entriesOf(dirs.out).size() < count; ++i)
@@ -70,6 +74,17 @@ private:
     bool ok_ = false;
     bool immutable_ = false;
 };
+
+// Each output's file and last change, to see whether a later run touched it.
+QMap<QString, QPair<ino_t, qint64>> outputStamps(const QString& folder) {
+    QMap<QString, QPair<ino_t, qint64>> stamps;
+    for (const QString& name : ScratchFolders::entriesOf(folder)) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(folder + u'/' + name).constData(), &st) == 0)
+            stamps.insert(name, {st.st_ino, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
+    }
+    return stamps;
+}
 
 } // namespace
 
@@ -115,6 +130,51 @@ private Q_SLOTS:
         ::kill(pid_t(process.processId()), SIGKILL);
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        verifyOutputsWhole(dirs.out);
+    }
+
+    // A scheduler kills a run without warning and starts the same command again: with --skip-existing the
+    // second run leaves every output the first one finished untouched, makes the others, and succeeds.
+    void killedThenResumed_data() {
+        QTest::addColumn<int>("outputsBeforeKill");
+        QTest::newRow("at once") << 0;
+        QTest::newRow("after the first") << 1;
+        QTest::newRow("half way") << 10;
+        QTest::newRow("near the end") << 19;
+    }
+    void killedThenResumed() {
+        QFETCH(int, outputsBeforeKill);
+        ScratchFolders dirs;
+        const QStringList sources = manyCopies(dirs, "jpeg/exif_Landscape_1.jpg", 20);
+        QProcess first;
+        QVERIFY(startAndWaitForOutputs(first, dirs, outputsBeforeKill, {"--skip-existing"}));
+        ::kill(pid_t(first.processId()), SIGKILL);
+        QVERIFY(first.waitForFinished(30000));
+        verifyOutputsWhole(dirs.out);
+        const auto finished = outputStamps(dirs.out);
+        QVERIFY(finished.size() >= outputsBeforeKill);
+
+        QProcess second;
+        second.start(QStringLiteral(QUOLMIR_BATCH_EXE),
+                     {"--skip-existing", "--json", "--jobs", "2", "--output", dirs.out, dirs.in});
+        QVERIFY(second.waitForFinished(120000));
+        QCOMPARE(second.exitCode(), 0);
+        const QJsonObject report = QJsonDocument::fromJson(second.readAllStandardOutput()).object();
+        const QJsonArray pictures = report.value("pictures").toArray();
+        QCOMPARE(pictures.size(), 20);
+        for (int i = 0; i < 20; ++i) {
+            const QJsonObject p = pictures.at(i).toObject();
+            QCOMPARE(p.value("source").toString(), sources[i]);
+            const QString name = QFileInfo(p.value("output").toString()).fileName();
+            QCOMPARE(p.value("status").toString(), finished.contains(name) ? "up to date" : "ok");
+        }
+        const QJsonObject totals = report.value("totals").toObject();
+        QCOMPARE(totals.value("upToDate").toInt(), finished.size());
+        QCOMPARE(totals.value("written").toInt(), 20 - finished.size());
+        const auto after = outputStamps(dirs.out);
+        QCOMPARE(after.size(), 20);
+        for (auto it = finished.cbegin(); it != finished.cend(); ++it)
+            QCOMPARE(after.value(it.key()), it.value());
         verifyOutputsWhole(dirs.out);
     }
 
