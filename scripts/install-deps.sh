@@ -9,6 +9,7 @@ PACKAGES=(
   # HEIC and AVIF: Debian 12's libheif1 carries its HEVC (libde265) and AV1 (dav1d, aom) decoders itself.
   libheif-dev libde265-0 libdav1d6 libjxl-dev liblcms2-dev libwebp-dev
   libemf2svg-dev libmagickcore-6.q16-6-extra librsvg2-common fonts-urw-base35
+  libwmf-dev libwmf-0.2-7
   xvfb xauth
 )
 

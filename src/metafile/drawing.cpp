@@ -19,6 +19,24 @@ VImage FitOntoWhite(VImage image, double width, double height) {
     return CropToCanvas(image, int(width), int(height));
 }
 
+VImage DrawSvg(const char* svg, size_t size, double scale, double width, double height) {
+    try {
+        VipsBlob* blob = vips_blob_new(nullptr, svg, size);
+        VImage image;
+        try {
+            image = VImage::svgload_buffer(blob, VImage::option()->set("scale", scale));
+            image = FitOntoWhite(image, width, height).copy_memory();
+        } catch (...) {
+            vips_area_unref(VIPS_AREA(blob));
+            throw;
+        }
+        vips_area_unref(VIPS_AREA(blob));
+        return image;
+    } catch (const vips::VError& e) {
+        throw Failure(VipsErrorText(e));
+    }
+}
+
 std::string VipsErrorText(const vips::VError& error) {
     std::string text = error.what();
     vips_error_clear();

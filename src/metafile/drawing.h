@@ -27,6 +27,10 @@ struct NaturalSize {
 // scaled.
 vips::VImage FitOntoWhite(vips::VImage image, double width, double height);
 
+// An SVG document drawn by librsvg at `scale` and brought onto white at exactly floor(width) x floor(height)
+// as FitOntoWhite does, in memory. The document is read in place and must outlive the call. Throws Failure.
+vips::VImage DrawSvg(const char* svg, size_t size, double scale, double width, double height);
+
 std::string VipsErrorText(const vips::VError& error);
 
 } // namespace quolmir::metafile

@@ -125,21 +125,7 @@ VImage EmfPicture::Render(double width, double height) const {
     // Drawn at one scale for both sides, the larger, then brought to the exact proportions: the vectors are
     // drawn at least as large as needed and never scaled up afterwards.
     const double scale = std::max(width / boundsWidth_, height / boundsHeight_);
-    try {
-        VipsBlob* blob = vips_blob_new(nullptr, svg.data, svg.size);
-        VImage image;
-        try {
-            image = VImage::svgload_buffer(blob, VImage::option()->set("scale", scale));
-            image = FitOntoWhite(image, width, height).copy_memory();
-        } catch (...) {
-            vips_area_unref(VIPS_AREA(blob));
-            throw;
-        }
-        vips_area_unref(VIPS_AREA(blob));
-        return image;
-    } catch (const VError& e) {
-        throw Failure(VipsErrorText(e));
-    }
+    return DrawSvg(svg.data, svg.size, scale, width, height);
 }
 
 } // namespace quolmir::metafile

@@ -1,12 +1,15 @@
 // quolmir-metafile: measures and draws one WMF or EMF picture per run, for the program that starts it.
 // The parsers behind it have crashed and hung on damaged files, and libwmf and libemf2svg cannot share a
-// process; a run of its own per picture keeps all of that away from the program. See protocol.h.
+// process; a run of its own per picture keeps all of that away from the program. See protocol.h. A WMF
+// drawing is first tried by ImageMagick in a child process of its own (see drawWithMagick).
 
 #include "metafile/emf.h"
 #include "metafile/protocol.h"
 #include "metafile/wmf.h"
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +18,11 @@
 #include <string_view>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace quolmir::metafile;
@@ -109,23 +116,96 @@ std::string readAll(int fd) {
     return bytes;
 }
 
-bool writePixels(const vips::VImage& image) {
+bool writePixels(const vips::VImage& image, int fd = answerFd) {
     size_t size = 0;
     void* pixels = image.write_to_memory(&size);
     const std::string head = "P6\n" + std::to_string(image.width()) + ' ' + std::to_string(image.height()) + "\n255\n";
-    const bool ok = writeAll(answerFd, head.data(), head.size()) &&
-                    writeAll(answerFd, static_cast<const char*>(pixels), size);
+    const bool ok = writeAll(fd, head.data(), head.size()) && writeAll(fd, static_cast<const char*>(pixels), size);
     g_free(pixels);
     return ok;
 }
 
-template <class Picture>
-int run(const Picture& picture, bool render, double width, double height) {
-    if (!render) {
-        const NaturalSize size = picture.Measure();
-        const std::string line = std::to_string(size.width) + ' ' + std::to_string(size.height) + '\n';
-        return writeAll(answerFd, line.data(), line.size()) ? kExitOk : kExitFailed;
+int answerSize(const NaturalSize& size) {
+    const std::string line = std::to_string(size.width) + ' ' + std::to_string(size.height) + '\n';
+    return writeAll(answerFd, line.data(), line.size()) ? kExitOk : kExitFailed;
+}
+
+// The processor time ImageMagick may spend on one WMF before libwmf's SVG device draws it instead. Most
+// pictures take it well under a second; charts of many clipped text records take it a minute. The wall-clock
+// limit is for a child that waits without working.
+constexpr rlim_t kMagickCpuSeconds = 1;
+constexpr int kMagickWallMs = 10000;
+
+// ImageMagick's drawing, made in a child process with its own processor-time budget so that it can be
+// given up on: the answer the child wrote, or empty when it failed or ran out of time. Called before this
+// process starts libvips, so the child is forked from a single thread.
+std::string drawWithMagick(const WmfPicture& picture, double width, double height, const char* argv0) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        return {};
     }
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        // The child goes with this process, whatever ends it.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() == 1)
+            ::_exit(1);
+        const rlimit cpu{kMagickCpuSeconds, kMagickCpuSeconds + 1};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        int code = 1;
+        try {
+            startVips(argv0);
+            code = writePixels(picture.RenderWithMagick(width, height), pipeFds[1]) ? 0 : 1;
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    ::close(pipeFds[1]);
+    std::string answer;
+    char buffer[65536];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMagickWallMs);
+    bool finished = false;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready{pipeFds[0], POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, int(left.count())) == 0)
+            break; // out of time: given up on below
+        const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0) {
+            finished = n == 0;
+            break;
+        }
+        answer.append(buffer, size_t(n));
+    }
+    ::close(pipeFds[0]);
+    if (!finished)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return finished && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? answer : std::string();
+}
+
+int runWmf(const WmfPicture& picture, bool render, double width, double height, const char* argv0) {
+    if (!render)
+        return answerSize(picture.Measure());
+    const std::string drawn = drawWithMagick(picture, width, height, argv0);
+    if (!drawn.empty())
+        return writeAll(answerFd, drawn.data(), drawn.size()) ? kExitOk : kExitFailed;
+    startVips(argv0);
+    return writePixels(picture.RenderSvg(width, height)) ? kExitOk : kExitFailed;
+}
+
+int run(const EmfPicture& picture, bool render, double width, double height) {
+    if (!render)
+        return answerSize(picture.Measure());
     return writePixels(picture.Render(width, height)) ? kExitOk : kExitFailed;
 }
 
@@ -146,9 +226,9 @@ int main(int argc, char** argv) {
         return fail(kExitUsage, "usage: quolmir-metafile measure wmf|emf <path> | render wmf|emf <path> <width> <height>");
     try {
         const int fd = openPicture(argv[3]);
-        startVips(argv[0]);
         if (kind == "wmf")
-            return run(WmfPicture(fd), render, width, height);
+            return runWmf(WmfPicture(fd, readAll(fd)), render, width, height, argv[0]);
+        startVips(argv[0]);
         return run(EmfPicture(readAll(fd)), render, width, height);
     } catch (const EmfPlusOnly& e) {
         return fail(kExitEmfPlusOnly, e.what());

@@ -2,21 +2,37 @@
 
 #include "metafile/drawing.h"
 
+#include <string>
+
 namespace quolmir::metafile {
 
-// WMF through ImageMagick's WMF coder (libwmf), reached through libvips's magickload. The file is handed
-// over as the descriptor the helper opened, so nothing in its name (ImageMagick reads "x[1].wmf" as a frame
-// choice and "%d" as a sequence) can change what is read.
+// WMF pictures, measured by libwmf from their header and bounds, and drawn two ways. ImageMagick's WMF coder
+// (libwmf's raster device) draws arcs, pens and fills most faithfully, but a chart of many clipped text
+// records takes it a minute. libwmf's own SVG device, drawn by librsvg, draws such a chart in a fraction of
+// a second and its text well, but gets some arcs, pens and fills wrong. The helper tries ImageMagick first
+// on a short processor-time budget and draws through SVG when it fails or runs out (see main.cpp).
 class WmfPicture {
 public:
-    explicit WmfPicture(int fd);
+    // fd: the file as the helper opened it, handed to ImageMagick so that nothing in the file's name
+    // (ImageMagick reads "x[1].wmf" as a frame choice and "%d" as a sequence) can change what is read.
+    // Throws Failure when libwmf cannot read the records. Needs no libvips.
+    WmfPicture(int fd, std::string bytes);
 
+    // The size the picture's header or bounds give at 96 dpi, as ImageMagick measures it.
     NaturalSize Measure() const;
-    vips::VImage Render(double width, double height) const;
+
+    // Both need libvips started, and throw Failure.
+    vips::VImage RenderWithMagick(double width, double height) const;
+    vips::VImage RenderSvg(double width, double height) const;
 
 private:
-    vips::VImage load(const std::string& density) const;
     std::string source_;
+    std::string bytes_;
+    NaturalSize natural_;
 };
+
+// libwmf writes text records' bytes as they are (Windows code page 1252, unescaped) into the document: they
+// are made into UTF-8 and escaped so that the document is well-formed XML. Control characters are dropped.
+std::string WellFormedSvg(const std::string& svg);
 
 } // namespace quolmir::metafile

@@ -23,7 +23,6 @@ enum class Expect {
     Drawn,          // measures and draws something that is not blank
     DrawnOrRefused, // damaged on purpose: may be drawn in part, or refused with a reason
     Refused,        // refused with a reason
-    Overrun,        // a real WMF whose text takes ImageMagick tens of seconds: stopped at the time limit
 };
 
 const QMap<QString, Expect> kExceptions = {
@@ -31,7 +30,6 @@ const QMap<QString, Expect> kExceptions = {
     {"e2s_bad_corrupted_2014-12-02-215425.emf", Expect::Refused},
     {"e2s_bad_corrupted_2014-12-13-105759.emf", Expect::DrawnOrRefused},
     {"e2s_bad_corrupted_2016-02-02-210039.emf", Expect::DrawnOrRefused},
-    {"w2s_symbol-font-tables.wmf", Expect::Overrun},
     // libemf2svg 1.1 loses this MM_ANISOTROPIC picture's window-to-viewport mapping and draws a blank page:
     // refused rather than written white.
     {"e2s_EA-test-file-001.emf", Expect::Refused},
@@ -89,7 +87,9 @@ private Q_SLOTS:
     void cleanup() { MetafileRenderer::SetHelperForTesting({}); }
 
     // Every WMF and EMF of the shared set: measured at a plausible size and drawn at a size of their own
-    // proportions, or refused with a reason. None may crash, hang or take the test with it.
+    // proportions, or refused with a reason. None may crash, hang or take the test with it. The chart of a
+    // thousand clipped text records (w2s_symbol-font-tables.wmf), which ImageMagick takes a minute to draw,
+    // is drawn too.
     void everySharedMetafile_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("expect");
@@ -103,11 +103,6 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(int, expect);
         const auto header = ImageCodec::ReadHeader(path);
-        if (Expect(expect) == Expect::Overrun) {
-            QVERIFY(!header);
-            QVERIFY2(header.error().contains("took longer than"), qPrintable(header.error()));
-            return;
-        }
         QVERIFY2(header, qPrintable(header.error()));
         QCOMPARE(header->format, formatOf(path));
         QVERIFY2(header->width >= 8 && header->width <= 4000 && header->height >= 8 && header->height <= 4000,
