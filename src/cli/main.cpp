@@ -3,6 +3,7 @@
 #include "app/allocator.h"
 #include "app/messages.h"
 #include "batch/batchrunner.h"
+#include "batch/outputpath.h"
 #include "batch/picturejob.h"
 #include "batch/sourcelist.h"
 
@@ -10,7 +11,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -28,12 +28,14 @@ using namespace quolmir;
 namespace {
 
 constexpr int kExitBadArguments = 2;
+constexpr int kExitInterrupted = 3; // Ctrl-C or SIGTERM: the pictures under way were finished, the rest not done
 
 const char* const kUsage =
     "usage: quolmir-batch [--percent P | --size WxH [--match best|exact|width|height]]\n"
-    "                     [--level L | --max-kb N] --output DIR [--json] [--jobs N]\n"
+    "                     [--level L | --max-kb N] --output DIR [--json | --json-lines] [--jobs N]\n"
     "                     [--list FILE|- [--null]] [--shard K/N] [--skip-existing] [--dry-run] FILE|FOLDER...\n"
-    "       quolmir-batch --from-profile [--json] [--jobs N] [--shard K/N] [--skip-existing] [--dry-run]\n";
+    "       quolmir-batch --from-profile [--json | --json-lines] [--jobs N] [--shard K/N] [--skip-existing]\n"
+    "                     [--dry-run]\n";
 
 class StderrSink : public MessageSink {
 public:
@@ -65,6 +67,7 @@ struct Options {
     CompressSettings compress;
     QString outputFolder;
     bool json = false;
+    bool jsonLines = false;
     bool fromProfile = false;
     int jobs = 0;
     QStringList inputs;
@@ -91,6 +94,8 @@ Options parseOptions(const QStringList& arguments) {
         {QStringLiteral("max-kb"), QStringLiteral("The highest quality under N kilobytes."), QStringLiteral("N")},
         {QStringLiteral("output"), QStringLiteral("Folder for the JPEG files."), QStringLiteral("DIR")},
         {QStringLiteral("json"), QStringLiteral("Print one JSON report instead of a line per picture.")},
+        {QStringLiteral("json-lines"),
+         QStringLiteral("Print one JSON object a line for each picture as it is done, then one with the totals.")},
         {QStringLiteral("jobs"), QStringLiteral("Pictures worked on side by side (default: one per core)."),
          QStringLiteral("N")},
         {QStringLiteral("from-profile"),
@@ -120,6 +125,9 @@ Options parseOptions(const QStringList& arguments) {
 
     Options options;
     options.json = parser.isSet(QStringLiteral("json"));
+    options.jsonLines = parser.isSet(QStringLiteral("json-lines"));
+    if (options.json && options.jsonLines)
+        badArguments(QStringLiteral("--json and --json-lines exclude each other"));
     options.skipExisting = parser.isSet(QStringLiteral("skip-existing"));
     options.dryRun = parser.isSet(QStringLiteral("dry-run"));
     if (parser.isSet(QStringLiteral("jobs")))
@@ -286,29 +294,42 @@ void requestCancel(int signal) {
     std::signal(signal, SIG_DFL);
 }
 
-// Prints each picture's line as the batch reports it, in list order.
+// A JSON text indented by `spaces` more, without its final line break: a part of a larger document.
+QByteArray indented(const QJsonObject& object, int spaces) {
+    QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented).trimmed();
+    const QByteArray indent(spaces, ' ');
+    text.replace("\n", "\n" + indent);
+    return indent + text;
+}
+
+// Prints each picture's report as the batch hands it over, in list order, and lets it go: text lines, JSON
+// lines (flushed at once, for a driver that follows the run), or one JSON document written as it grows.
 class Report : public BatchObserver {
 public:
-    Report(const Options& options, qsizetype count) : options_(options), progress_(count) {}
+    Report(const Options& options, const BatchRequest& request)
+        : options_(options), request_(request), progress_(request.sources.size()) {}
 
     void PictureStarted(int index, int, const QString&) override { progress_.show(index); }
 
-    void PictureFinished(int, const PictureJob& job, const PictureOutcome& outcome) override {
+    void PictureFinished(int index, const PictureJob& job, const PictureOutcome& outcome) override {
         progress_.clearLine();
+        reportNotDoneBefore(index);
         if (outcome.status == PictureStatus::Failed || outcome.status == PictureStatus::Skipped)
             std::fprintf(stderr, "%s: %s\n", qPrintable(job.source), qPrintable(outcome.error));
         else if (!outcome.warning.isEmpty())
             std::fprintf(stderr, "%s: %s\n", qPrintable(job.source), qPrintable(outcome.warning));
-        if (options_.json)
-            pictures_.append(toJson(job, outcome, options_.dryRun));
+        if (options_.json || options_.jsonLines)
+            writePicture(toJson(job, outcome, options_.dryRun));
         else
             printOut(describe(job, outcome, options_.dryRun));
+        next_ = index + 1;
     }
 
     void finish(const BatchSummary& summary) {
+        reportNotDoneBefore(summary.total);
         progress_.show(summary.total - summary.notDone);
         const double seconds = summary.elapsedMs / 1000.0;
-        if (options_.json) {
+        if (options_.json || options_.jsonLines) {
             QJsonObject totals{
                 {QStringLiteral("pictures"), summary.total},
                 {QStringLiteral("written"), options_.dryRun ? 0 : summary.written},
@@ -323,8 +344,14 @@ public:
             };
             if (options_.dryRun)
                 totals.insert(QStringLiteral("planned"), summary.written);
-            const QJsonObject report{{QStringLiteral("pictures"), pictures_}, {QStringLiteral("totals"), totals}};
-            std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
+            if (options_.jsonLines) {
+                writeLine(QJsonObject{{QStringLiteral("totals"), totals}});
+                return;
+            }
+            std::fputs(begun_ ? "\n    ],\n" : "{\n    \"pictures\": [\n    ],\n", stdout);
+            std::fputs("    \"totals\": ", stdout);
+            std::fputs(indented(totals, 4).trimmed().constData(), stdout);
+            std::fputs("\n}\n", stdout);
             return;
         }
         if (options_.dryRun) {
@@ -351,9 +378,49 @@ public:
     }
 
 private:
+    // After an interruption the batch hands over only what was finished: the pictures between are not done.
+    void reportNotDoneBefore(int index) {
+        for (; next_ < index; ++next_) {
+            const QString& source = request_.sources[next_];
+            const QString output = BuildOutputPath(request_.outputFolder, source);
+            if (options_.json || options_.jsonLines) {
+                writePicture(QJsonObject{
+                    {QStringLiteral("source"), source},
+                    {QStringLiteral("output"), output},
+                    {QStringLiteral("status"), QStringLiteral("not done")},
+                    {QStringLiteral("error"), QJsonValue()},
+                    {QStringLiteral("width"), 0},
+                    {QStringLiteral("height"), 0},
+                    {QStringLiteral("bytes"), 0},
+                    {QStringLiteral("level"), QJsonValue()},
+                });
+            } else {
+                printOut(QStringLiteral("%1: not done").arg(source));
+            }
+        }
+    }
+
+    void writePicture(const QJsonObject& picture) {
+        if (options_.jsonLines) {
+            writeLine(picture);
+            return;
+        }
+        std::fputs(begun_ ? ",\n" : "{\n    \"pictures\": [\n", stdout);
+        begun_ = true;
+        std::fputs(indented(picture, 8).constData(), stdout);
+    }
+
+    static void writeLine(const QJsonObject& object) {
+        std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).constData(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+
     const Options& options_;
+    const BatchRequest& request_;
     ProgressBar progress_;
-    QJsonArray pictures_;
+    int next_ = 0;       // the next picture to report
+    bool begun_ = false; // the JSON document's list of pictures has been opened
 };
 
 } // namespace
@@ -383,10 +450,12 @@ int main(int argc, char* argv[]) {
 
     std::signal(SIGINT, requestCancel);
     std::signal(SIGTERM, requestCancel);
-    Report report(options, request.sources.size());
+    Report report(options, request);
     const BatchSummary summary = RunBatch(request, &report, &g_cancel);
     if (!summary.started)
         return 1;
     report.finish(summary);
+    if (summary.cancelled)
+        return kExitInterrupted;
     return summary.written + summary.upToDate == summary.total ? 0 : 1;
 }

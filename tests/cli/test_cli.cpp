@@ -93,6 +93,7 @@ private Q_SLOTS:
         QTest::newRow("--level with --max-kb") << QStringList{"--level", "50", "--max-kb", "10"};
         QTest::newRow("--percent with --size") << QStringList{"--percent", "50", "--size", "10x10"};
         QTest::newRow("unknown option") << QStringList{"--colour", "red"};
+        QTest::newRow("--json with --json-lines") << QStringList{"--json", "--json-lines"};
         QTest::newRow("missing --output") << QStringList{"<drop-output>"};
         QTest::newRow("no inputs") << QStringList{"<drop-inputs>"};
         QTest::newRow("--shard 0/3") << QStringList{"--shard", "0/3"};
@@ -200,6 +201,50 @@ private Q_SLOTS:
             if (size.isValid())
                 QCOMPARE(QSize(header->width, header->height), QSize(size.width() / 2, size.height() / 2));
         }
+    }
+
+    // --json-lines: the same pictures and totals as --json, one compact object a line, the totals last.
+    void jsonLinesSameAsJson() {
+        copyIn("jpeg/testorig.jpg", "good.jpg");
+        copyIn("png/xc1n0g08.png", "broken.png");
+        writeFile(scratch_->in + "/notes.jpg", "not a picture\n");
+        const QStringList common{"--percent", "50", "--output", scratch_->out, scratch_->in};
+        const Run json = runBatch(QStringList{"--json"} + common);
+        QVERIFY(QDir(scratch_->out).removeRecursively());
+        const Run lines = runBatch(QStringList{"--json-lines"} + common);
+        QCOMPARE(lines.exitCode, json.exitCode);
+
+        const QList<QByteArray> objects = lines.out.split('\n');
+        QCOMPARE(objects.size(), 5); // three pictures, the totals, and the end of the last line
+        QVERIFY(objects.last().isEmpty());
+        QJsonArray pictures;
+        for (int i = 0; i < 3; ++i)
+            pictures.append(QJsonDocument::fromJson(objects[i]).object());
+        QCOMPARE(pictures, reportOf(json).value("pictures").toArray());
+        QJsonObject totals = QJsonDocument::fromJson(objects[3]).object().value("totals").toObject();
+        QJsonObject jsonTotals = reportOf(json).value("totals").toObject();
+        totals.remove("seconds");
+        jsonTotals.remove("seconds");
+        QCOMPARE(totals, jsonTotals);
+        QCOMPARE(totals.value("pictures").toInt(), 3);
+    }
+
+    // A driver reads each picture's line while the batch goes on.
+    void jsonLinesArriveAsPicturesFinish() {
+        QStringList sources;
+        for (int i = 0; i < 40; ++i)
+            sources << copyIn("jpeg/exif_Landscape_1.jpg", QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+        QProcess process;
+        process.start(QStringLiteral(QUOLMIR_BATCH_EXE),
+                      {"--json-lines", "--jobs", "1", "--level", "100", "--output", scratch_->out, scratch_->in});
+        QVERIFY(process.waitForStarted(-1));
+        while (!process.canReadLine() && process.waitForReadyRead(-1)) {
+        }
+        const QJsonObject first = QJsonDocument::fromJson(process.readLine()).object();
+        QCOMPARE(first.value("source").toString(), sources.first());
+        QCOMPARE(process.state(), QProcess::Running); // 39 large photos are still to come
+        process.kill();
+        process.waitForFinished(-1);
     }
 
     void settingsReachThePictures_data() {

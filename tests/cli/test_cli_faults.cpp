@@ -228,19 +228,40 @@ private Q_SLOTS:
         verifyOutputsWhole(dirs.out);
     }
 
-    // Ctrl-C lets the pictures under way finish, starts no other, and the report says so.
+    // Ctrl-C, or the SIGTERM a scheduler sends before it kills, lets the pictures under way finish and starts no
+    // other; exit 3 says so, and the JSON lines name every picture once, in list order, the rest as not done.
+    void interrupted_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("Ctrl-C") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+    }
     void interrupted() {
+        QFETCH(int, signal);
         ScratchFolders dirs;
-        manyCopies(dirs, "jpeg/exif_Landscape_1.jpg", 40);
+        const QStringList sources = manyCopies(dirs, "jpeg/exif_Landscape_1.jpg", 40);
         QProcess process;
-        QVERIFY(startAndWaitForOutputs(process, dirs, 2));
-        ::kill(pid_t(process.processId()), SIGINT);
+        QVERIFY(startAndWaitForOutputs(process, dirs, 2, {"--json-lines"}));
+        ::kill(pid_t(process.processId()), signal);
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), 1);
-        QVERIFY(process.readAllStandardOutput().contains("cancelled"));
+        QCOMPARE(process.exitCode(), 3);
+        const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
+        QCOMPARE(lines.size(), 41);
+        int notDone = 0;
+        for (int i = 0; i < 40; ++i) {
+            const QJsonObject p = QJsonDocument::fromJson(lines[i]).object();
+            QCOMPARE(p.value("source").toString(), sources[i]);
+            const QString status = p.value("status").toString();
+            QVERIFY2(status == "ok" || status == "not done", qPrintable(status));
+            QCOMPARE(QFileInfo::exists(p.value("output").toString()), status == "ok");
+            notDone += status == "not done" ? 1 : 0;
+        }
+        const QJsonObject totals = QJsonDocument::fromJson(lines[40]).object().value("totals").toObject();
+        QVERIFY(totals.value("cancelled").toBool());
+        QVERIFY(notDone > 0);
+        QCOMPARE(totals.value("notDone").toInt(), notDone);
+        QCOMPARE(totals.value("written").toInt(), 40 - notDone);
         verifyOutputsWhole(dirs.out);
-        QVERIFY(ScratchFolders::entriesOf(dirs.out).size() < 40);
         const QStringList leftovers = ScratchFolders::entriesOf(dirs.out).filter(QRegularExpression("\\.jpg.+$"));
         QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(u' ')));
     }
