@@ -21,6 +21,12 @@ constexpr double kDpi = 96.0;
 constexpr uint32_t kEmrHeader = 1;
 constexpr uint32_t kEmrEof = 14;
 constexpr uint32_t kEmrComment = 70;
+constexpr uint32_t kEmrSetViewportExtEx = 11;
+constexpr uint32_t kEmrSetMapMode = 17;
+constexpr uint32_t kMmIsotropic = 7;
+constexpr uint32_t kMmAnisotropic = 8;
+constexpr size_t kHeaderBytesAt = 48;   // the header's count of the file's bytes
+constexpr size_t kHeaderRecordsAt = 52; // and of its records
 constexpr uint32_t kEmfSignature = 0x464D4520;     // " EMF"
 constexpr uint32_t kEmfPlusIdentifier = 0x2B464D45; // "EMF+"
 constexpr uint16_t kEmfPlusHeader = 0x4001;
@@ -46,6 +52,20 @@ double pixelsPerMm(int32_t pixels, int32_t millimetres) {
     if (pixels <= 0 || millimetres <= 0)
         return kDpi / kMmPerInch;
     return double(pixels) / millimetres;
+}
+
+// Calls visit(type, offset, size) for each well-formed record up to the end-of-file record, while it returns
+// true.
+template <class Visit>
+void forEachRecord(const std::string& bytes, Visit visit) {
+    size_t at = 0;
+    while (at + 8 <= bytes.size()) {
+        const uint32_t type = u32(bytes, at);
+        const uint32_t size = u32(bytes, at + 4);
+        if (size < 8 || size % 4 != 0 || size > bytes.size() - at || type == kEmrEof || !visit(type, at, size))
+            return;
+        at += size;
+    }
 }
 
 // libemf2svg is opened only in runs that draw an EMF, and privately: its libuemf exports symbols of the same
@@ -93,18 +113,40 @@ NaturalSize EmfPicture::Measure() const {
 }
 
 bool EmfPicture::IsEmfPlusOnly() const {
-    size_t at = 0;
-    while (at + 8 <= bytes_.size()) {
-        const uint32_t type = u32(bytes_, at);
-        const uint32_t size = u32(bytes_, at + 4);
-        if (size < 8 || size % 4 != 0 || size > bytes_.size() - at || type == kEmrEof)
-            return false;
+    bool plusOnly = false;
+    forEachRecord(bytes_, [&](uint32_t type, size_t at, uint32_t size) {
         // The EMF+ header is the first EMF+ record, in the first comment that carries any.
-        if (type == kEmrComment && size >= 20 && u32(bytes_, at + 12) == kEmfPlusIdentifier)
-            return u16(bytes_, at + 16) == kEmfPlusHeader && (u16(bytes_, at + 18) & kEmfPlusDualFlag) == 0;
-        at += size;
-    }
-    return false;
+        if (type == kEmrComment && size >= 20 && u32(bytes_, at + 12) == kEmfPlusIdentifier) {
+            plusOnly = u16(bytes_, at + 16) == kEmfPlusHeader && (u16(bytes_, at + 18) & kEmfPlusDualFlag) == 0;
+            return false;
+        }
+        return true;
+    });
+    return plusOnly;
+}
+
+std::string WithViewportExtent(const std::string& bytes) {
+    size_t mapModeEnd = 0;
+    bool viewportSet = false;
+    forEachRecord(bytes, [&](uint32_t type, size_t at, uint32_t size) {
+        if (type == kEmrSetMapMode && size >= 12 && mapModeEnd == 0 &&
+            (u32(bytes, at + 8) == kMmIsotropic || u32(bytes, at + 8) == kMmAnisotropic))
+            mapModeEnd = at + size;
+        viewportSet = viewportSet || type == kEmrSetViewportExtEx;
+        return true;
+    });
+    if (mapModeEnd == 0 || viewportSet)
+        return bytes;
+    // GDI keeps the extents it had when the mode changes: one to one, as in the default mode.
+    std::string record(16, '\0');
+    const uint32_t fields[4] = {kEmrSetViewportExtEx, 16, 1, 1};
+    std::memcpy(record.data(), fields, sizeof fields);
+    std::string patched = bytes.substr(0, mapModeEnd) + record + bytes.substr(mapModeEnd);
+    const uint32_t totalBytes = uint32_t(patched.size());
+    const uint32_t records = u32(patched, kHeaderRecordsAt) + 1;
+    std::memcpy(patched.data() + kHeaderBytesAt, &totalBytes, 4);
+    std::memcpy(patched.data() + kHeaderRecordsAt, &records, 4);
+    return patched;
 }
 
 VImage EmfPicture::Render(double width, double height) const {
@@ -118,7 +160,8 @@ VImage EmfPicture::Render(double width, double height) const {
     options.emfplus = false; // dual pictures are drawn from their EMF records
     SvgText svg;
     const Emf2SvgFunction convert = openEmf2Svg();
-    const int converted = convert(const_cast<char*>(bytes_.data()), bytes_.size(), &svg.data, &svg.size, &options);
+    std::string bytes = WithViewportExtent(bytes_);
+    const int converted = convert(bytes.data(), bytes.size(), &svg.data, &svg.size, &options);
     if (converted != 1 || svg.data == nullptr || svg.size == 0)
         throw Failure("the EMF records cannot be read");
 

@@ -27,4 +27,10 @@ private:
     double pixelsPerMmY_ = 0;
 };
 
+// A picture that switches to a mapping mode of its own extents (MM_ISOTROPIC, MM_ANISOTROPIC) and sets only
+// the window's extent keeps the viewport's extent it had, one to one. libemf2svg 1.1 takes the missing extent
+// as zero and draws every coordinate at the origin, a blank page: the viewport's extent is set explicitly
+// after the mode change. Other pictures are returned as they are.
+std::string WithViewportExtent(const std::string& bytes);
+
 } // namespace quolmir::metafile

@@ -130,10 +130,10 @@ int answerSize(const NaturalSize& size) {
     return writeAll(answerFd, line.data(), line.size()) ? kExitOk : kExitFailed;
 }
 
-// The processor time ImageMagick may spend on one WMF before libwmf's SVG device draws it instead. Most
-// pictures take it well under a second; charts of many clipped text records take it a minute. The wall-clock
-// limit is for a child that waits without working.
-constexpr rlim_t kMagickCpuSeconds = 1;
+// The processor time ImageMagick may spend on one WMF before libwmf's SVG device draws it instead: sound
+// pictures of few text records take it a second at most. The wall-clock limit is for a child that waits
+// without working.
+constexpr rlim_t kMagickCpuSeconds = 4;
 constexpr int kMagickWallMs = 10000;
 
 // ImageMagick's drawing, made in a child process with its own processor-time budget so that it can be
@@ -196,7 +196,7 @@ std::string drawWithMagick(const WmfPicture& picture, double width, double heigh
 int runWmf(const WmfPicture& picture, bool render, double width, double height, const char* argv0) {
     if (!render)
         return answerSize(picture.Measure());
-    const std::string drawn = drawWithMagick(picture, width, height, argv0);
+    const std::string drawn = picture.ManyTexts() ? std::string() : drawWithMagick(picture, width, height, argv0);
     if (!drawn.empty())
         return writeAll(answerFd, drawn.data(), drawn.size()) ? kExitOk : kExitFailed;
     startVips(argv0);

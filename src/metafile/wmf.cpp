@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include <dlfcn.h>
@@ -165,6 +166,31 @@ void scan(std::string& bytes, Scanned& scanned) {
         throw Failure("libwmf cannot read the WMF records");
 }
 
+constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
+constexpr size_t kPlaceableHeaderBytes = 22;
+constexpr uint16_t kMetaTextOut = 0x0521;
+constexpr uint16_t kMetaExtTextOut = 0x0A32;
+
+// The text records of a metafile: a count of records, no more, made before anything is drawn.
+int countTextRecords(const std::string& bytes) {
+    const auto u16 = [&bytes](size_t at) { return uint16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8); };
+    const auto u32 = [&u16](size_t at) { return uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16; };
+    size_t at = bytes.size() >= 4 && u32(0) == kPlaceableKey ? kPlaceableHeaderBytes : 0;
+    if (at + 6 > bytes.size())
+        return 0;
+    at += size_t(u16(at + 2)) * 2; // the header's size in words
+    int texts = 0;
+    while (at + 6 <= bytes.size()) {
+        const uint64_t size = uint64_t(u32(at)) * 2; // in words, this one included
+        const uint16_t function = u16(at + 4);
+        if (size < 6 || function == 0)
+            break;
+        texts += function == kMetaTextOut || function == kMetaExtTextOut;
+        at += size;
+    }
+    return texts;
+}
+
 } // namespace
 
 // The "wmf:" prefix names ImageMagick's coder: its content detection does not know the placeable header.
@@ -184,6 +210,7 @@ WmfPicture::WmfPicture(int fd, std::string bytes)
         !(scanned.bbox.BR.x > scanned.bbox.TL.x && scanned.bbox.BR.y > scanned.bbox.TL.y))
         throw Failure("the WMF picture has no drawing area");
     natural_ = {int(naturalWidth), int(naturalHeight)};
+    textRecords_ = countTextRecords(bytes_);
 }
 
 NaturalSize WmfPicture::Measure() const {

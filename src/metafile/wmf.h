@@ -7,10 +7,11 @@
 namespace quolmir::metafile {
 
 // WMF pictures, measured by libwmf from their header and bounds, and drawn two ways. ImageMagick's WMF coder
-// (libwmf's raster device) draws arcs, pens and fills most faithfully, but a chart of many clipped text
-// records takes it a minute. libwmf's own SVG device, drawn by librsvg, draws such a chart in a fraction of
-// a second and its text well, but gets some arcs, pens and fills wrong. The helper tries ImageMagick first
-// on a short processor-time budget and draws through SVG when it fails or runs out (see main.cpp).
+// (libwmf's raster device) draws arcs, pens and fills most faithfully, but spends about 50 ms on every text
+// record: a chart of a thousand takes it a minute. libwmf's own SVG device, drawn by librsvg, draws such a
+// chart in a fraction of a second and its text well, but gets some arcs, pens and fills wrong. Pictures of
+// many text records are drawn through SVG; the others by ImageMagick, on a processor-time budget, and
+// through SVG when it fails or runs out (see main.cpp).
 class WmfPicture {
 public:
     // fd: the file as the helper opened it, handed to ImageMagick so that nothing in the file's name
@@ -21,6 +22,10 @@ public:
     // The size the picture's header or bounds give at 96 dpi, as ImageMagick measures it.
     NaturalSize Measure() const;
 
+    // Whether ImageMagick would take seconds over the picture's text.
+    bool ManyTexts() const { return textRecords_ > kMaxTextsForMagick; }
+    static constexpr int kMaxTextsForMagick = 50;
+
     // Both need libvips started, and throw Failure.
     vips::VImage RenderWithMagick(double width, double height) const;
     vips::VImage RenderSvg(double width, double height) const;
@@ -29,6 +34,7 @@ private:
     std::string source_;
     std::string bytes_;
     NaturalSize natural_;
+    int textRecords_ = 0;
 };
 
 // libwmf writes text records' bytes as they are (Windows code page 1252, unescaped) into the document: they

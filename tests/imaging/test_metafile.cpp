@@ -30,9 +30,6 @@ const QMap<QString, Expect> kExceptions = {
     {"e2s_bad_corrupted_2014-12-02-215425.emf", Expect::Refused},
     {"e2s_bad_corrupted_2014-12-13-105759.emf", Expect::DrawnOrRefused},
     {"e2s_bad_corrupted_2016-02-02-210039.emf", Expect::DrawnOrRefused},
-    // libemf2svg 1.1 loses this MM_ANISOTROPIC picture's window-to-viewport mapping and draws a blank page:
-    // refused rather than written white.
-    {"e2s_EA-test-file-001.emf", Expect::Refused},
 };
 
 PictureFormat formatOf(const QString& path) {
@@ -89,7 +86,8 @@ private Q_SLOTS:
     // Every WMF and EMF of the shared set: measured at a plausible size and drawn at a size of their own
     // proportions, or refused with a reason. None may crash, hang or take the test with it. The chart of a
     // thousand clipped text records (w2s_symbol-font-tables.wmf), which ImageMagick takes a minute to draw,
-    // is drawn too.
+    // is drawn too, and so is the diagram that sets an MM_ANISOTROPIC window without a viewport
+    // (e2s_EA-test-file-001.emf), which libemf2svg drew as a blank page.
     void everySharedMetafile_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("expect");
