@@ -11,6 +11,8 @@
 #   J1 fit inside 1600x1200 at quality 85      (vipsthumbnail, one call and two calls at once)
 #   J2 fit inside 1920x1920, under 300 KB      (ImageMagick's jpeg:extent, the only peer with a size target)
 #   J3 50 % of each side at quality 90          (vips resize, one call per file, two at once)
+#   J4 J1 on HEIC copies of the photos          (vipsthumbnail, two calls at once); the HEIC copies are made
+#                                               once, into CORPUS/heic, by libvips's HEIF saver (x265, Q 50)
 # The runs take turns, so a slow spell of the machine hits every command alike. Quality: the mean PSNR of
 # the J1 outputs against the original decoded whole and scaled by libvips's Lanczos to the output's size.
 set -euo pipefail
@@ -26,6 +28,15 @@ for tool in vipsthumbnail vips vipsheader mogrify /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "missing $tool: apt-get install libvips-tools imagemagick time" >&2; exit 1; }
 done
 
+# HEIC copies of the photos, as a phone would store them; made once and kept with the corpus.
+HEICDIR="$CORPUS/heic"
+mkdir -p "$HEICDIR"
+for f in "$PHOTOS"/*.jpg; do
+  h="$HEICDIR/$(basename "${f%.jpg}").heic"
+  [ -s "$h" ] || { vips copy "$f" "$h.tmp.heic[Q=50,strip]" && mv "$h.tmp.heic" "$h"; }
+done
+HEICDIR=$(cd "$HEICDIR" && pwd)
+
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/quolmir-compare.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 cd "$PHOTOS"
@@ -34,6 +45,12 @@ half_a=(); half_b=()
 for i in "${!files[@]}"; do if (( i % 2 )); then half_b+=("${files[i]}"); else half_a+=("${files[i]}"); fi; done
 export QB PHOTOS
 export HALF_A="${half_a[*]}" HALF_B="${half_b[*]}"
+heic_a=(); heic_b=()
+for i in "${!files[@]}"; do
+  h="$HEICDIR/${files[i]%.jpg}.heic"
+  if (( i % 2 )); then heic_b+=("$h"); else heic_a+=("$h"); fi
+done
+export HEICDIR HEIC_A="${heic_a[*]}" HEIC_B="${heic_b[*]}"
 
 # name|job|command (run in $PHOTOS with the output folder in $D)
 COMMANDS=()
@@ -41,11 +58,13 @@ for j in $JOBS; do
   COMMANDS+=("quolmir-j1-$j|J1|\"\$QB\" --jobs $j --size 1600x1200 --level 85 --output \"\$D\" . >/dev/null")
   COMMANDS+=("quolmir-j2-$j|J2|\"\$QB\" --jobs $j --size 1920x1920 --max-kb 300 --output \"\$D\" . >/dev/null")
   COMMANDS+=("quolmir-j3-$j|J3|\"\$QB\" --jobs $j --percent 50 --level 90 --output \"\$D\" . >/dev/null")
+  COMMANDS+=("quolmir-j4-$j|J4|\"\$QB\" --jobs $j --size 1600x1200 --level 85 --output \"\$D\" \"\$HEICDIR\" >/dev/null")
 done
 COMMANDS+=(
   "vipsthumbnail-1|J1|vipsthumbnail -s '1600x1200>' -o \"\$D/%s.jpg[Q=85]\" *.jpg"
   "vipsthumbnail-2|J1|\$PEAK_A vipsthumbnail -s '1600x1200>' -o \"\$D/%s.jpg[Q=85]\" \$HALF_A & \$PEAK_B vipsthumbnail -s '1600x1200>' -o \"\$D/%s.jpg[Q=85]\" \$HALF_B; wait"
   "imagemagick-extent|J2|mogrify -path \"\$D\" -define jpeg:size=1920x1920 -resize '1920x1920>' -define jpeg:extent=300KB *.jpg"
+  "vipsthumbnail-heic-2|J4|\$PEAK_A vipsthumbnail -s '1600x1200>' -o \"\$D/%s.jpg[Q=85]\" \$HEIC_A & \$PEAK_B vipsthumbnail -s '1600x1200>' -o \"\$D/%s.jpg[Q=85]\" \$HEIC_B; wait"
   "vips-resize-2|J3|half() { for f in \$1; do \$2 vips resize \"\$f\" \"\$D/\${f%.jpg}.jpg[Q=90]\" 0.5; done; }; half \"\$HALF_A\" \"\$PEAK_A\" & half \"\$HALF_B\" \"\$PEAK_B\"; wait"
 )
 
@@ -103,7 +122,7 @@ psnr_mean() { # folder of outputs -> mean PSNR against a Lanczos reference from 
 }
 
 printf '\n%-22s %-4s %9s %9s %11s %14s\n' command job "wall s" "peak MB" "all procs" "x best peer"
-best() { case $1 in J1) echo "${WALL[vipsthumbnail-2]}";; J2) echo "${WALL[imagemagick-extent]}";; J3) echo "${WALL[vips-resize-2]}";; esac; }
+best() { case $1 in J1) echo "${WALL[vipsthumbnail-2]}";; J2) echo "${WALL[imagemagick-extent]}";; J3) echo "${WALL[vips-resize-2]}";; J4) echo "${WALL[vipsthumbnail-heic-2]}";; esac; }
 for entry in "${COMMANDS[@]}"; do
   IFS='|' read -r name job cmd <<<"$entry"
   printf '%-22s %-4s %9.2f %9.0f %11.0f %14s\n' "$name" "$job" "${WALL[$name]}" "$(( ${RSS[$name]} / 1024 ))" \
@@ -112,6 +131,11 @@ for entry in "${COMMANDS[@]}"; do
 done
 echo "(peak MB: the largest process; all procs: for a peer run as two processes at once, the two halves' peaks"
 echo " added; x best peer: the peer's wall time divided by this command's; above 1 is faster than the peer)"
+for j in $JOBS; do
+  [ -n "${WALL[quolmir-j4-$j]:-}" ] && printf 'HEIC against JPEG, --jobs %s: x best peer %s on HEIC (J4), %s on JPEG (J1)\n' "$j" \
+    "$(awk -v a="${WALL[quolmir-j4-$j]}" -v b="$(best J4)" 'BEGIN { printf "%.2f", b / a }')" \
+    "$(awk -v a="${WALL[quolmir-j1-$j]}" -v b="$(best J1)" 'BEGIN { printf "%.2f", b / a }')"
+done
 if [ -d "$WORK/j1-quolmir" ] && [ -d "$WORK/j1-vips" ]; then
   printf '\nJ1 quality, mean PSNR against a Lanczos reference: quolmir %s dB (%s bytes), vipsthumbnail %s dB (%s bytes)\n' \
     "$(psnr_mean "$WORK/j1-quolmir")" "$(du -sb "$WORK/j1-quolmir" | cut -f1)" \

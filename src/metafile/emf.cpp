@@ -1,13 +1,18 @@
 #include "metafile/emf.h"
 
-#include <emf2svg.h>
-
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace quolmir::metafile {
 
@@ -68,11 +73,12 @@ void forEachRecord(const std::string& bytes, Visit visit) {
     }
 }
 
+// The most of libemf2svg's account of a picture's records that is read.
+constexpr off_t kMaxLogBytes = off_t(16) << 20;
+
 // libemf2svg is opened only in runs that draw an EMF, and privately: its libuemf exports symbols of the same
 // names as ImageMagick's libwmf (wmf_free among them), and once both are in one process's global scope the
 // WMF coder calls the wrong one and dies of SIGBUS.
-using Emf2SvgFunction = decltype(&emf2svg);
-
 Emf2SvgFunction openEmf2Svg() {
     void* library = ::dlopen("libemf2svg.so.1", RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
@@ -168,7 +174,65 @@ VImage EmfPicture::Render(double width, double height) const {
     // Drawn at one scale for both sides, the larger, then brought to the exact proportions: the vectors are
     // drawn at least as large as needed and never scaled up afterwards.
     const double scale = std::max(width / boundsWidth_, height / boundsHeight_);
-    return DrawSvg(svg.data, svg.size, scale, width, height);
+    VImage image = DrawSvg(svg.data, svg.size, scale, width, height);
+    if (image.min() >= 255)
+        throw Failure("its drawing came out blank: " + BlankReason(convert, bytes));
+    return image;
+}
+
+std::string EmfPicture::BlankReason(Emf2SvgFunction convert, std::string bytes) {
+    // libemf2svg's account of each record goes to the standard output, which leads nowhere in the helper:
+    // it is caught in memory for this one conversion.
+    const int log = ::memfd_create("emf2svg-records", 0);
+    const int saved = ::dup(STDOUT_FILENO);
+    if (log < 0 || saved < 0)
+        return "libemf2svg drew nothing";
+    std::fflush(stdout);
+    ::dup2(log, STDOUT_FILENO);
+    static char noNamespace[] = "";
+    generatorOptions options{};
+    options.nameSpace = noNamespace;
+    options.svgDelimiter = true;
+    options.verbose = true;
+    SvgText svg;
+    convert(bytes.data(), bytes.size(), &svg.data, &svg.size, &options);
+    std::fflush(stdout);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+
+    // "U_EMR_NAME record: ..." opens each record's account; its first "Status:" line says whether it was drawn.
+    std::map<std::string, int> notDrawn;
+    std::string text(size_t(std::min<off_t>(::lseek(log, 0, SEEK_END), kMaxLogBytes)), '\0');
+    const ssize_t got = ::pread(log, text.data(), text.size(), 0);
+    ::close(log);
+    text.resize(got > 0 ? size_t(got) : 0);
+    std::string record;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string_view line(text.data() + at, end - at);
+        if (line.rfind("U_EMR_", 0) == 0) {
+            record = std::string(line.substr(2, line.find(' ') - 2));
+        } else if (!record.empty() && line.find("Status:") != std::string_view::npos) {
+            if ((line.find("UNSUPPORTED") != std::string_view::npos || line.find("IGNORED") != std::string_view::npos) &&
+                record != "EMR_COMMENT")
+                ++notDrawn[record];
+            record.clear();
+        }
+        at = end + 1;
+    }
+    std::vector<std::pair<int, std::string>> counted;
+    for (const auto& [name, count] : notDrawn)
+        counted.emplace_back(count, name);
+    std::sort(counted.rbegin(), counted.rend());
+    std::string reason;
+    for (size_t i = 0; i < counted.size() && i < 4; ++i)
+        reason += (reason.empty() ? "" : ", ") + counted[i].second + " (" + std::to_string(counted[i].first) + ")";
+    if (!reason.empty())
+        return "libemf2svg does not draw its records " + reason;
+    return "libemf2svg read every record but drew nothing on the page";
 }
 
 } // namespace quolmir::metafile

@@ -2,9 +2,14 @@
 
 #include "metafile/drawing.h"
 
+#include <emf2svg.h>
+
 #include <string>
 
 namespace quolmir::metafile {
+
+// libemf2svg's one entry point, found at run time (see emf.cpp).
+using Emf2SvgFunction = decltype(&emf2svg);
 
 // EMF through libemf2svg, which turns the records into an SVG document, and libvips's svgload (librsvg),
 // which draws that document at any scale. The natural size comes from the header: the bounds, in pixels of
@@ -19,6 +24,12 @@ public:
     // True when the picture's drawing is in EMF+ records alone: an EMF+ header whose dual flag is clear.
     bool IsEmfPlusOnly() const;
 
+private:
+    // Why libemf2svg drew nothing of the picture: the drawing records it says it skipped, most frequent
+    // first, from its own account of each record.
+    static std::string BlankReason(Emf2SvgFunction convert, std::string bytes);
+
+public:
 private:
     std::string bytes_;
     int boundsWidth_ = 0; // the bounds in device pixels; the SVG is drawn at this size at scale 1

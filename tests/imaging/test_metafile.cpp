@@ -60,19 +60,32 @@ QByteArray le16(quint16 v) {
     return QByteArray(1, char(v & 0xFF)) + char(v >> 8);
 }
 
-// The smallest EMF whose drawing would be in EMF+ records: a header, one comment holding an EMF+ header
-// record (dual flag as given), EOF.
+// An EMF of 100 x 100 device pixels: a header, the records given (recordCount of them), EOF.
+QByteArray emfPicture(const QByteArray& records, int recordCount) {
+    QByteArray eof = le32(14) + le32(20) + le32(0) + le32(16) + le32(20);
+    QByteArray header = le32(1) + le32(88) + le32(0) + le32(0) + le32(100) + le32(100) + le32(0) + le32(0) +
+                        le32(2646) + le32(2646) + le32(0x464D4520) + le32(0x10000);
+    const int total = 88 + records.size() + eof.size();
+    header += le32(total) + le32(recordCount + 2) + le16(1) + le16(0) + le32(0) + le32(0) + le32(0) + le32(1024) +
+              le32(768) + le32(270) + le32(203);
+    return header + records + eof;
+}
+
+// The smallest EMF whose drawing would be in EMF+ records: one comment holding an EMF+ header record (dual
+// flag as given).
 QByteArray emfPlusPicture(bool dual) {
     QByteArray plusHeader = le16(0x4001) + le16(dual ? 1 : 0) + le32(28) + le32(16) + le32(int(0xDBC01002)) +
                             le32(1) + le32(96) + le32(96);
     QByteArray comment = le32(70) + le32(12 + plusHeader.size()) + le32(4 + plusHeader.size()) + "EMF+" + plusHeader;
-    QByteArray eof = le32(14) + le32(20) + le32(0) + le32(16) + le32(20);
-    QByteArray header = le32(1) + le32(88) + le32(0) + le32(0) + le32(100) + le32(100) + le32(0) + le32(0) +
-                        le32(2646) + le32(2646) + le32(0x464D4520) + le32(0x10000);
-    const int total = 88 + comment.size() + eof.size();
-    header += le32(total) + le32(3) + le16(1) + le16(0) + le32(0) + le32(0) + le32(0) + le32(1024) + le32(768) +
-              le32(270) + le32(203);
-    return header + comment + eof;
+    return emfPicture(comment, 1);
+}
+
+// A diagonal drawn pixel by pixel (EMR_SETPIXELV), which libemf2svg 1.1 does not draw.
+QByteArray emfOfPixels() {
+    QByteArray records;
+    for (int i = 0; i < 50; ++i)
+        records += le32(15) + le32(20) + le32(10 + i) + le32(10 + i) + le32(0);
+    return emfPicture(records, 50);
 }
 
 } // namespace
@@ -181,6 +194,11 @@ private Q_SLOTS:
         QTest::newRow("WMF cut after its header") << antBytes.left(60) << "wmf" << "cannot decode the WMF picture";
         QTest::newRow("WMF cut in half") << antBytes.left(antBytes.size() / 2) << "wmf" << "";
         QTest::newRow("EMF header alone") << emfPlusPicture(false).left(88) << "emf" << "cannot decode the EMF picture";
+        // A drawing that comes out blank says which records were not drawn, rather than writing a white page.
+        QTest::newRow("EMF of records libemf2svg skips")
+            << emfOfPixels() << "emf"
+            << "cannot decode the EMF picture: its drawing came out blank: libemf2svg does not draw its records "
+               "EMR_SETPIXELV (50)";
     }
     void madeUpPictures() {
         QFETCH(QByteArray, content);
