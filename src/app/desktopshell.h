@@ -5,9 +5,8 @@
 namespace quolmir {
 
 // The real desktop shell: folders open in the file manager and pages in the browser through Qt's desktop
-// services, so no path ever becomes part of a command line. User-interface thread only. As with the
-// shell of the platform the program was first made for, a folder or page that cannot be opened gives no
-// message.
+// services, so no path ever becomes part of a command line. User-interface thread only. When no program
+// can open the folder or page, a message says so.
 class DesktopShell : public Shell {
 public:
     void OpenFolder(const QString& path) override;

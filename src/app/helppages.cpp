@@ -1,6 +1,7 @@
 #include "app/helppages.h"
 
 #include "app/resources.h"
+#include "app/services.h"
 #include "settings/datafiles.h"
 
 #include <QDir>
@@ -81,6 +82,21 @@ QString HelpPageUrl(HelpPage page) {
     CopyHelpFiles(helpFolder);
     // Fully encoded: the shell reads addresses strictly, and a data folder may hold blanks, "#" or "%".
     return QUrl::fromLocalFile(helpFolder + u'/' + HelpPageFileName(page)).toString(QUrl::FullyEncoded);
+}
+
+namespace {
+std::function<void()> g_mainWindowHelp;
+} // namespace
+
+void SetMainWindowHelp(std::function<void()> help) {
+    g_mainWindowHelp = std::move(help);
+}
+
+void ShowProgramHelp() {
+    if (g_mainWindowHelp)
+        g_mainWindowHelp();
+    else
+        AppShell().OpenPage(HelpPageUrl(HelpPage::Home));
 }
 
 } // namespace quolmir

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace quolmir {
 
 // The program's help pages: its home page, the FAQ and one page per wizard step. They ship inside the
@@ -18,5 +20,10 @@ QString HelpPageUrl(HelpPage page);
 
 // The page's file name inside the help folder ("home.html", ...).
 QString HelpPageFileName(HelpPage page);
+
+// F1 in any of the program's windows asks the main window for help: the wizard installs what it opens (the
+// page of its active step) for as long as it lives; without one, the home page opens. User-interface thread.
+void SetMainWindowHelp(std::function<void()> help);
+void ShowProgramHelp();
 
 } // namespace quolmir

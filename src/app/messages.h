@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace quolmir {
@@ -18,7 +19,36 @@ public:
 // outlive its installation.
 void SetMessageSink(MessageSink* sink);
 
-// Shows one of the program's messages through the installed sink.
+// Shows one of the program's messages through the installed sink, or hands it to the collector of the
+// calling thread when one is in place.
 void ShowMessage(const QString& text);
+
+// One message text and how often it was raised.
+struct RaisedMessage {
+    QString text;
+    int count = 0;
+};
+
+// Merges text into messages: a text already there counts once more, a new one is added at the end, so each
+// text appears once, in the order it was first raised.
+void CountMessage(QList<RaisedMessage>& messages, const QString& text, int times = 1);
+
+// While it lives, the program's messages raised on the thread that created it are kept here instead of
+// being shown, so that work off the user-interface thread never waits on a message box; whoever runs the
+// work shows them when it is over. Collectors on one thread nest; the innermost one collects.
+class MessageCollector {
+public:
+    MessageCollector();
+    ~MessageCollector();
+    MessageCollector(const MessageCollector&) = delete;
+    MessageCollector& operator=(const MessageCollector&) = delete;
+
+    void Add(const QString& text);
+    const QList<RaisedMessage>& Messages() const { return messages_; }
+
+private:
+    MessageCollector* outer_;
+    QList<RaisedMessage> messages_;
+};
 
 } // namespace quolmir

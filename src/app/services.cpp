@@ -12,8 +12,9 @@ namespace {
 class DesktopDialogs : public UserDialogs {
 public:
     bool Confirm(QWidget* owner, const QString& text, const QString& caption) override {
-        return QMessageBox::question(owner, caption, text, QMessageBox::Yes | QMessageBox::No) ==
-               QMessageBox::Yes;
+        // OK and Cancel, with OK the default: Escape and the close box answer Cancel.
+        return QMessageBox::question(owner, caption, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
+               QMessageBox::Ok;
     }
     QStringList ChooseFiles(QWidget* owner, const QString& filter) override {
         return QFileDialog::getOpenFileNames(owner, QString(), QString(), filter);

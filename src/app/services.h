@@ -8,13 +8,13 @@ class QWidget;
 
 namespace quolmir {
 
-// The interactive modal dialogs the windows open: a yes/no question, the open-file dialog and the folder
+// The interactive modal dialogs the windows open: an OK/Cancel question, the open-file dialog and the folder
 // browser. The windows call them through this interface so tests can answer them without a person.
 // User-interface thread only.
 class UserDialogs {
 public:
     virtual ~UserDialogs() = default;
-    // A question with Yes and No; true for Yes.
+    // A question with OK and Cancel; true for OK.
     virtual bool Confirm(QWidget* owner, const QString& text, const QString& caption) = 0;
     // The open-file dialog with multiple selection; filter in Qt's syntax, its first entry chosen at first.
     // The chosen paths in the dialog's order; empty when cancelled.

@@ -1,7 +1,5 @@
 #include "batch/batchrunner.h"
 
-#include "app/messages.h"
-#include "app/shell.h"
 #include "batch/outputpath.h"
 #include "imaging/codec.h"
 #include "settings/fileliststore.h"
@@ -57,7 +55,7 @@ int workerCount(int requested, qsizetype items) {
 BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, const std::atomic<bool>* cancel) {
     BatchSummary summary;
     if (request.outputFolder.isEmpty()) {
-        ShowMessage(QStringLiteral("Please choose an output folder."));
+        CountMessage(summary.messages, QStringLiteral("Please choose an output folder."));
         return summary;
     }
     QElapsedTimer timer;
@@ -66,10 +64,16 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
     const int count = int(request.sources.size());
     summary.total = count;
 
-    QStringList outputs;
-    outputs.reserve(count);
-    for (const QString& source : request.sources)
-        outputs.append(BuildOutputPath(request.outputFolder, source));
+    const QStringList outputs = BuildBatchOutputPaths(request.outputFolder, request.sources);
+    // Every picture goes to the one folder: when it cannot be made, no picture can be written, and trying
+    // each would only repeat the same failure.
+    if (count > 0 && !(cancel && cancel->load()) && !EnsureFolder(outputs[0])) {
+        summary.notDone = count;
+        summary.stopped = QStringLiteral("the output folder %1 cannot be created").arg(request.outputFolder);
+        CountMessage(summary.messages, kCantCreateFolderMessage);
+        summary.elapsedMs = timer.elapsed();
+        return summary;
+    }
     const QList<bool> overwrites = OutputsOverwritingSources(request.sources, outputs);
 
     const std::vector<WorkItem> items = planWork(request.sources, outputs);
@@ -119,14 +123,23 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
     auto finish = [&](int i, const PictureOutcome& outcome) {
         if (observer)
             observer->PictureFinished(i, {request.sources[i], outputs[i], request.resize, request.compress}, outcome);
+        if (!outcome.message.isEmpty())
+            CountMessage(summary.messages, outcome.message);
         switch (outcome.status) {
-        case PictureStatus::Ok:
+        case PictureStatus::Ok: {
             ++summary.written;
             summary.sourceBytes += outcome.sourceBytes;
             summary.outputBytes += outcome.bytes;
+            QStringList notes;
+            if (outputs[i] != BuildOutputPath(request.outputFolder, request.sources[i]))
+                notes << QStringLiteral("written as %1, as another picture of the batch has its name")
+                             .arg(outputs[i].mid(outputs[i].lastIndexOf(u'/') + 1));
             if (!outcome.warning.isEmpty())
-                summary.problems.append({i, request.sources[i], outcome.status, outcome.warning});
+                notes << outcome.warning;
+            if (!notes.isEmpty())
+                summary.problems.append({i, request.sources[i], outcome.status, notes.join(QStringLiteral("; "))});
             break;
+        }
         case PictureStatus::Skipped:
             ++summary.skipped;
             summary.problems.append({i, request.sources[i], outcome.status, outcome.error});
@@ -168,23 +181,6 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
     }
     summary.cancelled = summary.notDone > 0 || cancelled();
     summary.elapsedMs = timer.elapsed();
-    return summary;
-}
-
-BatchSummary RunWizardBatch(BatchObserver* observer, const std::atomic<bool>* cancel, Shell* shell,
-                            bool openFolderWhenDone) {
-    const BatchRequest request = WizardBatchRequest();
-    const BatchSummary summary = RunBatch(request, observer, cancel);
-    if (summary.started && openFolderWhenDone && shell)
-        shell->OpenFolder(request.outputFolder);
-    return summary;
-}
-
-BatchSummary RunProBatch(const BatchRequest& request, BatchObserver* observer, const std::atomic<bool>* cancel,
-                         Shell* shell) {
-    const BatchSummary summary = RunBatch(request, observer, cancel);
-    if (summary.started && shell)
-        shell->OpenFolder(request.outputFolder);
     return summary;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/messages.h"
 #include "batch/picturejob.h"
 
 #include <QList>
@@ -37,11 +38,15 @@ struct BatchSummary {
     int skipped = 0;
     int failed = 0;
     int upToDate = 0;
-    int notDone = 0; // left when the batch was cancelled
+    int notDone = 0; // left when the batch was cancelled or stopped
+    QString stopped; // why the batch stopped before its first picture, when it did (the output folder)
     qint64 sourceBytes = 0; // of the pictures written
     qint64 outputBytes = 0;
     qint64 elapsedMs = 0;
     QList<BatchProblem> problems; // in list order
+    // The program's own messages the batch raised ("Please choose an output folder.", "Can't create folder
+    // when resize", ...), each once with how often it came up; the front end shows them once the batch is over.
+    QList<RaisedMessage> messages;
 };
 
 // What a batch tells while it runs. Every call comes from the thread that called RunBatch, in list order:
@@ -63,24 +68,13 @@ public:
 
 // Runs the whole batch and returns when it is over. The pictures are shared among worker threads, the
 // largest files first so that no worker idles at the end, with at most `jobs` pictures in memory at once;
-// the observer still hears of them in list order. Pictures whose outputs share a name are done one after the
-// other in list order, so the later one wins, as it would one at a time. A picture whose output would
-// replace a source of the batch is skipped. A cancel (the flag set from any thread) lets the pictures under
-// way finish and starts no other; outputs appear atomically, so nothing is left half written.
-// An empty output folder refuses the batch with "Please choose an output folder.".
+// the observer still hears of them in list order. Two pictures never share an output: later ones get copy
+// names (BuildBatchOutputPaths), which the summary lists. A picture whose output would replace a source of the
+// batch is skipped. A cancel (the flag set from any thread) lets the pictures under way finish and starts no
+// other; outputs appear atomically, so nothing is left half written. Silent: it shows nothing itself.
+// An empty output folder refuses the batch with the message "Please choose an output folder."; an output
+// folder that cannot be made stops it before the first picture with "Can't create folder when resize".
 BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, const std::atomic<bool>* cancel);
-
-class Shell;
-
-// The wizard's Start: the batch of WizardBatchRequest(), then the output folder (as the profile names it)
-// opened in the shell when openFolderWhenDone, which is the output step's check box.
-BatchSummary RunWizardBatch(BatchObserver* observer, const std::atomic<bool>* cancel, Shell* shell,
-                            bool openFolderWhenDone);
-
-// Pro mode's Start: the rows and settings the window hands over; the output folder is opened in the shell
-// whatever happened, also after a cancel and for an empty list (not when the batch was refused).
-BatchSummary RunProBatch(const BatchRequest& request, BatchObserver* observer, const std::atomic<bool>* cancel,
-                         Shell* shell);
 
 // The batch that the wizard's Start runs: the saved file list and the profile's resize, compress and output
 // settings, read as the run reads them.

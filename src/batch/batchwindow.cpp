@@ -1,60 +1,34 @@
 #include "batch/batchwindow.h"
 
-#include "app/services.h"
-#include "batch/progressdialog.h"
+#include "batch/progressjob.h"
+#include "batch/progresstext.h"
 #include "batch/summarytext.h"
 
-#include <QCoreApplication>
 #include <QDialogButtonBox>
-#include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPointer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <thread>
 
 namespace quolmir {
 
 namespace {
 
-// Carries the batch's reports from the worker to the progress window. Every call is queued to the window's
-// thread; calls still queued when the window goes are dropped with it.
-class ProgressBridge : public BatchObserver {
+// Turns the batch's reports into what the progress window shows.
+class BatchProgress : public BatchObserver {
 public:
-    explicit ProgressBridge(CProgressDlg* dialog) : dialog_(dialog) {}
+    explicit BatchProgress(JobProgress& progress) : progress_(progress) {}
 
     void PictureStarted(int index, int count, const QString& source) override {
-        QMetaObject::invokeMethod(
-            dialog_,
-            [dialog = dialog_, index, count, source] {
-                if (index == 0)
-                    dialog->SetRange(0, count);
-                dialog->SetPosition(index);
-                dialog->ShowStatusText(source);
-                dialog->setWindowTitle(BatchCaption(index, count));
-            },
-            Qt::QueuedConnection);
+        if (index == 0)
+            progress_.SetRange(count);
+        progress_.SetCaption(BatchCaption(index, count));
+        progress_.SetPosition(index);
+        progress_.SetStatus(source);
     }
 
 private:
-    CProgressDlg* dialog_;
-};
-
-// The desktop shell as the worker may use it: each request is handed to the user-interface thread.
-class ForwardingShell : public Shell {
-public:
-    explicit ForwardingShell(QObject* context) : context_(context) {}
-    void OpenFolder(const QString& path) override {
-        QMetaObject::invokeMethod(context_, [path] { AppShell().OpenFolder(path); }, Qt::QueuedConnection);
-    }
-    void OpenPage(const QString& url) override {
-        QMetaObject::invokeMethod(context_, [url] { AppShell().OpenPage(url); }, Qt::QueuedConnection);
-    }
-
-private:
-    QObject* context_;
+    JobProgress& progress_;
 };
 
 QString ProblemStatusText(const BatchProblem& problem) {
@@ -73,38 +47,16 @@ QString ProblemStatusText(const BatchProblem& problem) {
 
 } // namespace
 
-BatchSummary RunBatchWithProgress(QWidget* owner, const BatchJobFunction& job) {
-    auto* dialog = new CProgressDlg(owner);
-    dialog->show();
-    ProgressBridge bridge(dialog);
-    // The shell's requests go to the owner's thread through an object that outlives the batch's window, so a
-    // folder opened at the very end is not dropped with the window.
-    QObject shellContext;
-    ForwardingShell shell(&shellContext);
-    const std::atomic<bool>* cancel = dialog->CancelFlag();
-
-    BatchSummary summary;
-    std::atomic<bool> finished{false};
-    QEventLoop loop;
-    std::thread worker([&] {
-        summary = job(&bridge, cancel, &shell);
-        finished.store(true);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    // The loop can also end early when the program is asked to end (every event loop stops then); the batch
-    // is cancelled and still waited for, because the worker uses the window and the bridge.
-    while (!finished.load()) {
-        loop.exec();
-        if (!finished.load())
-            dialog->reject();
-    }
-    worker.join();
-    delete dialog;
-    if (owner)
-        owner->window()->activateWindow();
-    // What the worker's shell asked for at the end is still queued: deliver it before the caller goes on.
-    QCoreApplication::sendPostedEvents(&shellContext);
-
+BatchSummary RunBatchWithProgress(QWidget* owner, const BatchRequest& request) {
+    const BatchSummary summary = RunWithProgressFor<BatchSummary>(
+        owner, QStringLiteral("Current state"), [&request](JobProgress& progress) {
+            BatchProgress observer(progress);
+            BatchSummary result = RunBatch(request, &observer, progress.CancelFlag());
+            // Raised here, on the job's thread, they are shown once the batch is over.
+            for (const RaisedMessage& message : result.messages)
+                ShowMessage(message.text);
+            return result;
+        });
     if (summary.started) {
         auto* report = new CBatchSummaryDlg(summary, owner ? owner->window() : nullptr);
         report->show();

@@ -61,10 +61,44 @@ bool IsOutputUpToDate(const QString& source, const QString& output) {
 
 } // namespace quolmir
 
+#include <QSet>
+
 #include <set>
 #include <utility>
 
 namespace quolmir {
+
+QStringList BuildBatchOutputPaths(const QString& outputFolder, const QStringList& sources) {
+    QStringList outputs;
+    outputs.reserve(sources.size());
+    QSet<QString> taken;
+    for (const QString& source : sources) {
+        outputs.append(BuildOutputPath(outputFolder, source));
+        taken.insert(outputs.back());
+    }
+    // Every name some picture has of its own is reserved first, so that a renamed copy never takes the
+    // name of a later picture that would have had it anyway.
+    QSet<QString> given;
+    for (QString& output : outputs) {
+        if (output.isEmpty() || !given.contains(output)) {
+            given.insert(output);
+            continue;
+        }
+        const int slash = output.lastIndexOf(u'/');
+        const int dot = output.lastIndexOf(u'.');
+        const QString stem = dot > slash ? output.left(dot) : output;
+        const QString extension = dot > slash ? output.mid(dot) : QString();
+        QString candidate;
+        for (int n = 2;; ++n) {
+            candidate = QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(extension);
+            if (!taken.contains(candidate) && !given.contains(candidate))
+                break;
+        }
+        output = candidate;
+        given.insert(output);
+    }
+    return outputs;
+}
 
 QList<bool> OutputsOverwritingSources(const QStringList& sources, const QStringList& outputs) {
     std::set<std::pair<dev_t, ino_t>> sourceFiles;

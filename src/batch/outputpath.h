@@ -30,6 +30,13 @@ bool IsOutputUpToDate(const QString& source, const QString& output);
 
 namespace quolmir {
 
+// The outputs of a whole batch, in the order of sources: each source's BuildOutputPath, except that two
+// pictures of one batch never share an output. A name taken by no other picture of the batch is kept; where
+// several pictures would share one, the first in list order keeps it and each later one gets the next name
+// free in the batch with " (2)", " (3)"... before its extension ("photo (2).jpg"), as file managers name
+// copies. Names already on disk play no part: a batch run again writes the same names.
+QStringList BuildBatchOutputPaths(const QString& outputFolder, const QStringList& sources);
+
 // For each output path, whether writing it would replace one of the sources (the same file, also through
 // links). Such pictures must be skipped: a source picture is never overwritten.
 QList<bool> OutputsOverwritingSources(const QStringList& sources, const QStringList& outputs);

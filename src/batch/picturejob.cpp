@@ -1,6 +1,5 @@
 #include "batch/picturejob.h"
 
-#include "app/messages.h"
 #include "batch/outputpath.h"
 #include "imaging/resize.h"
 
@@ -77,8 +76,13 @@ PictureOutcome ProcessPicture(const PictureJob& job) {
     outcome.sourceBytes = QFileInfo(job.source).size();
     if (auto refusal = refused(job, outcome))
         return *refusal;
+    if (!ComputeResizeSize(job.resize, 1, 1).matchModeKnown) {
+        outcome.message = kUnknownMatchModeMessage;
+        return failed(outcome, PictureStatus::Failed,
+                      QStringLiteral("unknown match mode \"%1\"").arg(job.resize.matchMode));
+    }
     if (!EnsureFolder(job.output)) {
-        ShowMessage(QStringLiteral("Can't create folder when resize"));
+        outcome.message = kCantCreateFolderMessage;
         return failed(outcome, PictureStatus::Failed,
                       QStringLiteral("cannot create the output folder %1").arg(FolderOfPath(job.output)));
     }

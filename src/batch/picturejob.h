@@ -23,6 +23,7 @@ struct PictureOutcome {
     PictureStatus status = PictureStatus::Failed;
     QString error;     // why the picture failed or was skipped
     QString warning;   // written, but not as asked (size mode could not get under the target)
+    QString message;   // one of the program's messages that goes with the failure, for the front end to show
     int width = 0;     // of the written picture
     int height = 0;
     qint64 bytes = 0;  // of the written picture
@@ -32,11 +33,14 @@ struct PictureOutcome {
 
 QString PictureStatusName(PictureStatus status);
 
+inline const QString kCantCreateFolderMessage = QStringLiteral("Can't create folder when resize");
+inline const QString kUnknownMatchModeMessage = QStringLiteral("Error Match Mode when calc size");
+
 // Decodes, scales, compresses and writes one picture. The output appears atomically (a temporary file in
 // the output folder, renamed over the final name), so an interruption never leaves a truncated JPEG and an
 // earlier output stays whole until the new one replaces it. A picture whose output would be its own source
-// is skipped. Thread-safe; shows "Can't create folder when resize" and "Error Match Mode when calc size"
-// through the message sink.
+// is skipped. Thread-safe and silent: a folder that cannot be made or an unknown match mode fails the picture
+// with kCantCreateFolderMessage or kUnknownMatchModeMessage as its message, which the caller shows.
 PictureOutcome ProcessPicture(const PictureJob& job);
 
 // What ProcessPicture would do, from the picture's header alone, writing nothing and making no folder: Ok with

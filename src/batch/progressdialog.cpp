@@ -74,12 +74,8 @@ void CProgressDlg::ShowStatusText(const QString& text) {
     statusText_->setText(text);
 }
 
-bool CProgressDlg::TakeCancelRequest() {
-    return cancel_.Take();
-}
-
 const std::atomic<bool>* CProgressDlg::CancelFlag() const {
-    return cancel_.Flag();
+    return &cancel_;
 }
 
 void CProgressDlg::accept() {}
@@ -102,7 +98,7 @@ void CProgressDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CProgressDlg::RequestCancel() {
-    cancel_.Request();
+    cancel_.store(true);
     Q_EMIT cancelRequested();
 }
 

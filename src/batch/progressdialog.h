@@ -21,14 +21,14 @@ inline constexpr int kProgressCancelId = 2;
 inline constexpr int kProgressCaptionStringId = 102;
 
 // The small modeless window of a long operation (the batch, the file list save): a status line, a percent
-// text, a bar and Cancel. It is a view: the work runs elsewhere (on a worker thread) and the owner of the
-// work feeds this window with positions and texts and reads the cancel request.
+// text, a bar and Cancel. It is a view: the work runs elsewhere (on a worker thread, see RunWithProgress) and
+// the owner of the work feeds this window with positions and texts and reads the cancel flag.
 //
 // While the window exists, the top-level window of its parent is disabled, so the user can only watch or
 // cancel; destroying the window enables it again (unless it was already disabled before), however the work
 // ended. Enter does nothing; Escape, Cancel and the close box only record a cancel request and the window
-// stays open until its owner destroys it. User-interface thread only, except the cancel request, which the
-// work may poll from any thread through CancelFlag().
+// stays open until its owner destroys it. User-interface thread only, except the cancel flag, which the work
+// may poll from any thread through CancelFlag().
 //
 // The caller owns the object, creates one per operation, shows it with show() and deletes it at the end.
 class CProgressDlg : public QDialog {
@@ -47,9 +47,7 @@ public:
     void ShowPercent(int position);
     void ShowStatusText(const QString& text);
 
-    // True when Cancel was asked for since the last call; taking the request clears it.
-    bool TakeCancelRequest();
-    // Whether a cancel is pending, for work that polls without taking the request.
+    // Set once Cancel was asked for; it stays set. The work polls it from any thread.
     const std::atomic<bool>* CancelFlag() const;
 
 Q_SIGNALS:
@@ -73,7 +71,7 @@ private:
     QPushButton* cancelButton_;
     int rangeLow_ = 0;
     int rangeHigh_ = 100;
-    CancelRequest cancel_;
+    std::atomic<bool> cancel_{false};
     QPointer<QWidget> ownerWindow_;
     bool ownerWasDisabled_ = false;
 };

@@ -20,7 +20,10 @@ QString SummaryHeadline(const BatchSummary& summary) {
     if (summary.failed > 0)
         parts << QStringLiteral("%1 failed").arg(summary.failed);
     QString text = parts.join(QStringLiteral(", ")) + QLatin1Char('.');
-    if (summary.cancelled)
+    if (!summary.stopped.isEmpty())
+        text += QStringLiteral(" Stopped: %1; %2 not done.")
+                    .arg(summary.stopped, Count(summary.notDone, "picture", "pictures"));
+    else if (summary.cancelled)
         text += QStringLiteral(" Cancelled: %1 not done.")
                     .arg(Count(summary.notDone, "picture", "pictures"));
     return text;

@@ -9,7 +9,8 @@ namespace quolmir {
 // The texts of the end-of-batch summary, so the window shows the same words whatever started the batch.
 
 // "3 pictures written, 1 skipped, 2 failed." — the counts that are not zero after the written count, and
-// "Cancelled: 4 pictures not done." after a cancel.
+// "Cancelled: 4 pictures not done." after a cancel, or "Stopped: <why>; 4 pictures not done." when the batch
+// could not start its pictures.
 QString SummaryHeadline(const BatchSummary& summary);
 
 // "45.2 MB in, 3.1 MB out (7 %), 6.3 s." — sizes of the pictures written, in the units a user reads.

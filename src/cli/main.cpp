@@ -372,7 +372,9 @@ public:
                            .arg(summary.sourceBytes)
                            .arg(summary.outputBytes)
                            .arg(seconds, 0, 'f', 2);
-        if (summary.cancelled)
+        if (!summary.stopped.isEmpty())
+            line += QStringLiteral("; stopped: %1, %2 not done").arg(summary.stopped).arg(summary.notDone);
+        else if (summary.cancelled)
             line += QStringLiteral("; cancelled, %1 not done").arg(summary.notDone);
         printOut(line);
     }
@@ -452,6 +454,10 @@ int main(int argc, char* argv[]) {
     std::signal(SIGTERM, requestCancel);
     Report report(options, request);
     const BatchSummary summary = RunBatch(request, &report, &g_cancel);
+    // The batch's own messages, each once, however many pictures raised it.
+    for (const RaisedMessage& message : summary.messages)
+        ShowMessage(message.count > 1 ? QStringLiteral("%1 (%2 pictures)").arg(message.text.trimmed()).arg(message.count)
+                                      : message.text);
     if (!summary.started)
         return 1;
     report.finish(summary);

@@ -24,6 +24,12 @@ struct FileListColumn {
     int width = 0; // pixels
 };
 
+// The columns both layouts share, at the same places: the row's number, the picture's path and its size in
+// pixels ("<width>X<height>"). Pro mode adds its size in KB before the Remove column.
+inline constexpr int kNumberColumn = 0;
+inline constexpr int kPathColumn = 1;
+inline constexpr int kPixelSizeColumn = 2;
+
 // The headings and widths of a layout's columns, in order.
 QList<FileListColumn> FileListColumns(FileListLayout layout);
 // The column whose cell is the row's delete button and whose heading clears the list.

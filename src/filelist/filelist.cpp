@@ -1,6 +1,8 @@
 #include "filelist/filelist.h"
 
+#include "app/messages.h"
 #include "app/services.h"
+#include "batch/progressjob.h"
 #include "filelist/removeicon.h"
 #include "filelist/reportctrl.h"
 #include "filelist/savelist.h"
@@ -13,6 +15,10 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 namespace quolmir {
 
@@ -77,7 +83,7 @@ QStringList CFileList::Paths() const {
     QStringList paths;
     paths.reserve(Count());
     for (int row = 0; row < Count(); ++row)
-        paths.append(view_->ItemText(row, 1));
+        paths.append(view_->ItemText(row, kPathColumn));
     return paths;
 }
 
@@ -115,8 +121,10 @@ void CFileList::AddPictureFolder() {
 
 void CFileList::ScanFolder(const QString& folder) {
     queuedFolders_.append(folder);
-    if (!scan_)
+    if (!scan_) {
+        addedByScans_ = 0;
         StartNextScan();
+    }
 }
 
 void CFileList::StartNextScan() {
@@ -127,8 +135,11 @@ void CFileList::StartNextScan() {
     SetBusyCursor(true);
     connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
     connect(watcher, &QFutureWatcherBase::resultsReadyAt, this, [this, watcher](int begin, int end) {
-        for (int i = begin; i < end; ++i)
-            AppendEntries(watcher->resultAt(i));
+        for (int i = begin; i < end; ++i) {
+            const QList<FileEntry> chunk = watcher->resultAt(i);
+            addedByScans_ += int(chunk.size());
+            AppendEntries(chunk);
+        }
         ShowLastEntry();
     });
     connect(watcher, &QFutureWatcherBase::finished, this, [this] {
@@ -174,7 +185,7 @@ void CFileList::ShowLastEntry() {
     if (Count() > 0)
         view_->scrollToItem(view_->topLevelItem(Count() - 1));
     // Qt's fit takes the wider of the numbers and the heading.
-    view_->resizeColumnToContents(0);
+    view_->resizeColumnToContents(kNumberColumn);
 }
 
 void CFileList::RemoveSelectedEntries() {
@@ -227,12 +238,34 @@ void CFileList::ReloadFromStore() {
     Q_EMIT rowsChanged();
 }
 
-FileListSaveResult CFileList::SaveToStore() {
+bool CFileList::FinishScans() {
+    if (!scan_)
+        return true;
+    // The job only waits: the scan's rows keep arriving on this thread, whose event loop runs meanwhile.
+    auto idle = std::make_shared<std::atomic<bool>>(false);
+    const QMetaObject::Connection done =
+        connect(this, &CFileList::scanFinished, this, [idle] { idle->store(true); });
+    RunWithProgress(owner_, QStringLiteral("Adding the pictures of the folder"), [idle](JobProgress& progress) {
+        while (!idle->load() && !progress.Cancelled())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    });
+    disconnect(done);
+    if (!scan_)
+        return true;
+    const int added = addedByScans_;
     StopScans();
+    ShowMessage(QStringLiteral("%1 of the folder's pictures were added before the wait was cancelled; the rest of "
+                               "the folder was left out.")
+                    .arg(added));
+    return false;
+}
+
+FileListSaveResult CFileList::SaveToStore() {
+    FinishScans();
     QList<FileListRow> rows;
     rows.reserve(Count());
     for (int row = 0; row < Count(); ++row)
-        rows.append({view_->ItemText(row, 1), view_->ItemText(row, 2)});
+        rows.append({view_->ItemText(row, kPathColumn), view_->ItemText(row, kPixelSizeColumn)});
     return SaveFileListWithProgress(rows, owner_, [this](CProgressDlg* dialog) { Q_EMIT savingStarted(dialog); });
 }
 

@@ -38,8 +38,8 @@ QString PictureFileFilter();
 // whatever their names (like the open-file dialog) while dropped folders are scanned like "Add Folder".
 //
 // Folder scans walk and measure on a worker thread; rows arrive in walk order in chunks while the window
-// stays usable, with the busy cursor up. A second scan waits behind the first. Clearing, reloading, saving
-// and destroying the list stop the scans. User-interface thread only.
+// stays usable, with the busy cursor up. A second scan waits behind the first. Saving finishes the scans
+// first; clearing, reloading and destroying the list stop them. User-interface thread only.
 class CFileList : public QObject {
     Q_OBJECT
 
@@ -73,10 +73,14 @@ public:
 
     // Stops the scans and rebuilds the rows from FileList.txt, measured anew and numbered from 1.
     void ReloadFromStore();
-    // Stops the scans (the rows shown are what is saved) and writes the rows to FileList.txt on a worker,
-    // with the progress window over the owner, which is disabled meanwhile. Returns when the file is
+    // Finishes the folder scans still running (FinishScans), then writes the rows to FileList.txt on a
+    // worker, with the progress window over the owner, which is disabled meanwhile. Returns when the file is
     // written or the save was cancelled (then only the rows before the cancel are stored).
     FileListSaveResult SaveToStore();
+    // Waits behind the progress window until the running and queued folder scans have added all their
+    // pictures, so that leaving the list loses nothing of a folder. When the user cancels the wait, the scans
+    // stop, a message says how many of the folder's pictures were added, and false is returned.
+    bool FinishScans();
 
 Q_SIGNALS:
     // The last queued folder scan has ended, run to its end or stopped.
@@ -102,6 +106,7 @@ private:
     QStringList queuedFolders_;
     QFutureWatcher<QList<FileEntry>>* scan_ = nullptr;
     bool busyCursor_ = false;
+    int addedByScans_ = 0; // rows the scans added since the first of them started
 };
 
 } // namespace quolmir

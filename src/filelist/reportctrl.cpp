@@ -6,8 +6,11 @@
 #include <QDropEvent>
 #include <QHash>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QStyle>
+#include <QToolTip>
 #include <QUrl>
 
 #include <vector>
@@ -69,9 +72,33 @@ int CReportCtrl::InsertColumn(int column, const QString& heading, int width) {
     }
     head->setText(column, heading);
     head->setTextAlignment(column, Qt::AlignLeft | Qt::AlignVCenter);
-    if (width >= 0)
-        header()->resizeSection(column, width);
+    if (width >= 0) {
+        // The width is given for the program's usual font; a larger font or scale must not cut the heading
+        // ("Width*Heigh"), so the column is at least as wide as its heading with room for the sort arrow.
+        const int headingWidth =
+            header()->fontMetrics().horizontalAdvance(heading) +
+            2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header()) +
+            style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header());
+        header()->resizeSection(column, std::max(width, headingWidth));
+    }
     return column;
+}
+
+bool CReportCtrl::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QTreeWidget::viewportEvent(event);
+    // A text the column is too narrow for (a long path) shows whole in a tooltip; one that fits shows none.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = index.isValid() ? index.data(Qt::DisplayRole).toString() : QString();
+    const QRect cell = visualRect(index);
+    const int iconWidth = index.data(Qt::DecorationRole).isNull() ? 0 : iconSize().width() + 4;
+    const int textRoom = cell.width() - iconWidth - 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) - 2;
+    if (!text.isEmpty() && fontMetrics().horizontalAdvance(text) > textRoom)
+        QToolTip::showText(help->globalPos(), text, viewport(), cell);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 int CReportCtrl::InsertItem(int row, const QString& text) {
@@ -131,6 +158,9 @@ void CReportCtrl::SortRows(int column, bool ascending) {
         return;
     sortColumn_ = column;
     sortAscending_ = ascending;
+    // The heading shows which column the rows are sorted by, and which way.
+    header()->setSortIndicatorShown(true);
+    header()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 
     const int count = topLevelItemCount();
     if (count >= 2) {

@@ -12,7 +12,8 @@ namespace quolmir {
 // grid lines, an icon in any cell that is given one. A click on a column heading sorts the rows by that
 // column (CompareCells, with the list's own quicksort, so rows that compare equal move as they always
 // have); a second click on the same heading reverses the order. Rows keep their selection and the current
-// row through a sort. The space bar does nothing here, so it cannot change the selection by accident.
+// row through a sort, and the heading shows the sort arrow. A cell whose text is cut off shows the whole
+// text as its tooltip. The space bar does nothing here, so it cannot change the selection by accident.
 //
 // A heading that its owner uses as a command (the "Remove" heading clears the list) is marked with
 // SetColumnSortable(column, false): a click on it does not sort, because sorting a column of empty cells
@@ -68,6 +69,7 @@ Q_SIGNALS:
     void pathsDropped(const QStringList& paths);
 
 protected:
+    bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

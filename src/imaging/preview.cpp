@@ -133,9 +133,6 @@ Result<PreviewPixels> DecodePreview(const QString& path, int boxWidth, int boxHe
 Result<OutputEstimate> EstimateOutput(const QString& path, const ResizeSettings& resize,
                                       const CompressSettings& compress, const std::atomic<bool>* stop) {
     using R = Result<OutputEstimate>;
-    // ResizePicture reports an unknown match mode to the user; an estimate must stay silent.
-    if (!ComputeResizeSize(resize, 1, 1).matchModeKnown)
-        return R::Failure(QStringLiteral("unknown match mode \"%1\"").arg(resize.matchMode));
     if (stopped(stop))
         return stoppedResult<OutputEstimate>();
     const auto resized = ResizePicture(path, resize);

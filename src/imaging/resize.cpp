@@ -1,6 +1,5 @@
 #include "imaging/resize.h"
 
-#include "app/messages.h"
 #include "imaging/deadline.h"
 #include "imaging/metafile.h"
 #include "imaging/scale.h"
@@ -70,10 +69,8 @@ void SetPictureTimeLimitForTesting(std::chrono::milliseconds limit) {
 Result<TargetSize> CheckedTargetSize(const PictureHeader& header, const ResizeSettings& settings) {
     using R = Result<TargetSize>;
     const TargetSize target = ComputeResizeSize(settings, float(header.width), float(header.height));
-    if (!target.matchModeKnown) {
-        ShowMessage(QStringLiteral("Error Match Mode when calc size"));
+    if (!target.matchModeKnown)
         return R::Failure(QStringLiteral("unknown match mode \"%1\"").arg(settings.matchMode));
-    }
     if (!(target.width >= 1 && target.height >= 1))
         return R::Failure(QStringLiteral("the resized picture would be smaller than one pixel (%1 x %2)")
                               .arg(double(target.width))

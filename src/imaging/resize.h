@@ -45,7 +45,7 @@ Result<TargetSize> CheckedTargetSize(const PictureHeader& header, const ResizeSe
 // Measures the picture, works out its target size from the settings and produces the scaled pixels. The
 // output is the target size with the fractions cut off, and the whole picture is drawn over it (the fractions
 // are spread over the picture, less than a pixel in all, rather than cut off one edge). An unknown
-// match mode shows "Error Match Mode when calc size" and fails the picture.
+// match mode fails the picture; nothing is shown from here.
 Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& settings);
 
 } // namespace quolmir

@@ -28,9 +28,11 @@ CompressSettingGroup::CompressSettingGroup(QWidget* parent)
     levelSlider_ = Named(new QSlider(Qt::Horizontal, this), kLevelSlider);
     levelSlider_->setRange(0, 100);
     levelEdit_ = MakeNumberEdit(kLevelEdit, this);
+    levelEdit_->setAccessibleName(QStringLiteral("Level"));
     levelSpin_ = Named(new CUpDownButtons(this), kLevelSpin);
     sizeRadio_ = Named(new QRadioButton(QStringLiteral("Make  picture file size less than"), this), kSizeRadio);
     sizeEdit_ = MakeNumberEdit(kSizeEdit, this);
+    sizeEdit_->setAccessibleName(QStringLiteral("File size in KB"));
     sizeSpin_ = Named(new CUpDownButtons(this), kSizeSpin);
 
     auto* grid = new QGridLayout(this);
@@ -55,7 +57,6 @@ CompressSettingGroup::CompressSettingGroup(QWidget* parent)
 
     levelSpin_->SetKeyTarget(levelEdit_);
     sizeSpin_->SetKeyTarget(sizeEdit_);
-    sizeSpin_->SetAccel(kSizeSpinAccel);
     connect(levelSpin_, &CUpDownButtons::Stepped, this, [this](int delta) {
         const int value = SteppedFieldValue(levelEdit_->text(), delta, kLevelClamp.low, kLevelClamp.high);
         levelEdit_->setText(QString::number(value));
@@ -68,6 +69,8 @@ CompressSettingGroup::CompressSettingGroup(QWidget* parent)
 
     connect(levelRadio_, &QRadioButton::clicked, this, &CompressSettingGroup::ApplyEnableGroup);
     connect(sizeRadio_, &QRadioButton::clicked, this, &CompressSettingGroup::ApplyEnableGroup);
+    // A mode chosen without a click (through the accessibility interface, say) enables its boxes too.
+    connect(levelRadio_, &QRadioButton::toggled, this, &CompressSettingGroup::ApplyEnableGroup);
     connect(levelEdit_, &QLineEdit::textChanged, this, &CompressSettingGroup::OnLevelEdited);
     connect(levelSlider_, &QSlider::valueChanged, this,
             [this](int position) { levelEdit_->setText(QString::number(position)); });

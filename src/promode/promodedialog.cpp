@@ -8,6 +8,7 @@
 #include "app/programinfo.h"
 #include "app/services.h"
 #include "batch/batchwindow.h"
+#include "batch/progressjob.h"
 #include "filelist/filelist.h"
 #include "filelist/reportctrl.h"
 #include "promode/compressgroup.h"
@@ -24,11 +25,13 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace quolmir {
@@ -77,6 +80,11 @@ CProModeDialog::CProModeDialog(QWidget* parent) : QDialog(parent) {
     outer->addWidget(statusBar_);
     outputEdit_->setText(GetDefaultOutputFolder());
     setWindowIcon(WindowIcon());
+
+    // F1 asks the main window for help, as in the wizard.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, [] { ShowProgramHelp(); });
 
     connect(listView_, &QTreeWidget::itemSelectionChanged, this, &CProModeDialog::RefreshPreview);
     connect(fileList_, &CFileList::rowsChanged, this, &CProModeDialog::RefreshPreview);
@@ -139,6 +147,7 @@ QWidget* CProModeDialog::BuildSettingsGroup() {
     resize_ = new ResizeSettingGroup(group);
     compress_ = new CompressSettingGroup(group);
     outputEdit_ = new QLineEdit(group);
+    outputEdit_->setAccessibleName(QStringLiteral("Output Path"));
     outputEdit_->setObjectName(ControlObjectName(kOutputEdit));
     auto* browse = MakeButton(QStringLiteral("Browse"), kBrowseButton, group);
     auto* view = MakeButton(QStringLiteral("View"), kViewButton, group);
@@ -199,7 +208,7 @@ QString CProModeDialog::SelectedPath() const {
     for (const QModelIndex& index : listView_->selectionModel()->selectedRows())
         if (first < 0 || index.row() < first)
             first = index.row();
-    return first < 0 ? QString() : listView_->ItemText(first, 1);
+    return first < 0 ? QString() : listView_->ItemText(first, kPathColumn);
 }
 
 void CProModeDialog::RefreshPreview() {
@@ -247,9 +256,9 @@ void CProModeDialog::StartBatch() {
     request.resize = resize_->RunSettings();
     request.compress = compress_->RunSettings();
     request.outputFolder = outputEdit_->text();
-    RunBatchWithProgress(this, [request](BatchObserver* observer, const std::atomic<bool>* cancel, Shell* shell) {
-        return RunProBatch(request, observer, cancel, shell);
-    });
+    // The folder is shown whenever the batch ran, also after a cancel.
+    if (RunBatchWithProgress(this, request).started && !ProgramExiting())
+        AppShell().OpenFolder(request.outputFolder);
 }
 
 void CProModeDialog::SaveAll() {
@@ -269,7 +278,7 @@ void CProModeDialog::ToWizardMode() {
 void CProModeDialog::closeEvent(QCloseEvent* event) {
     // While a batch or a save runs the window is disabled; a close request from the window manager then
     // must not end the window under the running work.
-    if (!isEnabled() || ProgramExiting()) {
+    if (WorkIsRunning() || !isEnabled() || ProgramExiting()) {
         event->ignore();
         return;
     }
@@ -281,6 +290,12 @@ void CProModeDialog::closeEvent(QCloseEvent* event) {
 void CProModeDialog::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && event->modifiers() == Qt::NoModifier) {
+        // Enter typed in a box (the output path, a number) is the end of what was typed there, not a request
+        // to leave: ending the window would throw away every change made to the list.
+        if (qobject_cast<QLineEdit*>(focusWidget()) || qobject_cast<QComboBox*>(focusWidget())) {
+            event->accept();
+            return;
+        }
         // A focused push button has taken Enter itself; anywhere else Enter ends the window unsaved.
         end_ = ProModeEnd::WithoutSaving;
         accept();

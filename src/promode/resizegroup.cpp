@@ -29,11 +29,14 @@ ResizeSettingGroup::ResizeSettingGroup(QWidget* parent) : QGroupBox(QStringLiter
     percentSlider_ = Named(new QSlider(Qt::Horizontal, this), kPercentSlider);
     percentSlider_->setRange(1, 100);
     percentEdit_ = MakeNumberEdit(kPercentEdit, this);
+    percentEdit_->setAccessibleName(QStringLiteral("Percent"));
     percentSpin_ = Named(new CUpDownButtons(this), kPercentSpin);
     valueRadio_ = Named(new QRadioButton(QStringLiteral("Resize to value"), this), kValueRadio);
     widthEdit_ = MakeNumberEdit(kWidthEdit, this);
+    widthEdit_->setAccessibleName(QStringLiteral("Width"));
     widthSpin_ = Named(new CUpDownButtons(this), kWidthSpin);
     heightEdit_ = MakeNumberEdit(kHeightEdit, this);
+    heightEdit_->setAccessibleName(QStringLiteral("Height"));
     heightSpin_ = Named(new CUpDownButtons(this), kHeightSpin);
     matchMode_ = Named(new CTooltipComboBox(this), kMatchModeCombo);
 
@@ -66,8 +69,7 @@ ResizeSettingGroup::ResizeSettingGroup(QWidget* parent) : QGroupBox(QStringLiter
     percentSpin_->SetKeyTarget(percentEdit_);
     widthSpin_->SetKeyTarget(widthEdit_);
     heightSpin_->SetKeyTarget(heightEdit_);
-    widthSpin_->SetAccel(kSizeSpinAccel);
-    heightSpin_->SetAccel(kSizeSpinAccel);
+    // Unlike the wizard's, these arrows keep one step per press however long they are held.
     connect(percentSpin_, &CUpDownButtons::Stepped, this,
             [this](int delta) { Step(percentEdit_, delta, kPercentClamp.low, kPercentClamp.high); });
     connect(widthSpin_, &CUpDownButtons::Stepped, this,
@@ -77,6 +79,8 @@ ResizeSettingGroup::ResizeSettingGroup(QWidget* parent) : QGroupBox(QStringLiter
 
     connect(percentRadio_, &QRadioButton::clicked, this, &ResizeSettingGroup::ApplyEnableGroup);
     connect(valueRadio_, &QRadioButton::clicked, this, &ResizeSettingGroup::ApplyEnableGroup);
+    // A mode chosen without a click (through the accessibility interface, say) enables its boxes too.
+    connect(percentRadio_, &QRadioButton::toggled, this, &ResizeSettingGroup::ApplyEnableGroup);
     connect(matchMode_, &QComboBox::activated, this, &ResizeSettingGroup::ApplyMatchModeEnabling);
     connect(percentEdit_, &QLineEdit::textChanged, this, &ResizeSettingGroup::OnPercentEdited);
     connect(percentSlider_, &QSlider::valueChanged, this,

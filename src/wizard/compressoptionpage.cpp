@@ -51,6 +51,15 @@ CCompressOptionPage::CCompressOptionPage(QWidget* parent) : CWizardStep(parent),
 
     connect(levelRadio_, &QRadioButton::clicked, this, [this] { OnLevelMode(); });
     connect(sizeRadio_, &QRadioButton::clicked, this, [this] { OnSizeMode(); });
+    // A mode chosen without a click (through the accessibility interface, say) enables its boxes too.
+    connect(levelRadio_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            OnLevelMode();
+    });
+    connect(sizeRadio_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            OnSizeMode();
+    });
     // Every move the user makes writes the position into the box; setting the slider from the box does not.
     connect(levelSlider_, &QSlider::actionTriggered, this,
             [this] { levelEdit_->setText(QString::number(levelSlider_->sliderPosition())); });
@@ -72,6 +81,7 @@ QWidget* CCompressOptionPage::BuildLevelGroup() {
     levelSlider_->setObjectName(QStringLiteral("levelSlider"));
     levelSlider_->setTickPosition(QSlider::NoTicks);
     levelEdit_ = MakeNumberEdit(QStringLiteral("levelEdit"), group, 3);
+    levelEdit_->setAccessibleName(QStringLiteral("Level"));
     levelSpin_ = new CUpDownButtons(group);
     levelSpin_->setObjectName(QStringLiteral("levelSpin"));
     grid->addWidget(new QLabel(QStringLiteral("Small size"), group), 0, 0, Qt::AlignLeft);
@@ -98,6 +108,7 @@ QWidget* CCompressOptionPage::BuildSizeGroup() {
     row->setContentsMargins(20, 0, 0, 0);
     row->setSpacing(0);
     sizeEdit_ = MakeNumberEdit(QStringLiteral("sizeEdit"), group, 8);
+    sizeEdit_->setAccessibleName(QStringLiteral("File size in KB"));
     sizeSpin_ = new CUpDownButtons(group);
     sizeSpin_->setObjectName(QStringLiteral("sizeSpin"));
     auto* unit = new QLabel(QStringLiteral("KB(Kilobyte)"), group);

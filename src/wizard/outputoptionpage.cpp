@@ -1,5 +1,6 @@
 #include "wizard/outputoptionpage.h"
 
+#include "app/exitprogram.h"
 #include "app/services.h"
 #include "batch/batchrunner.h"
 #include "batch/batchwindow.h"
@@ -25,6 +26,7 @@ COutputOptionPage::COutputOptionPage(QWidget* parent)
       openFolderCheck_(new QCheckBox(QStringLiteral("Open output folder after process completion"), this)) {
     setObjectName(QStringLiteral("outputOptionPage"));
     folderEdit_->setObjectName(QStringLiteral("folderEdit"));
+    folderEdit_->setAccessibleName(QStringLiteral("Output"));
     folderEdit_->setMinimumWidth(120);
     browseButton_->setObjectName(QStringLiteral("browseButton"));
     defaultButton_->setObjectName(QStringLiteral("defaultButton"));
@@ -58,7 +60,15 @@ COutputOptionPage::COutputOptionPage(QWidget* parent)
     connect(viewButton_, &QPushButton::clicked, this, [this] { ViewOutputFolder(); });
 
     openFolderCheck_->setChecked(true);
-    ShowDefaultOutputFolder();
+}
+
+// The default folder is made (when missing) and shown the first time the step is shown, not when the
+// program starts: a user who never reaches this step gets no new folder.
+void COutputOptionPage::OnSetActive() {
+    if (!defaultShown_) {
+        defaultShown_ = true;
+        ShowDefaultOutputFolder();
+    }
 }
 
 void COutputOptionPage::BrowseOutputFolder() {
@@ -89,10 +99,11 @@ void COutputOptionPage::SaveOutputSettings() {
 // The run reads the folder back from the profile, so the keys are written first.
 void COutputOptionPage::OnWizardFinish() {
     OnKillActive();
-    const bool open = openFolderCheck_->isChecked();
-    RunBatchWithProgress(this, [open](BatchObserver* observer, const std::atomic<bool>* cancel, Shell* shell) {
-        return RunWizardBatch(observer, cancel, shell, open);
-    });
+    const BatchRequest request = WizardBatchRequest();
+    const BatchSummary summary = RunBatchWithProgress(this, request);
+    // Opened only when there is something to see: not after a batch that wrote nothing or was refused.
+    if (openFolderCheck_->isChecked() && summary.written > 0 && !ProgramExiting())
+        AppShell().OpenFolder(request.outputFolder);
 }
 
 } // namespace quolmir

@@ -9,7 +9,8 @@ class QPushButton;
 namespace quolmir {
 
 // The last step: the folder the reduced pictures go to, and whether it opens when the run ends. Each new
-// wizard starts with the default output folder and the box ticked, whatever the profile holds. The two
+// wizard shows the default output folder when the step is first shown, and the box ticked, whatever the
+// profile holds. The two
 // "Output" settings are written whenever the step is left and before each run; Start runs the batch behind a
 // progress window and the step stays, so the user can change settings and start again. User-interface
 // thread only.
@@ -26,6 +27,7 @@ public:
 
     explicit COutputOptionPage(QWidget* parent = nullptr);
 
+    void OnSetActive() override;
     bool OnKillActive() override;
     void OnWizardFinish() override;
 
@@ -41,6 +43,7 @@ private:
     QPushButton* defaultButton_;
     QPushButton* viewButton_;
     QCheckBox* openFolderCheck_;
+    bool defaultShown_ = false;
 };
 
 } // namespace quolmir

@@ -8,6 +8,7 @@
 #include "app/programinfo.h"
 #include "app/resources.h"
 #include "app/services.h"
+#include "batch/progressjob.h"
 #include "promode/modeswitch.h"
 #include "wizard/compressoptionpage.h"
 #include "wizard/outputoptionpage.h"
@@ -16,6 +17,7 @@
 
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -114,11 +116,14 @@ CQuolmirWizard::CQuolmirWizard(QWidget* parent) : QDialog(parent) {
     connect(help, &QShortcut::activated, this, &CQuolmirWizard::ShowStepHelp);
 
     ConnectCommands();
+    SetMainWindowHelp([this] { ShowStepHelp(); });
     layout->setSizeConstraint(QLayout::SetFixedSize);
     ArrangeWizardButtons();
 }
 
-CQuolmirWizard::~CQuolmirWizard() = default;
+CQuolmirWizard::~CQuolmirWizard() {
+    SetMainWindowHelp({});
+}
 
 CSelectFilePage* CQuolmirWizard::SelectFilePage() const {
     return static_cast<CSelectFilePage*>(steps_[0]);
@@ -254,6 +259,16 @@ void CQuolmirWizard::changeEvent(QEvent* event) {
     // The frame has a fixed size: a maximize request from the window manager minimizes instead.
     if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
         setWindowState((windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
+}
+
+void CQuolmirWizard::closeEvent(QCloseEvent* event) {
+    // While a batch or a list save runs behind the progress window, the user may only watch or cancel: a
+    // close request from the window manager (its close button, Alt+F4) must not end the program under it.
+    if (WorkIsRunning() || !isEnabled()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void CQuolmirWizard::keyPressEvent(QKeyEvent* event) {

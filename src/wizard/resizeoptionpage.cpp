@@ -65,11 +65,6 @@ CResizeOptionPage::CResizeOptionPage(QWidget* parent) : CWizardStep(parent), mod
     StepBoxWithArrows(widthSpin_, widthEdit_);
     StepBoxWithArrows(heightSpin_, heightEdit_);
 
-    // The largest picture of the saved list, read once: later changes of the list leave the boxes alone.
-    const ListMaximaTexts maxima = ReadListMaximaTexts();
-    widthEdit_->setText(maxima.width);
-    heightEdit_->setText(maxima.height);
-
     const QStringList names = MatchMode::Names();
     for (int i = 0; i < names.size(); ++i)
         matchMode_->insertItem(i, names[i]);
@@ -87,6 +82,15 @@ CResizeOptionPage::CResizeOptionPage(QWidget* parent) : CWizardStep(parent), mod
 
     connect(percentRadio_, &QRadioButton::clicked, this, [this] { OnPercentMode(); });
     connect(valueRadio_, &QRadioButton::clicked, this, [this] { OnValueMode(); });
+    // A mode chosen without a click (through the accessibility interface, say) enables its boxes too.
+    connect(percentRadio_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            OnPercentMode();
+    });
+    connect(valueRadio_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            OnValueMode();
+    });
     // Every move the user makes, also one that leaves the position as it was (End at 100 after 150 was
     // typed), writes the position into the box; setting the slider from the box does not.
     connect(percentSlider_, &QSlider::actionTriggered, this, [this] { OnSliderMoved(percentSlider_->sliderPosition()); });
@@ -107,6 +111,7 @@ QWidget* CResizeOptionPage::BuildPercentGroup() {
     percentSlider_->setObjectName(QStringLiteral("percentSlider"));
     percentSlider_->setTickPosition(QSlider::NoTicks);
     percentEdit_ = MakeNumberEdit(QStringLiteral("percentEdit"), group, 3);
+    percentEdit_->setAccessibleName(QStringLiteral("Percent"));
     percentSpin_ = MakeArrows(QStringLiteral("percentSpin"), group);
     row->addWidget(percentSlider_, 1);
     row->addSpacing(8);
@@ -128,8 +133,10 @@ QWidget* CResizeOptionPage::BuildValueGroup() {
     grid->setContentsMargins(20, 0, 0, 0);
     grid->setHorizontalSpacing(6);
     widthEdit_ = MakeNumberEdit(QStringLiteral("widthEdit"), group, 7);
+    widthEdit_->setAccessibleName(QStringLiteral("Width"));
     widthSpin_ = MakeArrows(QStringLiteral("widthSpin"), group);
     heightEdit_ = MakeNumberEdit(QStringLiteral("heightEdit"), group, 7);
+    heightEdit_->setAccessibleName(QStringLiteral("Height"));
     heightSpin_ = MakeArrows(QStringLiteral("heightSpin"), group);
     matchMode_ = new CTooltipComboBox(group);
     matchMode_->setObjectName(QStringLiteral("matchModeCombo"));
@@ -183,6 +190,15 @@ void CResizeOptionPage::OnMatchModeChanged() {
 }
 
 void CResizeOptionPage::OnSetActive() {
+    // The largest picture of the saved list, read the first time the step is shown, so that it is the list
+    // the user has just chosen (not the one of the program's start); later changes of the list leave the
+    // boxes alone.
+    if (!maximaShown_) {
+        maximaShown_ = true;
+        const ListMaximaTexts maxima = ReadListMaximaTexts();
+        widthEdit_->setText(maxima.width);
+        heightEdit_->setText(maxima.height);
+    }
     LoadResizeSettings();
 }
 

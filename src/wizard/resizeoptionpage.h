@@ -60,6 +60,7 @@ private:
     QLineEdit* heightEdit_ = nullptr;
     CUpDownButtons* heightSpin_ = nullptr;
     CTooltipComboBox* matchMode_ = nullptr;
+    bool maximaShown_ = false;
 };
 
 } // namespace quolmir

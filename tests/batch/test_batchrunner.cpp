@@ -1,6 +1,5 @@
 #include "batch/batchrunner.h"
 #include "batch/progresstext.h"
-#include "app/shell.h"
 #include "imaging/codec.h"
 #include "settings/fileliststore.h"
 #include "settings/profile.h"
@@ -30,13 +29,6 @@ public:
         if (index == cancelAfter)
             cancel.store(true);
     }
-};
-
-class RecordingShell : public Shell {
-public:
-    QStringList opened;
-    void OpenFolder(const QString& path) override { opened << path; }
-    void OpenPage(const QString& url) override { opened << url; }
 };
 
 BatchRequest request(const QStringList& sources, const QString& out, int jobs) {
@@ -74,23 +66,54 @@ private Q_SLOTS:
         QCOMPARE(PercentText(position, 0, high), text);
     }
 
-    void cancelRequestTakenOnce() {
-        CancelRequest cancel;
-        QVERIFY(!cancel.Take());
-        cancel.Request();
-        cancel.Request();
-        QVERIFY(cancel.Take());
-        QVERIFY(!cancel.Take());
+    void batchCaption() {
         QCOMPARE(BatchCaption(0, 3), QStringLiteral("File 0 of 3"));
     }
 
+    // The runner shows nothing itself: the batch's messages come back with its summary, each once.
     void refusesWithoutOutputFolder() {
         RecordingSink sink;
         Recorder recorder;
         const BatchSummary s = RunBatch(request({"/nowhere/a.png"}, QString(), 1), &recorder, nullptr);
         QVERIFY(!s.started);
-        QCOMPARE(sink.messages(), QStringList{"Please choose an output folder."});
+        QCOMPARE(s.messages.size(), 1);
+        QCOMPARE(s.messages[0].text, QStringLiteral("Please choose an output folder."));
+        QVERIFY(sink.messages().isEmpty());
         QVERIFY(recorder.events.isEmpty());
+    }
+
+    // An output folder that cannot be made stops the batch before its first picture, with one message,
+    // instead of failing each picture with it; the rest is reported as not done.
+    void outputFolderThatCannotBeMadeStopsTheBatch() {
+        ScratchFolders dirs;
+        QFile blocker(dirs.filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QStringList sources{dirs.copyIn("png/basn2c08.png"), dirs.copyIn("gif/pil_hopper.gif"),
+                                  dirs.copyIn("jpeg/testorig.jpg")};
+        Recorder recorder;
+        const BatchSummary s = RunBatch(request(sources, dirs.filePath("blocker/out"), 2), &recorder, nullptr);
+        QVERIFY(s.started);
+        QCOMPARE(s.written + s.failed, 0);
+        QCOMPARE(s.notDone, 3);
+        QVERIFY(s.stopped.contains(dirs.filePath("blocker/out")));
+        QCOMPARE(s.messages.size(), 1);
+        QCOMPARE(s.messages[0].text, QStringLiteral("Can't create folder when resize"));
+        QVERIFY(recorder.events.isEmpty());
+    }
+
+    // An unknown match mode fails every picture; its message comes back once, counted for each picture.
+    void oneMessageForManyPictures() {
+        ScratchFolders dirs;
+        BatchRequest r = request({dirs.copyIn("png/basn2c08.png"), dirs.copyIn("gif/pil_hopper.gif")}, dirs.out, 2);
+        r.resize.mode = ResizeMode::ByValue;
+        r.resize.width = r.resize.height = 10;
+        r.resize.matchMode = QStringLiteral("exact match both");
+        const BatchSummary s = RunBatch(r, nullptr, nullptr);
+        QCOMPARE(s.failed, 2);
+        QCOMPARE(s.messages.size(), 1);
+        QCOMPARE(s.messages[0].text, QStringLiteral("Error Match Mode when calc size"));
+        QCOMPARE(s.messages[0].count, 2);
     }
 
     // Workers take the largest files first, yet the observer hears of every picture in list order, and a
@@ -128,28 +151,34 @@ private Q_SLOTS:
                  (QStringList{"basn2c08.jpg", "exif_landscape_1.jpg", "pil_hopper.jpg"}));
     }
 
-    // a.png and a.bmp both become a.jpg: the later in the list wins, also side by side; when the later one
-    // cannot be read, the earlier one's output stays.
-    void sameNameLaterWins_data() {
-        QTest::addColumn<QString>("later");
-        QTest::addColumn<bool>("laterReadable");
-        QTest::newRow("later readable") << "bmp/g_rgb24.bmp" << true;
-        QTest::newRow("later damaged") << "bmp/b_badbitcount.bmp" << false;
+    // a.png and a.bmp both become a.jpg: the first in the list keeps the name, the later one is written
+    // beside it as "a (2).jpg" and the summary says so, also side by side and when the first cannot be read.
+    void sameNameKeptApart_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<bool>("firstReadable");
+        QTest::newRow("both readable") << "png/basn2c08.png" << true;
+        QTest::newRow("first damaged") << "bmp/b_badbitcount.bmp" << false;
     }
-    void sameNameLaterWins() {
-        QFETCH(QString, later);
-        QFETCH(bool, laterReadable);
+    void sameNameKeptApart() {
+        QFETCH(QString, first);
+        QFETCH(bool, firstReadable);
         ScratchFolders dirs;
-        const QString a = dirs.copyIn("png/basn2c08.png", "a.png"); // 32 x 32
-        const QString b = dirs.copyIn(later, "a.bmp");              // 127 x 64
+        const QString a = dirs.copyIn(first, first.endsWith(".png") ? "a.png" : "a.bmp");
+        const QString b = dirs.copyIn("bmp/g_rgb24.bmp", "A.BMP"); // 127 x 64
         QStringList sources{a, b};
         for (int i = 0; i < 6; ++i) // other work, so that both workers are busy
             sources << dirs.copyIn("gif/pil_hopper.gif", QStringLiteral("p%1.gif").arg(i));
         const BatchSummary s = RunBatch(request(sources, dirs.out, 2), nullptr, nullptr);
-        QCOMPARE(s.failed, laterReadable ? 0 : 1);
-        const auto header = ImageCodec::ReadHeader(dirs.out + "/a.jpg");
-        QVERIFY(header.ok());
-        QCOMPARE(header->width, laterReadable ? 63 : 16);
+        QCOMPARE(s.failed, firstReadable ? 0 : 1);
+        QCOMPARE(s.written, firstReadable ? 8 : 7);
+        QCOMPARE(QFileInfo::exists(dirs.out + "/a.jpg"), firstReadable);
+        const auto renamed = ImageCodec::ReadHeader(dirs.out + "/a (2).jpg");
+        QVERIFY(renamed.ok());
+        QCOMPARE(renamed->width, 63);
+        bool listed = false;
+        for (const BatchProblem& p : s.problems)
+            listed = listed || (p.source == b && p.status == PictureStatus::Ok && p.reason.contains("a (2).jpg"));
+        QVERIFY(listed);
     }
 
     void sourcesNeverOverwritten() {
@@ -265,19 +294,6 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(dirs.filePath("never")));
     }
 
-    // Pro mode opens the output folder whatever happened; the wizard only when its box is ticked.
-    void folderOpenedAtTheEnd() {
-        ScratchFolders dirs;
-        RecordingShell shell;
-        std::atomic<bool> cancelled{true};
-        RunProBatch(request({}, dirs.out, 1), nullptr, nullptr, &shell);
-        RunProBatch(request({dirs.copyIn("png/basn2c08.png")}, dirs.out, 1), nullptr, &cancelled, &shell);
-        QCOMPARE(shell.opened, (QStringList{dirs.out, dirs.out}));
-        RecordingSink sink;
-        RunProBatch(request({}, QString(), 1), nullptr, nullptr, &shell);
-        QCOMPARE(shell.opened.size(), 2); // refused: nothing to open
-    }
-
     // The wizard's batch: the saved list and the profile, read as the run reads them.
     void wizardRequestFromProfile() {
         QStandardPaths::setTestModeEnabled(true);
@@ -304,12 +320,8 @@ private Q_SLOTS:
         QCOMPARE(r.resize.matchMode, MatchMode::ExactMatchBoth);
         QCOMPARE(r.compress.mode, CompressMode::BySize);
         QCOMPARE(r.compress.fileSizeKb, 7);
-        RecordingShell shell;
-        QCOMPARE(RunWizardBatch(nullptr, nullptr, &shell, false).written, 2);
-        QVERIFY(shell.opened.isEmpty());
-        const BatchSummary s = RunWizardBatch(nullptr, nullptr, &shell, true);
+        const BatchSummary s = RunBatch(r, nullptr, nullptr);
         QCOMPARE(s.written, 2);
-        QCOMPARE(shell.opened, QStringList{dirs.out});
         const auto header = ImageCodec::ReadHeader(dirs.out + "/pil_hopper.jpg");
         QVERIFY(header.ok());
         QCOMPARE(header->width, 20);

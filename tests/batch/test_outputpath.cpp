@@ -74,6 +74,32 @@ private Q_SLOTS:
         QCOMPARE(BuildOutputPath(folder, source), expected);
     }
 
+    // Within one batch no two pictures share an output: the first keeps the name, later ones take the next
+    // free " (n)" name, and a name some picture has of its own is never taken from it.
+    void batchOutputsAreDistinct_data() {
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("distinct") << QStringList{"/a/x.png", "/a/y.png"} << QStringList{"x.jpg", "y.jpg"};
+        QTest::newRow("two formats") << QStringList{"/a/photo.png", "/a/photo.jpg"}
+                                     << QStringList{"photo.jpg", "photo (2).jpg"};
+        QTest::newRow("two folders, three times")
+            << QStringList{"/a/IMG_0001.JPG", "/b/IMG_0001.jpg", "/c/img_0001.tif"}
+            << QStringList{"img_0001.jpg", "img_0001 (2).jpg", "img_0001 (3).jpg"};
+        QTest::newRow("a later picture's own name is kept for it")
+            << QStringList{"/a/p.png", "/b/p.png", "/c/p (2).png"}
+            << QStringList{"p.jpg", "p (3).jpg", "p (2).jpg"};
+        QTest::newRow("no extension") << QStringList{"/a/scan", "/b/scan"} << QStringList{"scan.jpg", "scan (2).jpg"};
+    }
+    void batchOutputsAreDistinct() {
+        QFETCH(QStringList, sources);
+        QFETCH(QStringList, names);
+        QStringList expected;
+        for (const QString& name : names)
+            expected << "/out/" + name;
+        QCOMPARE(BuildBatchOutputPaths("/out", sources), expected);
+        QVERIFY(BuildBatchOutputPaths(QString(), sources).join(QString()).isEmpty());
+    }
+
     // A source that a later output would replace is found whatever path leads to it.
     void outputsOverwritingSources() {
         QTemporaryDir dir;

@@ -171,7 +171,8 @@ private Q_SLOTS:
         const PictureOutcome outcome =
             ProcessPicture(halfAtLevel80(copyIn("jpeg/testorig.jpg"), scratch_->out + "/blocker/sub/a.jpg"));
         QCOMPARE(outcome.status, PictureStatus::Failed);
-        QCOMPARE(sink.messages(), QStringList{"Can't create folder when resize"});
+        QCOMPARE(outcome.message, QStringLiteral("Can't create folder when resize"));
+        QVERIFY(sink.messages().isEmpty()); // a worker shows nothing; its front end does
         QCOMPARE(ScratchFolders::entriesOf(scratch_->out), QStringList{"blocker"});
         QCOMPARE(ScratchFolders::readAll(scratch_->out + "/blocker"),
                  QByteArray("a file where a folder should be"));
@@ -192,7 +193,8 @@ private Q_SLOTS:
                                                        {.level = 80}});
         QCOMPARE(outcome.status, PictureStatus::Failed);
         QVERIFY(!outcome.error.isEmpty());
-        QCOMPARE(sink.messages(), QStringList{"Error Match Mode when calc size"});
+        QCOMPARE(outcome.message, QStringLiteral("Error Match Mode when calc size"));
+        QVERIFY(sink.messages().isEmpty());
         QVERIFY(ScratchFolders::entriesOf(scratch_->out).isEmpty());
     }
 

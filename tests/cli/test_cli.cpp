@@ -309,8 +309,9 @@ private Q_SLOTS:
         QCOMPARE(ScratchFolders::entriesOf(scratch_->in), QStringList{"a.jpg"});
     }
 
-    // a.bmp and a.png share the output a.jpg; the later one in the list (name order) is what remains.
-    void laterPictureOfTheSameNameWins() {
+    // a.bmp and a.png would share the output a.jpg: the first in the list (name order) keeps the name, the
+    // later one is written beside it as "a (2).jpg".
+    void picturesOfTheSameNameKeptApart() {
         copyIn("bmp/g_pal8.bmp", "a.bmp");
         copyIn("png/s32n3p04.png", "a.png");
         const Run run = runBatch({"--json", "--output", scratch_->out, scratch_->in});
@@ -320,11 +321,13 @@ private Q_SLOTS:
         QCOMPARE(pictures.size(), 2);
         QCOMPARE(pictures.at(0).toObject().value("width").toInt(), 127);
         QCOMPARE(pictures.at(1).toObject().value("width").toInt(), 32);
-        QCOMPARE(ScratchFolders::entriesOf(scratch_->out), QStringList{"a.jpg"});
-        const auto header = ImageCodec::ReadHeader(scratch_->out + "/a.jpg");
+        QCOMPARE(ScratchFolders::entriesOf(scratch_->out), (QStringList{"a (2).jpg", "a.jpg"}));
+        QCOMPARE(pictures.at(1).toObject().value("output").toString(), scratch_->out + "/a (2).jpg");
+        const auto header = ImageCodec::ReadHeader(scratch_->out + "/a (2).jpg");
         QVERIFY(header.ok());
         QCOMPARE(header->width, 32);
         QCOMPARE(header->height, 32);
+        QCOMPARE(ImageCodec::ReadHeader(scratch_->out + "/a.jpg")->width, 127);
     }
 
     // A list read from a file, from standard input or NUL-separated, with relative paths (taken from the working
@@ -430,13 +433,14 @@ private Q_SLOTS:
     }
 
     // --from-profile runs the saved list with the saved settings, read as the wizard's Start reads them: a
-    // match mode the run does not know exactly shows its message once for each picture, on stderr.
+    // match mode the run does not know exactly fails every picture and shows its message once, on stderr,
+    // with the number of pictures it stopped.
     void fromProfile_data() {
         QTest::addColumn<QString>("matchMode");
         QTest::addColumn<int>("written");
         QTest::addColumn<int>("messages");
         QTest::newRow("known mode") << "Exact Match Both" << 2 << 0;
-        QTest::newRow("mode in other letters") << "exact match both" << 0 << 2;
+        QTest::newRow("mode in other letters") << "exact match both" << 0 << 1;
     }
     void fromProfile() {
         QFETCH(QString, matchMode);
@@ -463,7 +467,9 @@ private Q_SLOTS:
         QVERIFY(saved);
         QCOMPARE(run.exitCode, written == 2 ? 0 : 1);
         QCOMPARE(reportOf(run).value("totals").toObject().value("written").toInt(), written);
-        QCOMPARE(run.err.count("Error Match Mode when calc size\n"), messages);
+        QCOMPARE(run.err.count("Error Match Mode when calc size"), messages);
+        if (messages > 0)
+            QVERIFY2(run.err.contains("Error Match Mode when calc size (2 pictures)\n"), qPrintable(run.err));
         for (const QString& name : {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}) {
             const auto header = ImageCodec::ReadHeader(scratch_->out + u'/' + name);
             QCOMPARE(header.ok(), written == 2);

@@ -327,11 +327,13 @@ private Q_SLOTS:
         QVERIFY2(r.error().contains(error), qPrintable(r.error()));
     }
 
-    void unknownMatchModeShowsMessage() {
+    // The imaging core fails the picture and stays silent: showing the message is its caller's business.
+    void unknownMatchModeFailsSilently() {
         RecordingSink sink;
         const auto r = ResizePicture(kFormats + "/png/basn2c08.png", byValue("exact match both", 10, 10));
         QVERIFY(!r);
-        QCOMPARE(sink.messages(), QStringList{"Error Match Mode when calc size"});
+        QVERIFY2(r.error().contains("unknown match mode"), qPrintable(r.error()));
+        QVERIFY(sink.messages().isEmpty());
     }
 
     void missingFileFails() {

@@ -101,13 +101,9 @@ private Q_SLOTS:
         QCOMPARE(Stored("Compress", "Level"), QStringLiteral("70"));
     }
 
-    void escapeAndEnterSaveNothing_data() {
-        QTest::addColumn<int>("key");
-        QTest::newRow("Escape") << int(Qt::Key_Escape);
-        QTest::newRow("Enter in a field") << int(Qt::Key_Return);
-    }
-    void escapeAndEnterSaveNothing() {
-        QFETCH(int, key);
+    // Escape leaves without saving; Enter in a box finishes what was typed there and leaves the window open,
+    // with the list as the user left it.
+    void escapeSavesNothingAndEnterInABoxStays() {
         ProModeFixture f(kStoredProfile, {TestPicture(QStringLiteral("jpeg/testorig.jpg"))});
         const QByteArray profileBefore = TempHome::ReadBytes(f.home.profilePath());
         const QByteArray listBefore = TempHome::ReadBytes(f.home.fileListPath());
@@ -115,7 +111,15 @@ private Q_SLOTS:
         f.Edit(kWidthEdit)->setText(QStringLiteral("77"));
         f.Control<CReportCtrl>(kFileList)->DeleteAllItems();
 
-        QTest::keyClick(f.Edit(kWidthEdit), Qt::Key(key));
+        for (int box : {kWidthEdit, kOutputEdit}) {
+            f.Edit(box)->setFocus();
+            QTest::keyClick(f.Edit(box), Qt::Key_Return);
+            QTest::keyClick(f.Edit(box), Qt::Key_Enter);
+            QVERIFY(dialog.isVisible());
+        }
+        QCOMPARE(f.Edit(kWidthEdit)->text(), QStringLiteral("77"));
+
+        QTest::keyClick(f.Edit(kWidthEdit), Qt::Key_Escape);
 
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.End(), ProModeEnd::WithoutSaving);

@@ -1,10 +1,14 @@
 #include "promodefixture.h"
 
+#include "app/helppages.h"
+#include "wizard/updownbuttons.h"
+
 #include "app/appmenu.h"
 #include "filelist/reportctrl.h"
 #include "promode/imagepreview.h"
 #include "settings/datafiles.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QMenuBar>
@@ -200,6 +204,60 @@ private Q_SLOTS:
         if (edit == kLevelEdit)
             QCOMPARE(f.Control<QSlider>(kLevelSlider)->value(), result.toInt());
         QVERIFY(f.sink.messages().isEmpty());
+    }
+
+    // Held down, pro mode's arrows still add one per step (the wizard's speed up).
+    void arrowsDoNotAccelerate() {
+        ProModeFixture f({"[Resize]", "Mode=Value", "Width=100", "Height=100", "MatchMode=Best Match Both",
+                          "[Compress]", "Mode=Size", "FileSize=100"});
+        f.Open();
+        for (const auto& [spin, edit] : {std::pair{kWidthSpin, kWidthEdit}, std::pair{kHeightSpin, kHeightEdit},
+                                         std::pair{kSizeSpin, kSizeEdit}}) {
+            const int before = f.Edit(edit)->text().toInt();
+            f.Control<CUpDownButtons>(spin)->StepBy(1, 15000);
+            QCOMPARE(f.Edit(edit)->text().toInt(), before + 1);
+        }
+    }
+
+    // A screen reader announces each box by its label, not by its group's title.
+    void boxesHaveTheNamesOfTheirLabels() {
+        ProModeFixture f;
+        f.Open();
+        const QList<std::pair<int, QString>> expected{{kPercentEdit, "Percent"}, {kWidthEdit, "Width"},
+                                                     {kHeightEdit, "Height"},   {kLevelEdit, "Level"},
+                                                     {kSizeEdit, "File size in KB"}, {kOutputEdit, "Output Path"}};
+        for (const auto& [id, name] : expected)
+            QCOMPARE(QAccessible::queryAccessibleInterface(f.Edit(id))->text(QAccessible::Name), name);
+    }
+
+    // A mode chosen through the accessibility interface enables the boxes of that mode, as a click does.
+    void modesChosenThroughAccessibility() {
+        ProModeFixture f({"[Resize]", "Mode=Percent", "[Compress]", "Mode=Level"});
+        f.Open();
+        for (int radio : {kValueRadio, kSizeRadio}) {
+            QAccessibleInterface* button = QAccessible::queryAccessibleInterface(f.Control(radio));
+            button->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+            QVERIFY(f.Control<QRadioButton>(radio)->isChecked());
+        }
+        QVERIFY(f.Edit(kWidthEdit)->isEnabled());
+        QVERIFY(f.Edit(kHeightEdit)->isEnabled());
+        QVERIFY(!f.Edit(kPercentEdit)->isEnabled());
+        QVERIFY(f.Edit(kSizeEdit)->isEnabled());
+        QVERIFY(!f.Edit(kLevelEdit)->isEnabled());
+    }
+
+    // F1 asks the main window for help; without one, the home page opens.
+    void helpKey() {
+        ProModeFixture f;
+        CProModeDialog& dialog = f.Open();
+        QTest::keyClick(&dialog, Qt::Key_F1);
+        QCOMPARE(f.services.openedPages, QStringList{HelpPageUrl(HelpPage::Home)});
+        int asked = 0;
+        SetMainWindowHelp([&] { ++asked; });
+        QTest::keyClick(f.Edit(kOutputEdit), Qt::Key_F1);
+        SetMainWindowHelp({});
+        QCOMPARE(asked, 1);
+        QCOMPARE(f.services.openedPages.size(), 1);
     }
 
     void removeSelectsTheRowAbove() {

@@ -1,5 +1,6 @@
 #include "app/desktopshell.h"
 #include "app/messageboxsink.h"
+#include "app/services.h"
 
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -111,6 +112,43 @@ private Q_SLOTS:
         QCOMPARE(recorder.urls, QList<QUrl>{expected});
         if (folder)
             QCOMPARE(recorder.urls.first().toLocalFile(), target);
+    }
+
+    // Without a program to open it (none here, on the offscreen platform), a folder or page request says so
+    // instead of vanishing.
+    void nothingToOpenWithIsReported() {
+        QStringList shown;
+        MessageBoxSink sink([&](const QString& text) { shown << text; });
+        DesktopShell shell;
+        shell.OpenFolder(QStringLiteral("/tmp/out put"));
+        shell.OpenPage(QStringLiteral("https://example.org/faq.html"));
+        QCOMPARE(shown, (QStringList{"No program on this computer could open /tmp/out put",
+                                     "No program on this computer could open https://example.org/faq.html"}));
+    }
+
+    // The question asks with OK and Cancel; only OK answers yes.
+    void confirmAsksOkOrCancel_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("OK") << int(QMessageBox::Ok) << true;
+        QTest::newRow("Cancel") << int(QMessageBox::Cancel) << false;
+        QTest::newRow("Escape") << -1 << false;
+    }
+    void confirmAsksOkOrCancel() {
+        QFETCH(int, answer);
+        QFETCH(bool, yes);
+        QMessageBox::StandardButtons buttons;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            buttons = box->standardButtons();
+            if (answer < 0)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(QMessageBox::StandardButton(answer))->click();
+        });
+        QCOMPARE(AppDialogs().Confirm(nullptr, QStringLiteral("Clear the list?"), QStringLiteral("Quolmir")), yes);
+        QCOMPARE(buttons, QMessageBox::Ok | QMessageBox::Cancel);
     }
 };
 

@@ -1,9 +1,12 @@
 #include "app/messageboxsink.h"
 #include "batch/batchwindow.h"
 #include "batch/progressdialog.h"
+#include "batch/progressjob.h"
 #include "fakeservices.h"
 
 #include <QDir>
+#include <QFile>
+#include <QThread>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,7 +45,7 @@ private Q_SLOTS:
     }
 
     // A real batch behind the window: the owner is disabled while it runs and enabled after, the captions
-    // follow the pictures, the folder opens on the user-interface thread, and the summary names the failure.
+    // follow the pictures, and the summary names the failure.
     void runsABatchAndReportsIt() {
         FakeServices services;
         QTemporaryDir out;
@@ -69,10 +72,7 @@ private Q_SLOTS:
         });
         watch.start(1);
 
-        const BatchSummary summary =
-            RunBatchWithProgress(&owner, [&](BatchObserver* observer, const std::atomic<bool>* cancel, Shell* shell) {
-                return RunProBatch(request, observer, cancel, shell);
-            });
+        const BatchSummary summary = RunBatchWithProgress(&owner, request);
         watch.stop();
 
         QCOMPARE(summary.written, 2);
@@ -80,7 +80,7 @@ private Q_SLOTS:
         QVERIFY(ownerEnabledDuringBatch);
         QVERIFY(owner.isEnabled());
         QVERIFY(!owner.findChild<CProgressDlg*>());
-        QCOMPARE(services.openedFolders, QStringList{out.path()});
+        QVERIFY(!WorkIsRunning());
         // The window shows its own caption until the first picture, then "File i of 3" in list order.
         const QStringList allowed = {QStringLiteral("Current state"), QStringLiteral("File 0 of 3"),
                                      QStringLiteral("File 1 of 3"), QStringLiteral("File 2 of 3")};
@@ -102,50 +102,76 @@ private Q_SLOTS:
         QVERIFY(!details->topLevelItem(0)->text(2).isEmpty());
     }
 
-    // Cancel on the progress window reaches the worker; the call returns, the owner is usable again.
-    void cancelReachesTheWorker() {
-        FakeServices services;
+    // Cancel on the progress window reaches the job; the call returns with the job's result, the owner is
+    // usable again, and the progress window's figures came from the job's thread.
+    void cancelReachesTheJob() {
         QWidget owner;
         owner.show();
         QTimer::singleShot(50, [&] {
             auto* dialog = owner.findChild<CProgressDlg*>();
             QVERIFY(dialog);
+            QVERIFY(WorkIsRunning());
             dialog->reject();
         });
-        bool sawCancel = false;
-        const BatchSummary summary =
-            RunBatchWithProgress(&owner, [&](BatchObserver*, const std::atomic<bool>* cancel, Shell*) {
-                while (!cancel->load())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                sawCancel = true;
-                BatchSummary cancelled;
-                cancelled.started = true;
-                cancelled.cancelled = true;
-                cancelled.total = 4;
-                cancelled.notDone = 4;
-                return cancelled;
-            });
-        QVERIFY(sawCancel);
-        QVERIFY(summary.cancelled);
+        const int result = RunWithProgressFor<int>(&owner, QStringLiteral("Working"), [](JobProgress& progress) {
+            progress.SetRange(4);
+            while (!progress.Cancelled())
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return 7;
+        });
+        QCOMPARE(result, 7);
         QVERIFY(owner.isEnabled());
-        QCOMPARE(TakeSummary(owner)->findChild<QLabel*>(QStringLiteral("summaryHeadline"))->text(),
-                 QStringLiteral("0 pictures written. Cancelled: 4 pictures not done."));
+        QVERIFY(!WorkIsRunning());
     }
 
-    // A message the batch raises is shown while the worker waits for it, and a batch refused before its
-    // first picture opens no summary.
-    void messagesFromTheWorkerAndARefusedBatch() {
+    // The job's messages never block it: a job raising the same message for many pictures finishes without
+    // anyone answering a box, and each message is shown once afterwards, on this thread.
+    void messagesShownOnceWhenTheJobIsOver() {
+        QStringList shown;
+        QList<bool> onUiThread;
+        MessageBoxSink sink([&](const QString& text) {
+            shown << text;
+            onUiThread << (QThread::currentThread() == qApp->thread());
+        });
+        QWidget owner;
+        owner.show();
+        RunWithProgress(&owner, QStringLiteral("Working"), [&](JobProgress&) {
+            for (int i = 0; i < 50; ++i)
+                ShowMessage(QStringLiteral("Can't create folder when resize"));
+            ShowMessage(QStringLiteral("Error Match Mode when calc size"));
+            QVERIFY(shown.isEmpty());
+        });
+        QCOMPARE(shown, (QStringList{"Can't create folder when resize", "Error Match Mode when calc size"}));
+        QCOMPARE(onUiThread, (QList<bool>{true, true}));
+    }
+
+    // A batch whose output folder cannot be made: one message, no box per picture, and a summary that says
+    // why nothing was done. A batch refused before its first picture opens no summary.
+    void batchMessagesAndARefusedBatch() {
         FakeServices services;
         QStringList shown;
         MessageBoxSink sink([&](const QString& text) { shown << text; });
+        QTemporaryDir scratch;
+        QFile blocker(scratch.filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
         QWidget owner;
         owner.show();
         BatchRequest request;
-        request.sources = {TestPicture("png/basn2c08.png")};
-        const BatchSummary summary =
-            RunBatchWithProgress(&owner, [&](BatchObserver* observer, const std::atomic<bool>* cancel, Shell* shell) {
-                return RunProBatch(request, observer, cancel, shell);
-            });
+        request.sources = {TestPicture("png/basn2c08.png"), TestPicture("gif/pil_hopper.gif"),
+                           TestPicture("jpeg/exif_Landscape_1.jpg")};
+        request.outputFolder = scratch.filePath("blocker/out");
+        const BatchSummary stopped = RunBatchWithProgress(&owner, request);
+        QCOMPARE(shown, QStringList{QStringLiteral("Can't create folder when resize")});
+        QCOMPARE(stopped.notDone, 3);
+        CBatchSummaryDlg* report = TakeSummary(owner);
+        QVERIFY(report);
+        QVERIFY(report->findChild<QLabel*>(QStringLiteral("summaryHeadline"))->text().contains("Stopped"));
+        delete report;
+
+        shown.clear();
+        request.outputFolder.clear();
+        const BatchSummary summary = RunBatchWithProgress(&owner, request);
         QVERIFY(!summary.started);
         QCOMPARE(shown, QStringList{QStringLiteral("Please choose an output folder.")});
         QVERIFY(!TakeSummary(owner));

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -358,6 +359,54 @@ private Q_SLOTS:
         QVERIFY(!QGuiApplication::overrideCursor());
         QTest::qWait(300); // whatever the worker still had must not arrive
         QCOMPARE(w.list->Count(), 0);
+    }
+
+    // Leaving the list (a save) while "Add Folder" is still at work finishes the scan first: every picture
+    // of the folder is saved.
+    void leavingTheListFinishesTheScan() {
+        TempHome home;
+        RecordingSink sink;
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("many")));
+        for (int i = 0; i < 300; ++i)
+            QVERIFY(QFile::link(kPng, dir.filePath(QStringLiteral("many/p%1.png").arg(i, 3, 10, QChar('0')))));
+        Window w;
+        w.Show();
+        w.list->AddFileEntry(kGif);
+        w.list->ScanFolder(dir.filePath("many"));
+        QVERIFY(w.list->SaveToStore().written);
+        QCOMPARE(ReadFileListCount(), 301);
+        QCOMPARE(w.list->Count(), 301);
+        QVERIFY(!w.list->IsScanning());
+        QVERIFY(w.owner.isEnabled());
+        QVERIFY(sink.messages().isEmpty());
+    }
+
+    // Cancelling that wait stops the scan and says how much of the folder was added; what was added is saved.
+    void cancelledScanWaitSaysWhatWasLeftOut() {
+        TempHome home;
+        RecordingSink sink;
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("many")));
+        for (int i = 0; i < 3000; ++i)
+            QVERIFY(QFile::link(kPng, dir.filePath(QStringLiteral("many/p%1.png").arg(i, 4, 10, QChar('0')))));
+        Window w;
+        w.Show();
+        w.list->ScanFolder(dir.filePath("many"));
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = w.owner.findChild<CProgressDlg*>();
+            QVERIFY(dialog);
+            dialog->reject();
+        });
+        QVERIFY(w.list->SaveToStore().written);
+        QVERIFY(!w.list->IsScanning());
+        const int added = w.list->Count();
+        QVERIFY(added < 3000);
+        QCOMPARE(ReadFileListCount(), added);
+        QCOMPARE(sink.messages(),
+                 QStringList{QStringLiteral("%1 of the folder's pictures were added before the wait was cancelled; "
+                                            "the rest of the folder was left out.")
+                                 .arg(added)});
     }
 
     void saveAndReloadRoundTrip() {

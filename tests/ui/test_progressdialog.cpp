@@ -93,23 +93,6 @@ private Q_SLOTS:
         QCOMPARE(dialog.result(), 0);
         QCOMPARE(requests.size(), cancels ? 1 : 0);
         QCOMPARE(dialog.CancelFlag()->load(), cancels);
-        QCOMPARE(dialog.TakeCancelRequest(), cancels);
-        QVERIFY(!dialog.TakeCancelRequest());
-    }
-
-    void twoCancelsBeforeALookCountAsOne() {
-        Owner owner;
-        CProgressDlg dialog(owner.page);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-
-        Perform(dialog, Action::Escape);
-        Perform(dialog, Action::CancelButton);
-        QVERIFY(dialog.TakeCancelRequest());
-        QVERIFY(!dialog.TakeCancelRequest());
-
-        Perform(dialog, Action::CloseBox);
-        QVERIFY(dialog.TakeCancelRequest());
     }
 
     void ownerIsDisabledWhileItExists_data() {
@@ -132,7 +115,7 @@ private Q_SLOTS:
 
         if (cancelFirst) {
             Perform(*dialog, Action::CancelButton);
-            QVERIFY(dialog->TakeCancelRequest());
+            QVERIFY(dialog->CancelFlag()->load());
             QVERIFY(!owner.window.isEnabled());
         }
         dialog.reset();

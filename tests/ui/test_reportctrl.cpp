@@ -1,6 +1,9 @@
 #include "filelist/reportctrl.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -55,6 +58,45 @@ private Q_SLOTS:
         QCOMPARE(sorted.size(), 3);
         QCOMPARE(sorted.at(1), (QVariantList{1, false}));
         QCOMPARE(sorted.at(2), (QVariantList{0, true}));
+        // The heading shows the sort arrow of the column and direction.
+        QVERIFY(list.header()->isSortIndicatorShown());
+        QCOMPARE(list.header()->sortIndicatorSection(), 0);
+        QCOMPARE(list.header()->sortIndicatorOrder(), Qt::AscendingOrder);
+        ClickHeading(list, 0);
+        QCOMPARE(list.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    }
+
+    // A heading never comes out cut, whatever the font: a column given too little width for it is widened.
+    void headingsFitTheirColumns() {
+        for (int pointSize : {9, 14, 20}) {
+            CReportCtrl list;
+            QFont font = list.font();
+            font.setPointSize(pointSize);
+            list.setFont(font);
+            list.header()->setFont(font);
+            list.InsertColumn(0, QStringLiteral("Width*Height"), 70);
+            const int textWidth = list.header()->fontMetrics().horizontalAdvance(QStringLiteral("Width*Height"));
+            QVERIFY2(list.header()->sectionSize(0) > textWidth, qPrintable(QString::number(pointSize)));
+        }
+    }
+
+    // A path cut off by its column shows whole in a tooltip; one that fits shows none.
+    void cutTextShowsWholeInATooltip() {
+        CReportCtrl list;
+        const QString longPath = QStringLiteral("/home/someone/Pictures/holidays/2026/a very long folder name/"
+                                                "IMG_20260812_101112.jpg");
+        Fill(list, {{longPath, "9"}, {"a.jpg", "10"}});
+        list.header()->resizeSection(0, 80);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const auto tipAt = [&](int row) {
+            const QRect cell = list.visualRect(list.model()->index(row, 0));
+            QHelpEvent help(QEvent::ToolTip, cell.center(), list.viewport()->mapToGlobal(cell.center()));
+            QApplication::sendEvent(list.viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(tipAt(1), QString());
+        QCOMPARE(tipAt(0), longPath);
     }
 
     void selectionAndCurrentRowFollowTheirRows() {
@@ -124,6 +166,8 @@ private Q_SLOTS:
         QCOMPARE(list.InsertColumn(-1, "none"), -1);
         QCOMPARE(list.columnCount(), 2);
         QCOMPARE(list.header()->sectionSize(0), 120);
+        const int sizeWidth = list.header()->sectionSize(1); // 40, or wider when the heading needs it
+        QVERIFY(sizeWidth >= 40);
 
         QCOMPARE(list.InsertItem(0, "b"), 0);
         QCOMPARE(list.InsertItem(9, "c"), 1);
@@ -135,7 +179,7 @@ private Q_SLOTS:
         // A column inserted in the middle moves the later cells on, headings and widths with them.
         QCOMPARE(list.InsertColumn(1, "Id", 30), 1);
         QCOMPARE(list.headerItem()->text(2), QStringLiteral("Size"));
-        QCOMPARE(list.header()->sectionSize(2), 40);
+        QCOMPARE(list.header()->sectionSize(2), sizeWidth);
         QCOMPARE(Column(list, 1), (QStringList{"", "", ""}));
         QCOMPARE(Column(list, 2), (QStringList{"", "2", ""}));
 

@@ -12,8 +12,9 @@
 
 #include <memory>
 
-// A wizard step in a window of the wizard's page size, over its own data folder and a message recorder.
-// The profile is written before the step is made, since the step reads some keys when it is created.
+// A wizard step in a window of the wizard's page size, over its own data folder and a message recorder,
+// shown and made active as the wizard does when the user reaches it (the first activation reads what a step
+// reads once). The profile is written before that.
 template <typename Step>
 class StepFixture {
 public:
@@ -24,6 +25,7 @@ public:
         step = new Step(&window);
         window.layout()->addWidget(step);
         window.show();
+        step->OnSetActive();
     }
 
     template <typename T = QWidget>

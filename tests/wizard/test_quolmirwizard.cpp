@@ -11,6 +11,9 @@
 #include "wizard/wizardstep.h"
 
 #include "batch/batchwindow.h"
+#include "batch/progressdialog.h"
+#include "batch/progressjob.h"
+#include "filelist/filelist.h"
 
 #include <QAction>
 #include <QApplication>
@@ -169,6 +172,77 @@ private Q_SLOTS:
         QCOMPARE(wizard.SelectFilePage()->ListView()->topLevelItemCount(), 0);
         wizard.close();
         QCOMPARE(TempHome::ReadBytes(fixture.home.fileListPath()), before);
+    }
+
+    // While the list is saved and while the batch runs, the disabled wizard refuses a close request (the
+    // window manager's close button, Alt+F4) and its menu is out of reach: the program does not end under
+    // the work, the whole list is saved and every picture is written.
+    void closeRefusedWhileWorkRuns() {
+        QTemporaryDir in, out;
+        QStringList pictures;
+        for (int i = 0; i < 8; ++i) {
+            pictures << in.filePath(QStringLiteral("photo%1.jpg").arg(i));
+            QVERIFY(QFile::copy(Picture("jpeg/exif_Landscape_1.jpg"), pictures.back()));
+        }
+        Fixture fixture(pictures);
+        CQuolmirWizard wizard;
+        wizard.show();
+        QStringList refused; // what was running when a close was refused
+        bool exitReachable = false;
+        const auto tryToClose = [&](const QString& during) {
+            exitReachable = exitReachable || wizard.MenuBar()->isEnabled();
+            if (!wizard.close())
+                refused << during;
+        };
+        connect(&wizard.SelectFilePage()->FileList(), &CFileList::savingStarted, &wizard,
+                [&] { tryToClose(QStringLiteral("save")); });
+        Click(wizard, kWizardNextId);
+        QVERIFY(wizard.isVisible());
+        QCOMPARE(refused, QStringList{QStringLiteral("save")});
+
+        Click(wizard, kWizardNextId);
+        Click(wizard, kWizardNextId);
+        auto* folder = wizard.findChild<QLineEdit*>(QStringLiteral("folderEdit"));
+        folder->selectAll();
+        QTest::keyClicks(folder, out.path());
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &wizard, [&] {
+            if (refused.size() == 1 && WorkIsRunning())
+                tryToClose(QStringLiteral("batch"));
+        });
+        poll.start(1);
+        Click(wizard, kWizardFinishId);
+        poll.stop();
+        QCOMPARE(refused, (QStringList{QStringLiteral("save"), QStringLiteral("batch")}));
+        QVERIFY(!exitReachable);
+        QVERIFY(wizard.isVisible());
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 8);
+
+        // With the work over, the close box closes again.
+        for (CBatchSummaryDlg* summary : wizard.findChildren<CBatchSummaryDlg*>())
+            delete summary;
+        QVERIFY(wizard.close());
+    }
+
+    // The resize step shows the largest picture of the list the user has just chosen, not of the list the
+    // program started with; the output step makes its default folder only once it is shown.
+    void stepsReadWhatTheyShowWhenFirstShown() {
+        Fixture fixture;
+        CQuolmirWizard wizard;
+        wizard.show();
+        const QString defaultFolder = fixture.home.path(QStringLiteral("home/Documents/Quolmir"));
+        QVERIFY(!QFileInfo::exists(defaultFolder));
+        fixture.services.fileAnswers.push_back(
+            {Picture("jpeg/exif_Landscape_1.jpg"), Picture("png/basn2c08.png")}); // 1800 x 1200, 32 x 32
+        QTest::mouseClick(wizard.findChild<QWidget*>(QStringLiteral("control1014")), Qt::LeftButton);
+        Click(wizard, kWizardNextId);
+        QCOMPARE(wizard.findChild<QLineEdit*>(QStringLiteral("widthEdit"))->text(), QStringLiteral("1800"));
+        QCOMPARE(wizard.findChild<QLineEdit*>(QStringLiteral("heightEdit"))->text(), QStringLiteral("1200"));
+        QVERIFY(!QFileInfo::exists(defaultFolder));
+        Click(wizard, kWizardNextId);
+        Click(wizard, kWizardNextId);
+        QCOMPARE(wizard.findChild<QLineEdit*>(QStringLiteral("folderEdit"))->text(), defaultFolder);
+        QVERIFY(QFileInfo(defaultFolder).isDir());
     }
 
     // The list commands of the menu go to the first step before they act, from any step.

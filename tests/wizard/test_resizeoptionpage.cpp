@@ -4,6 +4,7 @@
 #include "wizard/resizeoptionpage.h"
 #include "wizard/updownbuttons.h"
 
+#include <QAccessible>
 #include <QRadioButton>
 #include <QSlider>
 #include <QToolButton>
@@ -41,6 +42,22 @@ class TestResizeOptionPage : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // "Resize to value" chosen through the accessibility interface enables the value boxes, and a screen
+    // reader announces each box by its label.
+    void accessibleModeAndNames() {
+        Fixture f;
+        QAccessibleInterface* value = QAccessible::queryAccessibleInterface(f.Find(QStringLiteral("valueRadio")));
+        value->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(f.Find<QRadioButton>(QStringLiteral("valueRadio"))->isChecked());
+        QVERIFY(f.Find(QStringLiteral("widthEdit"))->isEnabled());
+        QVERIFY(f.Find(QStringLiteral("heightEdit"))->isEnabled());
+        QVERIFY(!f.Find(QStringLiteral("percentEdit"))->isEnabled());
+        for (const auto& [box, name] : {std::pair{"percentEdit", "Percent"}, std::pair{"widthEdit", "Width"},
+                                        std::pair{"heightEdit", "Height"}})
+            QCOMPARE(QAccessible::queryAccessibleInterface(f.Find(QString::fromLatin1(box)))->text(QAccessible::Name),
+                     QString::fromLatin1(name));
+    }
+
     void loadsWhatTheProfileHolds_data() {
         QTest::addColumn<QByteArray>("profile");
         QTest::addColumn<bool>("valueMode");
