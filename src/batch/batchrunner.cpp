@@ -67,7 +67,7 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
     const QStringList outputs = BuildBatchOutputPaths(request.outputFolder, request.sources);
     // Every picture goes to the one folder: when it cannot be made, no picture can be written, and trying
     // each would only repeat the same failure.
-    if (count > 0 && !(cancel && cancel->load()) && !EnsureFolder(outputs[0])) {
+    if (count > 0 && !request.dryRun && !(cancel && cancel->load()) && !EnsureFolder(outputs[0])) {
         summary.notDone = count;
         summary.stopped = QStringLiteral("the output folder %1 cannot be created").arg(request.outputFolder);
         CountMessage(summary.messages, kCantCreateFolderMessage);

@@ -38,7 +38,7 @@ int ChooseDecodeShrink(float sourceWidth, float sourceHeight, float targetWidth,
 
 
 // The size a picture of the header's upright size is drawn at under the settings (the output has the fractions
-// cut off), or why no output can be made: an unknown match mode (shown as "Error Match Mode when calc size"),
+// cut off), or why no output can be made: an unknown match mode,
 // less than a pixel, or more than a JPEG or the memory for one output holds.
 Result<TargetSize> CheckedTargetSize(const PictureHeader& header, const ResizeSettings& settings);
 
