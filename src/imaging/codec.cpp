@@ -187,10 +187,18 @@ Result<PictureFormat> sniffFile(const QString& path) {
     return format;
 }
 
+// Most metafiles are measured from their header; only a bare WMF needs the helper to find its bounds.
+Result<MetafileSize> measureMetafile(PictureFormat format, const QString& path) {
+    if (const auto head = readHead(path))
+        if (const auto size = MetafileRenderer::HeaderSize(format, head.value()))
+            return *size;
+    return MetafileRenderer::Measure(format, path);
+}
+
 // A metafile has no pixels until it is drawn: it is drawn at its natural size. Callers that know the size
 // they need ask MetafileRenderer::Render for it instead, so the vectors are drawn at that size.
 Result<LoadedPicture> loadMetafile(PictureFormat format, const QString& path) {
-    const auto size = MetafileRenderer::Measure(format, path);
+    const auto size = measureMetafile(format, path);
     if (!size)
         return Result<LoadedPicture>::Failure(size.error());
     auto pixels = MetafileRenderer::Render(format, path, size->width, size->height);
@@ -270,7 +278,7 @@ Result<PictureHeader> ImageCodec::ReadHeader(const QString& path) {
                 return PictureHeader{format, size->width(), size->height()};
     }
     if (MetafileRenderer::IsMetafile(format)) {
-        const auto size = MetafileRenderer::Measure(format, path);
+        const auto size = measureMetafile(format, path);
         if (!size)
             return Result<PictureHeader>::Failure(size.error());
         return PictureHeader{format, size->width, size->height};

@@ -10,8 +10,9 @@ namespace quolmir {
 
 enum class PictureFormat { Unknown, Jpeg, Png, Gif, Tiff, Bmp, Wmf, Emf, Heif, Avif, Webp, Jxl };
 
-// How many leading bytes SniffPictureFormat looks at.
-constexpr int kSniffBytes = 64;
+// How many leading bytes are read to tell a picture's format (SniffPictureFormat looks at no more), and
+// enough to hold the headers that give a BMP's or a metafile's size.
+constexpr int kSniffBytes = 128;
 
 // The format a file holds, told by its first bytes alone; the file name plays no part. HEIF and AVIF are
 // told apart by the brands of their ISO-BMFF file-type box (a HEIF holding AV1 pictures is an AVIF); both

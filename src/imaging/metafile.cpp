@@ -1,5 +1,6 @@
 #include "imaging/metafile.h"
 
+#include "metafile/headersize.h"
 #include "metafile/protocol.h"
 
 #include <QCoreApplication>
@@ -153,6 +154,16 @@ Result<MetafileSize> MetafileRenderer::Measure(PictureFormat format, const QStri
         h < 1 || w > kMaxNaturalSide || h > kMaxNaturalSide)
         return R::Failure(garbled(format));
     return MetafileSize{int(w), int(h)};
+}
+
+std::optional<MetafileSize> MetafileRenderer::HeaderSize(PictureFormat format, const QByteArray& head) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(head.constData());
+    const auto size = format == PictureFormat::Emf   ? mf::EmfNaturalSize(bytes, size_t(head.size()))
+                      : format == PictureFormat::Wmf ? mf::PlaceableWmfNaturalSize(bytes, size_t(head.size()))
+                                                     : std::nullopt;
+    if (!size || size->width > kMaxNaturalSide || size->height > kMaxNaturalSide)
+        return std::nullopt;
+    return MetafileSize{size->width, size->height};
 }
 
 Result<vips::VImage> MetafileRenderer::Render(PictureFormat format, const QString& path, double width, double height) {

@@ -3,7 +3,10 @@
 #include "imaging/format.h"
 #include "imaging/result.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 #include <vips/vips8>
 
@@ -33,6 +36,11 @@ public:
 
     // The natural size at 96 dpi.
     static Result<MetafileSize> Measure(PictureFormat format, const QString& path);
+
+    // The natural size as the helper would measure it, read from the file's first bytes without starting it:
+    // an EMF's header, a placeable WMF's header. Nothing when only the helper can tell (a bare WMF, whose
+    // bounds come from its records) or the header is unusable.
+    static std::optional<MetafileSize> HeaderSize(PictureFormat format, const QByteArray& head);
 
     // The whole picture drawn over width x height pixels (fractions allowed) on white: 3-band 8-bit sRGB
     // pixels in memory, floor(width) x floor(height).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "metafile/headersize.h"
+
 #include <vips/vips8>
 
 #include <stdexcept>
@@ -17,10 +19,6 @@ struct EmfPlusOnly : std::runtime_error {
     EmfPlusOnly() : std::runtime_error("EMF+ drawing is not supported") {}
 };
 
-struct NaturalSize {
-    int width = 0;
-    int height = 0;
-};
 
 // Lays a drawn picture onto white as 8-bit sRGB and brings it to exactly floor(width) x floor(height): a
 // renderer's own rounding of a side is taken off or filled by repeating the edge; anything further off is

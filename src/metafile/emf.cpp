@@ -21,8 +21,6 @@ using vips::VImage;
 
 namespace {
 
-constexpr double kMmPerInch = 25.4;
-constexpr double kDpi = 96.0;
 constexpr uint32_t kEmrHeader = 1;
 constexpr uint32_t kEmrEof = 14;
 constexpr uint32_t kEmrComment = 70;
@@ -36,9 +34,6 @@ constexpr uint32_t kEmfSignature = 0x464D4520;     // " EMF"
 constexpr uint32_t kEmfPlusIdentifier = 0x2B464D45; // "EMF+"
 constexpr uint16_t kEmfPlusHeader = 0x4001;
 constexpr uint16_t kEmfPlusDualFlag = 0x0001;
-constexpr size_t kHeaderBytes = 88;
-// Beyond this a side is no picture anyone drew; a header claiming it is damaged.
-constexpr double kMaxNaturalSide = 1e6;
 
 uint32_t u32(const std::string& b, size_t at) {
     uint32_t v;
@@ -50,13 +45,6 @@ uint16_t u16(const std::string& b, size_t at) {
     uint16_t v;
     std::memcpy(&v, b.data() + at, 2);
     return v;
-}
-
-// The device's pixels per millimetre; a header without a usable device is taken as 96 dpi.
-double pixelsPerMm(int32_t pixels, int32_t millimetres) {
-    if (pixels <= 0 || millimetres <= 0)
-        return kDpi / kMmPerInch;
-    return double(pixels) / millimetres;
 }
 
 // Calls visit(type, offset, size) for each well-formed record up to the end-of-file record, while it returns
@@ -98,7 +86,7 @@ struct SvgText {
 } // namespace
 
 EmfPicture::EmfPicture(std::string bytes) : bytes_(std::move(bytes)) {
-    if (bytes_.size() < kHeaderBytes || u32(bytes_, 0) != kEmrHeader || u32(bytes_, 40) != kEmfSignature)
+    if (bytes_.size() < kEmfHeaderBytes || u32(bytes_, 0) != kEmrHeader || u32(bytes_, 40) != kEmfSignature)
         throw Failure("not an EMF picture");
     const int64_t w = int64_t(i32(bytes_, 16)) - i32(bytes_, 8);
     const int64_t h = int64_t(i32(bytes_, 20)) - i32(bytes_, 12);
@@ -106,16 +94,13 @@ EmfPicture::EmfPicture(std::string bytes) : bytes_(std::move(bytes)) {
         throw Failure("the EMF picture has no drawing area");
     boundsWidth_ = int(w);
     boundsHeight_ = int(h);
-    pixelsPerMmX_ = pixelsPerMm(i32(bytes_, 72), i32(bytes_, 80));
-    pixelsPerMmY_ = pixelsPerMm(i32(bytes_, 76), i32(bytes_, 84));
 }
 
 NaturalSize EmfPicture::Measure() const {
-    const double w = boundsWidth_ / pixelsPerMmX_ / kMmPerInch * kDpi;
-    const double h = boundsHeight_ / pixelsPerMmY_ / kMmPerInch * kDpi;
-    if (!(w <= kMaxNaturalSide && h <= kMaxNaturalSide))
+    const auto size = EmfNaturalSize(reinterpret_cast<const unsigned char*>(bytes_.data()), bytes_.size());
+    if (!size)
         throw Failure("the EMF header gives an impossible size");
-    return {std::max(1, int(w + 0.5)), std::max(1, int(h + 0.5))};
+    return *size;
 }
 
 bool EmfPicture::IsEmfPlusOnly() const {

@@ -34,8 +34,6 @@ private:
     std::string bytes_;
     int boundsWidth_ = 0; // the bounds in device pixels; the SVG is drawn at this size at scale 1
     int boundsHeight_ = 0;
-    double pixelsPerMmX_ = 0; // of the device the picture was made on
-    double pixelsPerMmY_ = 0;
 };
 
 // A picture that switches to a mapping mode of its own extents (MM_ISOTROPIC, MM_ANISOTROPIC) and sets only

@@ -132,9 +132,10 @@ int answerSize(const NaturalSize& size) {
 
 // The processor time ImageMagick may spend on one WMF before libwmf's SVG device draws it instead: sound
 // pictures of few text records take it a second at most. The wall-clock limit is for a child that waits
-// without working.
+// without working; it is generous, since a busy machine (a batch drawing many pictures at once) stretches
+// every drawing, and leaves the SVG drawing time before the program's own limit for the helper.
 constexpr rlim_t kMagickCpuSeconds = 4;
-constexpr int kMagickWallMs = 10000;
+constexpr int kMagickWallMs = 40000;
 
 // ImageMagick's drawing, made in a child process with its own processor-time budget so that it can be
 // given up on: the answer the child wrote, or empty when it failed or ran out of time. Called before this

@@ -17,7 +17,6 @@ using vips::VImage;
 
 namespace {
 
-constexpr double kDpi = 96.0;
 constexpr double kPointsPerInch = 72.0;
 constexpr double kTwipsPerInch = 1440.0;
 
@@ -198,18 +197,23 @@ WmfPicture::WmfPicture(int fd, std::string bytes)
     : source_("wmf:/proc/self/fd/" + std::to_string(fd)), bytes_(std::move(bytes)) {
     Scanned scanned;
     scan(bytes_, scanned);
-    // The metafile's units: its placeable header says how many make an inch; a bare metafile is taken as
-    // drawn in points when small and in twips otherwise.
-    const wmfFile file = scanned.api.get()->File;
-    double unitsPerInch = scanned.width * scanned.height < 1024.0 * 1024.0 ? kPointsPerInch : kTwipsPerInch;
-    if (file != nullptr && file->placeable && file->pmh != nullptr && file->pmh->Inch > 0)
-        unitsPerInch = file->pmh->Inch;
-    const double naturalWidth = std::ceil(scanned.width / unitsPerInch * kDpi);
-    const double naturalHeight = std::ceil(scanned.height / unitsPerInch * kDpi);
-    if (!(naturalWidth >= 1 && naturalHeight >= 1 && naturalWidth <= 1e6 && naturalHeight <= 1e6) ||
-        !(scanned.bbox.BR.x > scanned.bbox.TL.x && scanned.bbox.BR.y > scanned.bbox.TL.y))
+    if (!(scanned.bbox.BR.x > scanned.bbox.TL.x && scanned.bbox.BR.y > scanned.bbox.TL.y))
         throw Failure("the WMF picture has no drawing area");
-    natural_ = {int(naturalWidth), int(naturalHeight)};
+    // A placeable header gives the size, as the program reads it too; a bare metafile is taken as drawn in
+    // points when small and in twips otherwise, over the bounds libwmf found in its records.
+    if (const auto placeable =
+            PlaceableWmfNaturalSize(reinterpret_cast<const unsigned char*>(bytes_.data()), bytes_.size())) {
+        natural_ = *placeable;
+    } else {
+        const double unitsPerInch =
+            scanned.width * scanned.height < 1024.0 * 1024.0 ? kPointsPerInch : kTwipsPerInch;
+        const double naturalWidth = std::ceil(scanned.width / unitsPerInch * kNaturalDpi);
+        const double naturalHeight = std::ceil(scanned.height / unitsPerInch * kNaturalDpi);
+        if (!(naturalWidth >= 1 && naturalHeight >= 1 && naturalWidth <= kMaxNaturalSide &&
+              naturalHeight <= kMaxNaturalSide))
+            throw Failure("the WMF picture has no drawing area");
+        natural_ = {int(naturalWidth), int(naturalHeight)};
+    }
     textRecords_ = countTextRecords(bytes_);
 }
 
@@ -243,8 +247,8 @@ VImage WmfPicture::RenderSvg(double width, double height) const {
 // stays sharp; the density is set per axis for targets that change the proportions.
 VImage WmfPicture::RenderWithMagick(double width, double height) const {
     char density[64];
-    std::snprintf(density, sizeof density, "%.6fx%.6f", kDpi * width / natural_.width,
-                  kDpi * height / natural_.height);
+    std::snprintf(density, sizeof density, "%.6fx%.6f", kNaturalDpi * width / natural_.width,
+                  kNaturalDpi * height / natural_.height);
     try {
         return FitOntoWhite(VImage::magickload(source_.c_str(), VImage::option()->set("density", density)), width,
                             height);

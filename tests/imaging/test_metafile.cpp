@@ -132,6 +132,30 @@ private Q_SLOTS:
         QVERIFY(!blank(picture->pixels));
     }
 
+    // EMF and placeable WMF pictures are measured from their header in the program, without the helper:
+    // the size must be the one the helper measures and draws by. A bare WMF is left to the helper.
+    void headerSizeAgreesWithTheHelper() {
+        int measured = 0;
+        for (const char* folder : {"wmf", "emf"}) {
+            const QDir dir(kFormats + u'/' + QLatin1String(folder));
+            for (const QFileInfo& file : dir.entryInfoList(QDir::Files)) {
+                QFile f(file.filePath());
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                const auto fromHeader = MetafileRenderer::HeaderSize(formatOf(file.filePath()), f.read(kSniffBytes));
+                const auto fromHelper = MetafileRenderer::Measure(formatOf(file.filePath()), file.filePath());
+                if (!fromHeader)
+                    continue;
+                QVERIFY2(fromHelper, qPrintable(file.fileName() + ": " + fromHelper.error()));
+                QCOMPARE(QSize(fromHeader->width, fromHeader->height), QSize(fromHelper->width, fromHelper->height));
+                ++measured;
+            }
+        }
+        QVERIFY(measured >= 30);
+        QFile bare(kFormats + "/wmf/p0000001.wmf");
+        QVERIFY(bare.open(QIODevice::ReadOnly));
+        QVERIFY(!MetafileRenderer::HeaderSize(PictureFormat::Wmf, bare.read(kSniffBytes)));
+    }
+
     // The output size follows the same rules as for raster pictures: the picture drawn over the fractional
     // target, the fractions cut off.
     void keepsRasterGeometry_data() {
