@@ -1,9 +1,11 @@
 // Fills a pro mode file list from a folder tree of 10,000 small real pictures (hard links of a few shared
-// test pictures, in 20 x 5 subfolders, built under /tmp) on the offscreen platform, and prints:
+// test pictures, in 20 x 5 subfolders, built under /tmp) on the offscreen platform, then rebuilds it from
+// FileList.txt and adds 300 metafiles one by one, and prints:
 //   - the time until the first rows show and until the scan has ended;
 //   - the longest gap between ticks of a 10 ms timer on the user-interface thread (its longest stall);
 //   - the time to sort the 10,000 rows by each column;
-//   - the time to save them to FileList.txt (progress window up) and to rebuild the list from it.
+//   - the time to save them to FileList.txt (progress window up);
+//   - for the rebuild and the metafiles: when the rows show, when they are measured, and the longest stall.
 #include "app/messages.h"
 #include "filelist/filelist.h"
 #include "filelist/reportctrl.h"
@@ -20,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 #include <time.h>
 #include <unistd.h>
@@ -188,9 +191,43 @@ int main(int argc, char** argv) {
     timer.restart();
     const FileListSaveResult saved = list.SaveToStore();
     out << "save of " << saved.rowsStored << " rows: " << timer.elapsed() << " ms\n";
-    timer.restart();
-    list.ReloadFromStore();
-    out << "reload of " << list.Count() << " rows (sizes known from the scan): " << timer.elapsed() << " ms\n";
+    // Rebuilding from the store is what the wizard's first step and pro mode do each time they show.
+    const auto timedAdding = [&](const char* what, const std::function<void()>& start) {
+        QMetaObject::Connection done = QObject::connect(&list, &CFileList::addingFinished, &app, &QCoreApplication::quit);
+        stalls.Start();
+        timer.restart();
+        start();
+        const qint64 shown = timer.elapsed();
+        if (list.IsAdding())
+            app.exec();
+        const qint64 measured = timer.elapsed();
+        QObject::disconnect(done);
+        out << what << ": " << list.Count() << " rows shown after " << shown << " ms, measured after " << measured
+            << " ms, longest stall of the window " << stalls.Stop() << " ms, of which at most "
+            << QString::number(stalls.LongestBusyMs(), 'f', 1) << " ms of its own processor time\n";
+    };
+    timedAdding("reload (sizes known from the scan)", [&] { list.ReloadFromStore(); });
+
+    // Metafiles are measured by a helper process each: 300 of them added one by one, as Add File does.
+    QStringList metafiles;
+    for (const QString& kind : {QStringLiteral("wmf"), QStringLiteral("emf")}) {
+        const QDir dir(testdata + "/formats/" + kind);
+        for (const QString& name : dir.entryList({"*." + kind}, QDir::Files))
+            if (!name.contains(QStringLiteral("bad")))
+                metafiles.append(dir.filePath(name));
+    }
+    QDir().mkpath(tree.path() + "/metafiles");
+    QStringList metaLinks;
+    for (int i = 0; i < 300 && !metafiles.isEmpty(); ++i) {
+        const QString& source = metafiles.at(i % metafiles.size());
+        const QString link = QStringLiteral("%1/metafiles/m%2.%3").arg(tree.path()).arg(i).arg(QFileInfo(source).suffix());
+        if (QFile::link(source, link))
+            metaLinks.append(link);
+    }
+    timedAdding("300 metafiles added one by one after them", [&] {
+        for (const QString& path : metaLinks)
+            list.AddFileEntry(path);
+    });
 
     QItemSelection everyOther;
     for (int row = 1; row < list.Count(); row += 2)

@@ -8,6 +8,7 @@
 #include "filelist/savelist.h"
 #include "filelist/worker.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace quolmir {
 
@@ -33,6 +35,45 @@ QThreadPool& ScanPool() {
     }();
     return *pool;
 }
+
+// Measuring rows added one by one or from the store has its own thread, so it never waits behind a scan.
+QThreadPool& MeasurePool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+
+// Results go to the window in chunks: every this many rows, or after this long.
+constexpr int kMeasureChunkRows = 200;
+constexpr qint64 kMeasureChunkMs = 50;
+
+} // namespace
+
+// A row whose picture is still being measured on a worker. Rows are deleted in many ways (one, the
+// selection, all); each one still waiting takes itself out of the list's waiting rows as it goes, so a
+// measurement that comes back late finds nothing to write into.
+class CFileList::WaitingRow : public QTreeWidgetItem {
+public:
+    WaitingRow(const QStringList& cells, QHash<quint64, WaitingRow*>* waiting, quint64 key)
+        : QTreeWidgetItem(cells), waiting_(waiting), key_(key) {
+        waiting_->insert(key_, this);
+    }
+    ~WaitingRow() override {
+        if (waiting_)
+            waiting_->remove(key_);
+    }
+    // The row no longer waits (measured, or the list is going).
+    void Release() { waiting_ = nullptr; }
+
+private:
+    QHash<quint64, WaitingRow*>* waiting_;
+    quint64 key_;
+};
+
+namespace {
 
 // Past this many selected rows, the kept rows are lifted out and put back at once: deleting rows one by
 // one costs the view work over all rows for each.
@@ -72,6 +113,7 @@ CFileList::~CFileList() {
         scan_->disconnect(this);
         scan_->cancel();
     }
+    StopMeasuring();
     SetBusyCursor(false);
 }
 
@@ -103,7 +145,97 @@ void CFileList::AppendEntries(const QList<FileEntry>& entries) {
 }
 
 void CFileList::AddFileEntry(const QString& path) {
-    AppendEntries({MeasureFileEntry(path, layout_ == FileListLayout::ProMode)});
+    AppendUnmeasured({path});
+}
+
+void CFileList::AppendUnmeasured(const QStringList& paths) {
+    if (paths.isEmpty())
+        return;
+    QList<QTreeWidgetItem*> items;
+    items.reserve(paths.size());
+    int number = Count();
+    for (const QString& path : paths) {
+        QStringList cells = FileEntryCells(layout_, ++number, FileEntry{path});
+        // The size cells stay empty until the picture is measured.
+        for (int c = kPixelSizeColumn; c < RemoveColumn(); ++c)
+            cells[c].clear();
+        auto* item = new WaitingRow(cells, &waiting_, nextKey_);
+        item->setIcon(RemoveColumn(), removeIcon_);
+        items.append(item);
+        toMeasure_.append({nextKey_++, path});
+    }
+    view_->addTopLevelItems(items);
+    Q_EMIT rowsChanged();
+    if (!measure_)
+        StartMeasuring();
+}
+
+void CFileList::StartMeasuring() {
+    const QList<std::pair<quint64, QString>> batch = std::exchange(toMeasure_, {});
+    const bool withSize = layout_ == FileListLayout::ProMode;
+    auto* watcher = new QFutureWatcher<MeasuredChunk>(this);
+    measure_ = watcher;
+    connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
+    connect(watcher, &QFutureWatcherBase::resultsReadyAt, this, [this, watcher](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            ShowMeasured(watcher->resultAt(i));
+    });
+    connect(watcher, &QFutureWatcherBase::finished, this, [this] {
+        measure_ = nullptr;
+        if (!toMeasure_.isEmpty())
+            StartMeasuring();
+        else
+            NoteIdle();
+    });
+    watcher->setFuture(RunWithPromise<MeasuredChunk>(MeasurePool(), [batch, withSize](QPromise<MeasuredChunk>& promise) {
+        MeasuredChunk chunk;
+        QElapsedTimer sinceDelivery;
+        sinceDelivery.start();
+        for (const auto& [key, path] : batch) {
+            if (promise.isCanceled())
+                return;
+            chunk.append({key, MeasureFileEntry(path, withSize)});
+            if (chunk.size() >= kMeasureChunkRows || sinceDelivery.elapsed() >= kMeasureChunkMs) {
+                promise.addResult(std::exchange(chunk, {}));
+                sinceDelivery.restart();
+            }
+        }
+        if (!chunk.isEmpty())
+            promise.addResult(std::move(chunk));
+    }));
+}
+
+void CFileList::ShowMeasured(const MeasuredChunk& chunk) {
+    for (const auto& [key, entry] : chunk) {
+        WaitingRow* row = waiting_.take(key);
+        if (!row)
+            continue; // removed meanwhile
+        row->Release();
+        const QStringList cells = FileEntryCells(layout_, 0, entry);
+        for (int c = kPixelSizeColumn; c < RemoveColumn(); ++c)
+            row->setText(c, cells[c]);
+    }
+}
+
+void CFileList::StopMeasuring() {
+    toMeasure_.clear();
+    for (WaitingRow* row : std::as_const(waiting_))
+        row->Release();
+    waiting_.clear();
+    if (measure_) {
+        measure_->disconnect(this);
+        measure_->cancel();
+        measure_ = nullptr;
+    }
+}
+
+bool CFileList::IsAdding() const {
+    return scan_ || measure_ || !toMeasure_.isEmpty();
+}
+
+void CFileList::NoteIdle() {
+    if (!IsAdding())
+        Q_EMIT addingFinished();
 }
 
 void CFileList::AddPictureFiles() {
@@ -150,6 +282,7 @@ void CFileList::StartNextScan() {
         }
         SetBusyCursor(false);
         Q_EMIT scanFinished();
+        NoteIdle();
     });
     watcher->setFuture(RunWithPromise<QList<FileEntry>>(ScanPool(), [folder, withSize](QPromise<QList<FileEntry>>& promise) {
         ScanAndMeasure(
@@ -169,6 +302,7 @@ void CFileList::StopScans() {
     scan_ = nullptr;
     SetBusyCursor(false);
     Q_EMIT scanFinished();
+    NoteIdle();
 }
 
 void CFileList::SetBusyCursor(bool busy) {
@@ -224,44 +358,48 @@ void CFileList::ClearEntries() {
     if (!AppDialogs().Confirm(owner_, QString::fromLatin1(kClearQuestion), QString::fromLatin1(kClearCaption)))
         return;
     StopScans();
+    StopMeasuring();
     view_->DeleteAllItems();
     Q_EMIT rowsChanged();
 }
 
 void CFileList::ReloadFromStore() {
     StopScans();
+    StopMeasuring();
     view_->DeleteAllItems();
-    const bool withSize = layout_ == FileListLayout::ProMode;
-    QList<FileEntry> entries;
-    LoadFileList([&](const QString& path) { entries.append(MeasureFileEntry(path, withSize)); });
-    AppendEntries(entries);
+    QStringList paths;
+    LoadFileList([&](const QString& path) { paths.append(path); });
+    AppendUnmeasured(paths);
     Q_EMIT rowsChanged();
 }
 
-bool CFileList::FinishScans() {
-    if (!scan_)
+bool CFileList::FinishAdding() {
+    if (!IsAdding())
         return true;
-    // The job only waits: the scan's rows keep arriving on this thread, whose event loop runs meanwhile.
+    // The job only waits: the rows and sizes keep arriving on this thread, whose event loop runs meanwhile.
     auto idle = std::make_shared<std::atomic<bool>>(false);
     const QMetaObject::Connection done =
-        connect(this, &CFileList::scanFinished, this, [idle] { idle->store(true); });
-    RunWithProgress(owner_, QStringLiteral("Adding the pictures of the folder"), [idle](JobProgress& progress) {
+        connect(this, &CFileList::addingFinished, this, [idle] { idle->store(true); });
+    RunWithProgress(owner_, QStringLiteral("Adding pictures"), [idle](JobProgress& progress) {
         while (!idle->load() && !progress.Cancelled())
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     });
     disconnect(done);
-    if (!scan_)
+    if (!IsAdding())
         return true;
+    const bool scanCut = scan_ != nullptr;
     const int added = addedByScans_;
     StopScans();
-    ShowMessage(QStringLiteral("%1 of the folder's pictures were added before the wait was cancelled; the rest of "
-                               "the folder was left out.")
-                    .arg(added));
+    StopMeasuring(); // rows not measured yet keep empty size cells
+    if (scanCut)
+        ShowMessage(QStringLiteral("%1 of the folder's pictures were added before the wait was cancelled; the rest "
+                                   "of the folder was left out.")
+                        .arg(added));
     return false;
 }
 
 FileListSaveResult CFileList::SaveToStore() {
-    FinishScans();
+    FinishAdding();
     QList<FileListRow> rows;
     rows.reserve(Count());
     for (int row = 0; row < Count(); ++row)

@@ -4,10 +4,13 @@
 #include "settings/fileliststore.h"
 
 #include <QFutureWatcher>
+#include <QHash>
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+
+#include <utility>
 
 class QWidget;
 
@@ -37,7 +40,9 @@ QString PictureFileFilter();
 // (which does not sort) asks and clears, Delete removes the selected rows, and dropped files are added
 // whatever their names (like the open-file dialog) while dropped folders are scanned like "Add Folder".
 //
-// Folder scans walk and measure on a worker thread; rows arrive in walk order in chunks while the window
+// Pictures are measured on worker threads, so the window shows at once and stays usable: rows added one by
+// one or from the store appear at once and get their sizes as they are measured. Folder scans walk and
+// measure on a worker thread; rows arrive in walk order in chunks while the window
 // stays usable, with the busy cursor up. A second scan waits behind the first. Saving finishes the scans
 // first; clearing, reloading and destroying the list stop them. User-interface thread only.
 class CFileList : public QObject {
@@ -54,7 +59,8 @@ public:
     // The paths, in the order shown.
     QStringList Paths() const;
 
-    // Measures the picture (its header only) and appends its row; "0X0" when it cannot be read.
+    // Appends the picture's row at once and measures it (its header only) on a worker; its size cells fill
+    // in when the measurement comes back ("0X0" when it cannot be read).
     void AddFileEntry(const QString& path);
     // The open-file dialog, every chosen file added in the dialog's order, then ShowLastEntry.
     void AddPictureFiles();
@@ -71,27 +77,40 @@ public:
     // Asks, then removes all rows and stops the scans; an empty list asks nothing.
     void ClearEntries();
 
-    // Stops the scans and rebuilds the rows from FileList.txt, measured anew and numbered from 1.
+    // Stops the scans and rebuilds the rows from FileList.txt, numbered from 1; the rows show at once and are
+    // measured anew on a worker.
     void ReloadFromStore();
-    // Finishes the folder scans still running (FinishScans), then writes the rows to FileList.txt on a
-    // worker, with the progress window over the owner, which is disabled meanwhile. Returns when the file is
-    // written or the save was cancelled (then only the rows before the cancel are stored).
+    // Finishes adding (FinishAdding), then writes the rows to FileList.txt on a worker, with the progress
+    // window over the owner, which is disabled meanwhile. Returns when the file is written or the save was
+    // cancelled (then only the rows before the cancel are stored).
     FileListSaveResult SaveToStore();
+    // Whether pictures are still being added: a folder scan, or rows waiting for their sizes.
+    bool IsAdding() const;
     // Waits behind the progress window until the running and queued folder scans have added all their
-    // pictures, so that leaving the list loses nothing of a folder. When the user cancels the wait, the scans
-    // stop, a message says how many of the folder's pictures were added, and false is returned.
-    bool FinishScans();
+    // pictures and every row is measured, so that leaving the list loses nothing. When the user cancels the
+    // wait, the work stops (a message says how many of a folder's pictures were added) and false is returned.
+    bool FinishAdding();
 
 Q_SIGNALS:
     // The last queued folder scan has ended, run to its end or stopped.
     void scanFinished();
     // Rows were added or removed.
     void rowsChanged();
+    // The scans and the measuring have all ended.
+    void addingFinished();
     // A save's progress window is up; the save starts right after.
     void savingStarted(quolmir::CProgressDlg* dialog);
 
 private:
+    class WaitingRow;
+    using MeasuredChunk = QList<std::pair<quint64, FileEntry>>;
+
     void AppendEntries(const QList<FileEntry>& entries);
+    void AppendUnmeasured(const QStringList& paths);
+    void StartMeasuring();
+    void ShowMeasured(const MeasuredChunk& chunk);
+    void StopMeasuring();
+    void NoteIdle();
     void StartNextScan();
     void StopScans();
     void SetBusyCursor(bool busy);
@@ -107,6 +126,10 @@ private:
     QFutureWatcher<QList<FileEntry>>* scan_ = nullptr;
     bool busyCursor_ = false;
     int addedByScans_ = 0; // rows the scans added since the first of them started
+    QFutureWatcher<MeasuredChunk>* measure_ = nullptr;
+    QList<std::pair<quint64, QString>> toMeasure_; // rows not handed to a worker yet
+    QHash<quint64, WaitingRow*> waiting_;          // rows whose sizes are still to come
+    quint64 nextKey_ = 0;
 };
 
 } // namespace quolmir

@@ -61,11 +61,9 @@ struct Window {
                             header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
     }
+    // Waits until the scans and the measuring of added rows have ended.
     bool WaitForScan() {
-        if (!list->IsScanning())
-            return true;
-        QSignalSpy finished(list.get(), &CFileList::scanFinished);
-        return finished.wait(20000) && !list->IsScanning();
+        return QTest::qWaitFor([this] { return !list->IsAdding(); }, 20000);
     }
 
     QWidget owner;
@@ -128,6 +126,7 @@ private Q_SLOTS:
 
         w.list->AddFileEntry(kBmp);
         QCOMPARE(w.list->Count(), 1);
+        QVERIFY(w.WaitForScan());
         QStringList row;
         for (int c = 0; c < headings.size(); ++c)
             row.append(w.view->ItemText(0, c));
@@ -149,6 +148,8 @@ private Q_SLOTS:
         w.list->AddFileEntry(text);
         w.list->AddFileEntry(kPng);
         w.list->AddFileEntry(dir.filePath("gone.png"));
+        QCOMPARE(w.list->Count(), 4); // the rows show at once; their sizes follow
+        QVERIFY(w.WaitForScan());
         QCOMPARE(w.Column(2), (QStringList{"32X32", "0X0", "32X32", "0X0"}));
         QCOMPARE(w.Column(0), (QStringList{"1", "2", "3", "4"}));
 
@@ -166,11 +167,14 @@ private Q_SLOTS:
         Copy(kPng, path);
         Window w;
         w.list->AddFileEntry(path);
+        QVERIFY(w.WaitForScan());
         QVERIFY(QFile::remove(path));
         Copy(kBmp, path); // same name, another picture
         w.list->AddFileEntry(path);
+        QVERIFY(w.WaitForScan());
         QVERIFY(QFile::remove(path));
         w.list->AddFileEntry(path);
+        QVERIFY(w.WaitForScan());
         QCOMPARE(w.Column(2), (QStringList{"32X32", "127X64", "0X0"}));
     }
 
@@ -382,6 +386,34 @@ private Q_SLOTS:
         QVERIFY(sink.messages().isEmpty());
     }
 
+    // Rows show at once and are measured on a worker; rows removed before their sizes come back are simply
+    // gone, and a save waits for the sizes of the rest.
+    void rowsMeasuredBehindTheWindow() {
+        TempHome home;
+        RecordingSink sink;
+        Window w(FileListLayout::ProMode);
+        w.Show();
+        for (int i = 0; i < 400; ++i)
+            w.list->AddFileEntry(i % 2 ? kBmp : kGif);
+        QCOMPARE(w.list->Count(), 400);
+        w.list->RemoveEntryAt(0);
+        for (int row = 0; row < 100; ++row)
+            w.view->topLevelItem(row)->setSelected(true);
+        w.list->RemoveSelectedEntries(); // more than are deleted one by one
+        QCOMPARE(w.list->Count(), 299);
+        const FileListSaveResult saved = w.list->SaveToStore();
+        QVERIFY(saved.written);
+        QCOMPARE(saved.rowsStored, 299);
+        QCOMPARE(saved.maxWidth, 127);
+        QVERIFY(!w.list->IsAdding());
+        for (int row = 0; row < w.list->Count(); ++row)
+            QCOMPARE(w.view->ItemText(row, 2), w.list->Paths()[row] == kBmp ? QStringLiteral("127X64")
+                                                                               : QStringLiteral("2X2"));
+        w.list->ReloadFromStore();
+        w.list.reset(); // the list goes while its rows are still being measured
+        QVERIFY(sink.messages().isEmpty());
+    }
+
     // Cancelling that wait stops the scan and says how much of the folder was added; what was added is saved.
     void cancelledScanWaitSaysWhatWasLeftOut() {
         TempHome home;
@@ -416,6 +448,7 @@ private Q_SLOTS:
         w.Show();
         for (const QString& path : {kJpeg, kGif, kBmp, kGif})
             w.list->AddFileEntry(path);
+        QVERIFY(w.WaitForScan());
         w.view->SortRows(2, true); // "127X64", "128X128", "2X2", "2X2"; the store keeps the order shown
         const QStringList shown = w.list->Paths();
 
@@ -437,6 +470,7 @@ private Q_SLOTS:
         other.list->RemoveEntryAt(0);
         other.list->ReloadFromStore();
         QCOMPARE(other.list->Paths(), shown);
+        QVERIFY(other.WaitForScan());
         QCOMPARE(other.Column(0), (QStringList{"1", "2", "3", "4"}));
         QCOMPARE(other.Column(2), w.Column(2));
         QVERIFY(sink.messages().isEmpty());
