@@ -7,41 +7,37 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QHash>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <optional>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace quolmir {
 
 namespace {
 
-// Pictures sharing an output name, in list order: the unit a worker takes.
+// Pictures are handed out in windows of this many list positions, within each the largest first so that no
+// worker idles at the end of the batch. A worker runs at most one window ahead of the reports, so the
+// outcomes waiting for their turn to be reported stay few however long the list is.
+constexpr int kWindow = 4096;
+
 struct WorkItem {
-    std::vector<int> indices;
+    int index = 0;
     qint64 bytes = 0;
 };
 
-std::vector<WorkItem> planWork(const QStringList& sources, const QStringList& outputs) {
-    std::vector<WorkItem> items;
-    QHash<QString, size_t> byOutput;
-    for (int i = 0; i < sources.size(); ++i) {
-        auto it = byOutput.constFind(outputs[i]);
-        if (it == byOutput.constEnd()) {
-            it = byOutput.insert(outputs[i], items.size());
-            items.emplace_back();
-        }
-        WorkItem& item = items[it.value()];
-        item.indices.push_back(i);
-        item.bytes += QFileInfo(sources[i]).size();
-    }
-    // Largest first: a big photo started last would leave the other workers idle at the end.
-    std::stable_sort(items.begin(), items.end(), [](const WorkItem& a, const WorkItem& b) { return a.bytes > b.bytes; });
+std::vector<WorkItem> planWork(const std::vector<qint64>& sizes) {
+    std::vector<WorkItem> items(sizes.size());
+    for (size_t i = 0; i < sizes.size(); ++i)
+        items[i] = {int(i), sizes[i]};
+    std::stable_sort(items.begin(), items.end(), [](const WorkItem& a, const WorkItem& b) {
+        const int wa = a.index / kWindow, wb = b.index / kWindow;
+        return wa != wb ? wa < wb : a.bytes > b.bytes;
+    });
     return items;
 }
 
@@ -64,26 +60,39 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
     const int count = int(request.sources.size());
     summary.total = count;
 
-    const QStringList outputs = BuildBatchOutputPaths(request.outputFolder, request.sources);
+    const BatchOutputs outputs(request.outputFolder, request.sources);
     // Every picture goes to the one folder: when it cannot be made, no picture can be written, and trying
     // each would only repeat the same failure.
-    if (count > 0 && !request.dryRun && !(cancel && cancel->load()) && !EnsureFolder(outputs[0])) {
+    if (count > 0 && !request.dryRun && !(cancel && cancel->load()) && !EnsureFolder(outputs.At(0))) {
         summary.notDone = count;
         summary.stopped = QStringLiteral("the output folder %1 cannot be created").arg(request.outputFolder);
         CountMessage(summary.messages, kCantCreateFolderMessage);
         summary.elapsedMs = timer.elapsed();
         return summary;
     }
-    const QList<bool> overwrites = OutputsOverwritingSources(request.sources, outputs);
 
-    const std::vector<WorkItem> items = planWork(request.sources, outputs);
+    SourceFiles sourceFiles;
+    std::vector<WorkItem> items;
+    {
+        std::vector<qint64> sizes(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            sizes[size_t(i)] = sourceFiles.Add(request.sources[i]);
+        items = planWork(sizes);
+    }
     const int jobs = workerCount(request.jobs, qsizetype(items.size()));
     // Side by side, each picture keeps to one thread of its own; alone, it may use the machine.
     ImageCodec::SetThreadsPerPicture(jobs > 1 ? 1 : 0);
 
+    auto jobOf = [&](int i) {
+        return PictureJob{request.sources[i], outputs.At(i), request.resize, request.compress};
+    };
+
     std::mutex mutex;
-    std::condition_variable ready;
-    std::vector<std::optional<PictureOutcome>> outcomes(static_cast<size_t>(count));
+    std::condition_variable ready;    // an outcome arrived
+    std::condition_variable advanced; // the reports entered another window
+    std::unordered_map<int, PictureOutcome> pending; // done, not yet reported
+    int reported = 0;                                 // pictures handed to the observer
+    int awaited = -1; // the picture the reporting thread sleeps for: only its outcome needs to wake it
     std::atomic<size_t> nextItem{0};
     auto cancelled = [cancel] { return cancel && cancel->load(); };
 
@@ -94,24 +103,32 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
             const size_t k = nextItem.fetch_add(1);
             if (k >= items.size())
                 break;
-            for (int i : items[k].indices) {
-                const PictureJob job{request.sources[i], outputs[i], request.resize, request.compress};
-                PictureOutcome outcome;
-                if (overwrites[i]) {
-                    outcome.status = PictureStatus::Skipped;
-                    outcome.sourceBytes = QFileInfo(job.source).size();
-                    outcome.error = QStringLiteral("the output %1 would overwrite a source picture").arg(job.output);
-                } else if (request.skipExisting && IsOutputUpToDate(job.source, job.output)) {
-                    outcome.status = PictureStatus::UpToDate;
-                    outcome.sourceBytes = QFileInfo(job.source).size();
-                    outcome.bytes = QFileInfo(job.output).size();
-                } else {
-                    outcome = request.dryRun ? PlanPicture(job) : ProcessPicture(job);
-                }
-                std::lock_guard lock(mutex);
-                outcomes[size_t(i)] = std::move(outcome);
-                ready.notify_all();
+            const int i = items[k].index;
+            {
+                std::unique_lock lock(mutex);
+                // A cancel sets a flag and wakes nobody: look at it a few times a second.
+                while (i / kWindow > reported / kWindow + 1 && !cancelled())
+                    advanced.wait_for(lock, std::chrono::milliseconds(50));
             }
+            if (cancelled())
+                break;
+            const PictureJob job = jobOf(i);
+            PictureOutcome outcome;
+            if (sourceFiles.Contains(job.output)) {
+                outcome.status = PictureStatus::Skipped;
+                outcome.sourceBytes = QFileInfo(job.source).size();
+                outcome.error = QStringLiteral("the output %1 would overwrite a source picture").arg(job.output);
+            } else if (request.skipExisting && IsOutputUpToDate(job.source, job.output)) {
+                outcome.status = PictureStatus::UpToDate;
+                outcome.sourceBytes = QFileInfo(job.source).size();
+                outcome.bytes = QFileInfo(job.output).size();
+            } else {
+                outcome = request.dryRun ? PlanPicture(job) : ProcessPicture(job);
+            }
+            std::lock_guard lock(mutex);
+            pending.emplace(i, std::move(outcome));
+            if (i == awaited)
+                ready.notify_one();
         }
         std::lock_guard lock(mutex);
         ready.notify_all();
@@ -121,8 +138,9 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
         workers.emplace_back(work);
 
     auto finish = [&](int i, const PictureOutcome& outcome) {
+        const PictureJob job = jobOf(i);
         if (observer)
-            observer->PictureFinished(i, {request.sources[i], outputs[i], request.resize, request.compress}, outcome);
+            observer->PictureFinished(i, job, outcome);
         if (!outcome.message.isEmpty())
             CountMessage(summary.messages, outcome.message);
         switch (outcome.status) {
@@ -130,10 +148,12 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
             ++summary.written;
             summary.sourceBytes += outcome.sourceBytes;
             summary.outputBytes += outcome.bytes;
+            if (!request.collectProblems)
+                break;
             QStringList notes;
-            if (outputs[i] != BuildOutputPath(request.outputFolder, request.sources[i]))
+            if (outputs.Renamed(i))
                 notes << QStringLiteral("written as %1, as another picture of the batch has its name")
-                             .arg(outputs[i].mid(outputs[i].lastIndexOf(u'/') + 1));
+                             .arg(job.output.mid(job.output.lastIndexOf(u'/') + 1));
             if (!outcome.warning.isEmpty())
                 notes << outcome.warning;
             if (!notes.isEmpty())
@@ -142,11 +162,13 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
         }
         case PictureStatus::Skipped:
             ++summary.skipped;
-            summary.problems.append({i, request.sources[i], outcome.status, outcome.error});
+            if (request.collectProblems)
+                summary.problems.append({i, request.sources[i], outcome.status, outcome.error});
             break;
         case PictureStatus::Failed:
             ++summary.failed;
-            summary.problems.append({i, request.sources[i], outcome.status, outcome.error});
+            if (request.collectProblems)
+                summary.problems.append({i, request.sources[i], outcome.status, outcome.error});
             break;
         case PictureStatus::UpToDate:
             ++summary.upToDate;
@@ -155,27 +177,35 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
     };
 
     // Report in list order while the workers run ahead in their own order.
-    int reported = 0;
-    for (; reported < count; ++reported) {
+    for (int i = 0; i < count; ++i) {
         if (observer)
-            observer->PictureStarted(reported, count, request.sources[reported]);
+            observer->PictureStarted(i, count, request.sources[i]);
         std::unique_lock lock(mutex);
-        // A cancel sets a flag and wakes nobody: look at it a few times a second.
-        while (!outcomes[size_t(reported)].has_value() && !cancelled())
+        auto it = pending.find(i);
+        while (it == pending.end() && !cancelled()) {
+            awaited = i;
             ready.wait_for(lock, std::chrono::milliseconds(50));
-        if (!outcomes[size_t(reported)].has_value())
+            it = pending.find(i);
+        }
+        awaited = -1;
+        if (it == pending.end())
             break; // cancelled: the pictures under way finish below
-        const PictureOutcome outcome = *outcomes[size_t(reported)];
+        const PictureOutcome outcome = std::move(it->second);
+        pending.erase(it);
+        reported = i + 1;
+        if (reported % kWindow == 0)
+            advanced.notify_all();
         lock.unlock();
-        finish(reported, outcome);
+        finish(i, outcome);
     }
     for (std::thread& worker : workers)
         worker.join();
     // After a cancel, pictures further down the list may have been finished already: they were written and
     // are reported as such; the rest were not done.
     for (int i = reported; i < count; ++i) {
-        if (outcomes[size_t(i)].has_value())
-            finish(i, *outcomes[size_t(i)]);
+        const auto it = pending.find(i);
+        if (it != pending.end())
+            finish(i, it->second);
         else
             ++summary.notDone;
     }

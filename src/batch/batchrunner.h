@@ -20,6 +20,8 @@ struct BatchRequest {
     int jobs = 0; // pictures worked on side by side; 0: one per processor core
     bool skipExisting = false; // a picture whose output is up to date (IsOutputUpToDate) is not worked on
     bool dryRun = false;       // each picture is planned (PlanPicture), nothing is written
+    bool collectProblems = true; // false: the summary lists no problems (an observer that reports each
+                                 // picture as it goes keeps a long batch from holding them all)
 };
 
 struct BatchProblem {
@@ -67,8 +69,9 @@ public:
 };
 
 // Runs the whole batch and returns when it is over. The pictures are shared among worker threads, the
-// largest files first so that no worker idles at the end, with at most `jobs` pictures in memory at once;
-// the observer still hears of them in list order. Two pictures never share an output: later ones get copy
+// largest files first (within stretches of a few thousand of the list) so that no worker idles at the end,
+// with at most `jobs` pictures in memory at once; the observer still hears of them in list order, and an
+// outcome is let go once the observer has had it. Two pictures never share an output: later ones get copy
 // names (BuildBatchOutputPaths), which the summary lists. A picture whose output would replace a source of the
 // batch is skipped. A cancel (the flag set from any thread) lets the pictures under way finish and starts no
 // other; outputs appear atomically, so nothing is left half written. Silent: it shows nothing itself.

@@ -63,27 +63,54 @@ bool IsOutputUpToDate(const QString& source, const QString& output) {
 
 #include <QSet>
 
-#include <set>
-#include <utility>
+#include <algorithm>
+#include <vector>
 
 namespace quolmir {
 
-QStringList BuildBatchOutputPaths(const QString& outputFolder, const QStringList& sources) {
-    QStringList outputs;
-    outputs.reserve(sources.size());
-    QSet<QString> taken;
-    for (const QString& source : sources) {
-        outputs.append(BuildOutputPath(outputFolder, source));
-        taken.insert(outputs.back());
+BatchOutputs::BatchOutputs(const QString& outputFolder, const QStringList& sources)
+    : folder_(outputFolder), sources_(sources) {
+    if (outputFolder.isEmpty())
+        return; // no outputs at all
+    // The names pictures have of their own, by hash: names are made again and compared only among equal hashes.
+    std::vector<std::pair<size_t, int>> byHash(static_cast<size_t>(sources.size()));
+    for (int i = 0; i < sources.size(); ++i)
+        byHash[size_t(i)] = {qHash(BuildOutputPath(outputFolder, sources[i])), i};
+    std::sort(byHash.begin(), byHash.end());
+    auto sameHash = [&byHash](size_t hash) {
+        return std::equal_range(byHash.begin(), byHash.end(), std::pair<size_t, int>{hash, -1},
+                                [](const auto& a, const auto& b) { return a.first < b.first; });
+    };
+    auto taken = [&](const QString& name) {
+        const auto [first, last] = sameHash(qHash(name));
+        return std::any_of(first, last, [&](const auto& entry) {
+            return BuildOutputPath(outputFolder, sources[entry.second]) == name;
+        });
+    };
+
+    // The pictures whose name an earlier picture already has, in list order.
+    std::vector<int> later;
+    for (auto a = byHash.begin(); a != byHash.end();) {
+        const auto b = sameHash(a->first).second;
+        if (b - a > 1) {
+            QSet<QString> seen;
+            for (auto it = a; it != b; ++it) { // in list order: the pairs sort by index within a hash
+                const QString name = BuildOutputPath(outputFolder, sources[it->second]);
+                if (seen.contains(name))
+                    later.push_back(it->second);
+                else
+                    seen.insert(name);
+            }
+        }
+        a = b;
     }
-    // Every name some picture has of its own is reserved first, so that a renamed copy never takes the
+    std::sort(later.begin(), later.end());
+
+    // Every name some picture has of its own stays reserved for it, so that a renamed copy never takes the
     // name of a later picture that would have had it anyway.
     QSet<QString> given;
-    for (QString& output : outputs) {
-        if (output.isEmpty() || !given.contains(output)) {
-            given.insert(output);
-            continue;
-        }
+    for (const int i : later) {
+        const QString output = BuildOutputPath(outputFolder, sources[i]);
         const int slash = output.lastIndexOf(u'/');
         const int dot = output.lastIndexOf(u'.');
         const QString stem = dot > slash ? output.left(dot) : output;
@@ -91,29 +118,50 @@ QStringList BuildBatchOutputPaths(const QString& outputFolder, const QStringList
         QString candidate;
         for (int n = 2;; ++n) {
             candidate = QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(extension);
-            if (!taken.contains(candidate) && !given.contains(candidate))
+            if (!given.contains(candidate) && !taken(candidate))
                 break;
         }
-        output = candidate;
-        given.insert(output);
+        renamed_.insert(i, candidate);
+        given.insert(candidate);
     }
+}
+
+QString BatchOutputs::At(int index) const {
+    const auto it = renamed_.constFind(index);
+    return it != renamed_.constEnd() ? *it : BuildOutputPath(folder_, sources_[index]);
+}
+
+QStringList BuildBatchOutputPaths(const QString& outputFolder, const QStringList& sources) {
+    const BatchOutputs batch(outputFolder, sources);
+    QStringList outputs;
+    outputs.reserve(sources.size());
+    for (int i = 0; i < sources.size(); ++i)
+        outputs.append(batch.At(i));
     return outputs;
 }
 
+qint64 SourceFiles::Add(const QString& source) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(source).constData(), &st) != 0)
+        return 0;
+    files_.emplace(st.st_dev, st.st_ino);
+    return S_ISREG(st.st_mode) ? qint64(st.st_size) : 0;
+}
+
+bool SourceFiles::Contains(const QString& path) const {
+    struct stat st {};
+    return !files_.empty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+           files_.count({st.st_dev, st.st_ino}) > 0;
+}
+
 QList<bool> OutputsOverwritingSources(const QStringList& sources, const QStringList& outputs) {
-    std::set<std::pair<dev_t, ino_t>> sourceFiles;
-    for (const QString& source : sources) {
-        struct stat st {};
-        if (::stat(QFile::encodeName(source).constData(), &st) == 0)
-            sourceFiles.emplace(st.st_dev, st.st_ino);
-    }
+    SourceFiles files;
+    for (const QString& source : sources)
+        files.Add(source);
     QList<bool> overwrites;
     overwrites.reserve(outputs.size());
-    for (const QString& output : outputs) {
-        struct stat st {};
-        overwrites.append(::stat(QFile::encodeName(output).constData(), &st) == 0 &&
-                          sourceFiles.count({st.st_dev, st.st_ino}) > 0);
-    }
+    for (const QString& output : outputs)
+        overwrites.append(files.Contains(output));
     return overwrites;
 }
 

@@ -25,8 +25,14 @@ bool IsOutputUpToDate(const QString& source, const QString& output);
 
 } // namespace quolmir
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
+
+#include <set>
+#include <utility>
+
+#include <sys/types.h>
 
 namespace quolmir {
 
@@ -35,10 +41,37 @@ namespace quolmir {
 // several pictures would share one, the first in list order keeps it and each later one gets the next name
 // free in the batch with " (2)", " (3)"... before its extension ("photo (2).jpg"), as file managers name
 // copies. Names already on disk play no part: a batch run again writes the same names.
+// Only the names that had to change are held, so a batch of a million pictures does not keep a million names;
+// At may be called from any thread.
+class BatchOutputs {
+public:
+    BatchOutputs(const QString& outputFolder, const QStringList& sources);
+    QString At(int index) const;
+    bool Renamed(int index) const { return renamed_.contains(index); }
+
+private:
+    QString folder_;
+    QStringList sources_;
+    QHash<int, QString> renamed_;
+};
+
 QStringList BuildBatchOutputPaths(const QString& outputFolder, const QStringList& sources);
 
-// For each output path, whether writing it would replace one of the sources (the same file, also through
-// links). Such pictures must be skipped: a source picture is never overwritten.
+// The files of a batch's sources, to tell whether an output would replace one of them (the same file, also
+// through links): such pictures must be skipped, a source picture is never overwritten. Only existing files
+// are held, so a long list of missing paths costs nothing. Contains may be called from any thread once the
+// sources are added.
+class SourceFiles {
+public:
+    // Adds a source and returns its size in bytes (0 when it is not a file that can be read).
+    qint64 Add(const QString& source);
+    bool Contains(const QString& path) const;
+
+private:
+    std::set<std::pair<dev_t, ino_t>> files_;
+};
+
+// For each output path, whether writing it would replace one of the sources.
 QList<bool> OutputsOverwritingSources(const QStringList& sources, const QStringList& outputs);
 
 } // namespace quolmir

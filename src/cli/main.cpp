@@ -449,6 +449,7 @@ int main(int argc, char* argv[]) {
     request.jobs = options.jobs;
     request.skipExisting = options.skipExisting;
     request.dryRun = options.dryRun;
+    request.collectProblems = false; // each picture is reported as it comes
 
     std::signal(SIGINT, requestCancel);
     std::signal(SIGTERM, requestCancel);

@@ -181,6 +181,43 @@ private Q_SLOTS:
         QVERIFY(listed);
     }
 
+    // A long list is handed out a stretch at a time: still reported in list order, each picture once, and
+    // two pictures of one name far apart in the list still get their own outputs, the first the plain name.
+    void longListInListOrder() {
+        ScratchFolders dirs;
+        QStringList sources{dirs.copyIn("png/basn2c08.png", "a.png")}; // 32 x 32
+        for (int i = 0; i < 9000; ++i)
+            sources << dirs.in + QStringLiteral("/missing/m%1.gif").arg(i);
+        sources << dirs.copyIn("bmp/g_rgb24.bmp", "a.bmp"); // 127 x 64, also named a.jpg
+        for (int i = 0; i < 3; ++i)
+            sources << dirs.copyIn("gif/pil_hopper.gif", QStringLiteral("p%1.gif").arg(i));
+        BatchRequest r = request(sources, dirs.out, 2);
+        r.collectProblems = false;
+        class : public BatchObserver {
+        public:
+            QList<int> order;
+            QStringList outputs;
+            void PictureFinished(int index, const PictureJob& job, const PictureOutcome&) override {
+                order << index;
+                outputs << job.output;
+            }
+        } observer;
+        const BatchSummary s = RunBatch(r, &observer, nullptr);
+        QCOMPARE(observer.order.size(), sources.size());
+        for (int i = 0; i < observer.order.size(); ++i)
+            QCOMPARE(observer.order[i], i);
+        QCOMPARE(s.written, 5);
+        QCOMPARE(s.failed, 9000);
+        QVERIFY(s.problems.isEmpty()); // the caller reported them as they came
+        QCOMPARE(observer.outputs[0], dirs.out + "/a.jpg");
+        QCOMPARE(observer.outputs[9001], dirs.out + "/a (2).jpg");
+        for (const auto& [name, width] : {std::pair{"/a.jpg", 16}, std::pair{"/a (2).jpg", 63}}) {
+            const auto header = ImageCodec::ReadHeader(dirs.out + name);
+            QVERIFY(header.ok());
+            QCOMPARE(header->width, width);
+        }
+    }
+
     void sourcesNeverOverwritten() {
         ScratchFolders dirs;
         const QString source = dirs.copyIn("jpeg/testorig.jpg", "photo.jpg");
