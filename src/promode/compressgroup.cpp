@@ -1,13 +1,13 @@
 #include "promode/compressgroup.h"
 
 #include "app/messages.h"
+#include "controls/inputcheck.h"
+#include "controls/numberedit.h"
+#include "controls/updownbuttons.h"
 #include "promode/promodecontrols.h"
 #include "promode/promodeids.h"
 #include "promode/settingsrules.h"
 #include "settings/profile.h"
-#include "wizard/inputcheck.h"
-#include "wizard/pagecontrols.h"
-#include "wizard/updownbuttons.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,11 +27,11 @@ CompressSettingGroup::CompressSettingGroup(QWidget* parent)
     levelRadio_ = Named(new QRadioButton(QStringLiteral("Compress By level"), this), kLevelRadio);
     levelSlider_ = Named(new QSlider(Qt::Horizontal, this), kLevelSlider);
     levelSlider_->setRange(0, 100);
-    levelEdit_ = MakeNumberEdit(kLevelEdit, this);
+    levelEdit_ = MakeNumberEdit(ControlName(kLevelEdit), this, 7);
     levelEdit_->setAccessibleName(QStringLiteral("Level"));
     levelSpin_ = Named(new CUpDownButtons(this), kLevelSpin);
     sizeRadio_ = Named(new QRadioButton(QStringLiteral("Make  picture file size less than"), this), kSizeRadio);
-    sizeEdit_ = MakeNumberEdit(kSizeEdit, this);
+    sizeEdit_ = MakeNumberEdit(ControlName(kSizeEdit), this, 7);
     sizeEdit_->setAccessibleName(QStringLiteral("File size in KB"));
     sizeSpin_ = Named(new CUpDownButtons(this), kSizeSpin);
 

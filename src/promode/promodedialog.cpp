@@ -9,6 +9,7 @@
 #include "app/services.h"
 #include "batch/batchwindow.h"
 #include "batch/progressjob.h"
+#include "controls/inputcheck.h"
 #include "filelist/filelist.h"
 #include "filelist/reportctrl.h"
 #include "promode/compressgroup.h"
@@ -20,7 +21,6 @@
 #include "promode/settingsrules.h"
 #include "settings/datafiles.h"
 #include "settings/profile.h"
-#include "wizard/inputcheck.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -106,7 +106,7 @@ QWidget* CProModeDialog::BuildFileGroup() {
     listView_ = new CReportCtrl(group);
     listView_->setMinimumSize(545, 250);
     fileList_ = new CFileList(listView_, FileListLayout::ProMode, this);
-    listView_->setObjectName(ControlObjectName(kFileList)); // after CFileList, which names the view its own way
+    listView_->setObjectName(ControlName(kFileList)); // after CFileList, which names the view its own way
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(addPicture);
@@ -148,7 +148,7 @@ QWidget* CProModeDialog::BuildSettingsGroup() {
     compress_ = new CompressSettingGroup(group);
     outputEdit_ = new QLineEdit(group);
     outputEdit_->setAccessibleName(QStringLiteral("Output Path"));
-    outputEdit_->setObjectName(ControlObjectName(kOutputEdit));
+    outputEdit_->setObjectName(ControlName(kOutputEdit));
     auto* browse = MakeButton(QStringLiteral("Browse"), kBrowseButton, group);
     auto* view = MakeButton(QStringLiteral("View"), kViewButton, group);
     auto* start = MakeButton(QStringLiteral("Start"), kStartButton, group);
@@ -189,7 +189,7 @@ void CProModeDialog::BuildMenu() {
 
 void CProModeDialog::BuildStatusBar() {
     statusBar_ = new CHpyerLinkStatusBar(this);
-    statusBar_->setObjectName(ControlObjectName(kStatusBar));
+    statusBar_->setObjectName(ControlName(kStatusBar));
     statusBar_->setSizeGripEnabled(false);
     statusBar_->setFixedHeight(kStatusBarHeight);
     statusBar_->SetLinkUrl(HelpPageUrl(HelpPage::Home));

@@ -5,7 +5,7 @@
 namespace quolmir::promode {
 
 // The pro mode window and its controls, by the numbers its description gives them. Each control's
-// objectName is "control<number>" (ControlObjectName).
+// objectName is "control<number>" (ControlName).
 inline constexpr int kDialogId = 141;
 inline const QString kCaption = QStringLiteral("Quolmir Pro "); // the trailing blank belongs to it
 

@@ -1,15 +1,15 @@
 #include "promode/resizegroup.h"
 
 #include "app/messages.h"
+#include "controls/inputcheck.h"
+#include "controls/numberedit.h"
+#include "controls/tooltipcombobox.h"
+#include "controls/updownbuttons.h"
 #include "imaging/geometry.h"
 #include "promode/promodecontrols.h"
 #include "promode/promodeids.h"
 #include "promode/settingsrules.h"
-#include "promode/tooltipcombobox.h"
 #include "settings/profile.h"
-#include "wizard/inputcheck.h"
-#include "wizard/pagecontrols.h"
-#include "wizard/updownbuttons.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,14 +28,14 @@ ResizeSettingGroup::ResizeSettingGroup(QWidget* parent) : QGroupBox(QStringLiter
     percentRadio_ = Named(new QRadioButton(QStringLiteral("Resize to percent"), this), kPercentRadio);
     percentSlider_ = Named(new QSlider(Qt::Horizontal, this), kPercentSlider);
     percentSlider_->setRange(1, 100);
-    percentEdit_ = MakeNumberEdit(kPercentEdit, this);
+    percentEdit_ = MakeNumberEdit(ControlName(kPercentEdit), this, 7);
     percentEdit_->setAccessibleName(QStringLiteral("Percent"));
     percentSpin_ = Named(new CUpDownButtons(this), kPercentSpin);
     valueRadio_ = Named(new QRadioButton(QStringLiteral("Resize to value"), this), kValueRadio);
-    widthEdit_ = MakeNumberEdit(kWidthEdit, this);
+    widthEdit_ = MakeNumberEdit(ControlName(kWidthEdit), this, 7);
     widthEdit_->setAccessibleName(QStringLiteral("Width"));
     widthSpin_ = Named(new CUpDownButtons(this), kWidthSpin);
-    heightEdit_ = MakeNumberEdit(kHeightEdit, this);
+    heightEdit_ = MakeNumberEdit(ControlName(kHeightEdit), this, 7);
     heightEdit_->setAccessibleName(QStringLiteral("Height"));
     heightSpin_ = Named(new CUpDownButtons(this), kHeightSpin);
     matchMode_ = Named(new CTooltipComboBox(this), kMatchModeCombo);

@@ -1,7 +1,7 @@
 #include "promode/settingsrules.h"
 
+#include "controls/inputcheck.h"
 #include "promode/promodeids.h"
-#include "wizard/inputcheck.h"
 
 #include <algorithm>
 

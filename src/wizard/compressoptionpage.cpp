@@ -1,9 +1,9 @@
 #include "wizard/compressoptionpage.h"
 
+#include "controls/inputcheck.h"
+#include "controls/updownbuttons.h"
 #include "settings/profile.h"
-#include "wizard/inputcheck.h"
 #include "wizard/pagecontrols.h"
-#include "wizard/updownbuttons.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

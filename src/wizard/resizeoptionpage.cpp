@@ -1,11 +1,11 @@
 #include "wizard/resizeoptionpage.h"
 
+#include "controls/inputcheck.h"
+#include "controls/tooltipcombobox.h"
+#include "controls/updownbuttons.h"
 #include "imaging/geometry.h"
-#include "promode/tooltipcombobox.h"
 #include "settings/profile.h"
-#include "wizard/inputcheck.h"
 #include "wizard/pagecontrols.h"
-#include "wizard/updownbuttons.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -1,9 +1,9 @@
 #include "wizard/selectfilepage.h"
 
 #include "app/messages.h"
+#include "controls/inputcheck.h"
 #include "filelist/filelist.h"
 #include "filelist/reportctrl.h"
-#include "wizard/inputcheck.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "promodefixture.h"
 
 #include "app/helppages.h"
-#include "wizard/updownbuttons.h"
+#include "controls/updownbuttons.h"
 
 #include "app/appmenu.h"
 #include "filelist/reportctrl.h"

@@ -1,7 +1,7 @@
 #include "stepfixture.h"
 
+#include "controls/updownbuttons.h"
 #include "wizard/compressoptionpage.h"
-#include "wizard/updownbuttons.h"
 
 #include <QLabel>
 #include <QRadioButton>

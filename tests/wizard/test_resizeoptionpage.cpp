@@ -1,8 +1,8 @@
 #include "stepfixture.h"
 
-#include "promode/tooltipcombobox.h"
+#include "controls/tooltipcombobox.h"
+#include "controls/updownbuttons.h"
 #include "wizard/resizeoptionpage.h"
-#include "wizard/updownbuttons.h"
 
 #include <QAccessible>
 #include <QRadioButton>

@@ -1,4 +1,4 @@
-#include "wizard/updownbuttons.h"
+#include "controls/updownbuttons.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "wizard/inputcheck.h"
+#include "controls/inputcheck.h"
 
 #include <QEvent>
 #include <QImage>

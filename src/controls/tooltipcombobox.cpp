@@ -1,4 +1,4 @@
-#include "promode/tooltipcombobox.h"
+#include "controls/tooltipcombobox.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>

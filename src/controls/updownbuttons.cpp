@@ -1,6 +1,6 @@
-#include "wizard/updownbuttons.h"
+#include "controls/updownbuttons.h"
 
-#include "wizard/inputcheck.h"
+#include "controls/inputcheck.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
