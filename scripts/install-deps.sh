@@ -11,6 +11,8 @@ PACKAGES=(
   libemf2svg-dev libmagickcore-6.q16-6-extra librsvg2-common fonts-urw-base35
   libwmf-dev libwmf-0.2-7
   xvfb xauth
+  # The installed program's PNG icons are drawn at build time; the tests check the desktop entry and metainfo.
+  librsvg2-bin desktop-file-utils appstream
   # The recipes for many machines: GNU parallel runs one, and the Kubernetes manifest is read as YAML.
   parallel python3-yaml
 )

@@ -15,5 +15,6 @@ int main(int argc, char* argv[]) {
     quolmir::MessageBoxSink messages;
     quolmir::PrepareDataFiles();
 
-    return quolmir::RunMainWindow();
+    // Everything after the program's name (Qt's own options already taken out) is a picture or a folder.
+    return quolmir::RunMainWindow(QApplication::arguments().mid(1));
 }

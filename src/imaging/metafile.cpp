@@ -38,11 +38,16 @@ QString helperPath() {
         if (!helperOverride.isEmpty())
             return helperOverride;
     }
-    // Installed beside the program; the build tree's copy serves tests and runs from the build folder.
+    // Installed, the helper lives in libexec beside the program's bin folder (or in the program's own
+    // folder); the build tree's copy serves tests and runs from the build folder.
     if (QCoreApplication::instance() != nullptr) {
-        const QFileInfo beside(QCoreApplication::applicationDirPath() + QStringLiteral("/quolmir-metafile"));
-        if (beside.isFile() && beside.isExecutable())
-            return beside.filePath();
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        for (const QString& candidate : {programFolder + QStringLiteral("/" QUOLMIR_INSTALLED_HELPER),
+                                         programFolder + QStringLiteral("/quolmir-metafile")}) {
+            const QFileInfo helper(candidate);
+            if (helper.isFile() && helper.isExecutable())
+                return helper.canonicalFilePath();
+        }
     }
     return QStringLiteral(QUOLMIR_METAFILE_HELPER);
 }

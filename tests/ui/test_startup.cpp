@@ -2,9 +2,12 @@
 
 #include "../settings/settingsfixture.h"
 
+#include "filelist/filelist.h"
 #include "wizard/quolmirwizard.h"
+#include "wizard/selectfilepage.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QTest>
 #include <QTimer>
@@ -36,6 +39,30 @@ private Q_SLOTS:
 
         QCOMPARE(TempHome::ReadBytes(home.fileListPath()), QByteArray("[FileList]\r\nCount=1\r\nFile0=/p/a.jpg\r\n"));
         QCOMPARE(TempHome::ReadBytes(home.profilePath()), QByteArray("[Resize]\r\nPercent=50\r\n"));
+    }
+
+    // "quolmir PHOTO... FOLDER...": the pictures join the saved list on the first step, the folders are
+    // scanned as Add Folder scans them, relative paths are made whole.
+    void openedPathsJoinTheList() {
+        TempHome home;
+        PrepareDataFiles();
+        const QString formats = QStringLiteral(QUOLMIR_TESTDATA "/formats");
+        CQuolmirWizard wizard;
+        wizard.show();
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(formats);
+        AddOpenedPaths(wizard, {QStringLiteral("png/basn2c08.png"), formats + "/gif"});
+        QDir::setCurrent(before);
+        CFileList& list = wizard.SelectFilePage()->FileList();
+        QVERIFY(QTest::qWaitFor([&] { return !list.IsAdding(); }, 20000));
+        QStringList gifs;
+        for (const QString& name : QDir(formats + "/gif").entryList({"*.gif"}, QDir::Files))
+            gifs << formats + "/gif/" + name;
+        const QStringList paths = list.Paths();
+        QCOMPARE(paths.first(), formats + "/png/basn2c08.png");
+        QCOMPARE(paths.size(), 1 + gifs.size());
+        for (const QString& gif : gifs)
+            QVERIFY2(paths.contains(gif), qPrintable(gif));
     }
 
     void mainWindowCarriesTheProgramsCaption() {
