@@ -30,10 +30,12 @@ struct WorkItem {
     qint64 bytes = 0;
 };
 
+// sizes: per picture of the list, its size, or -1 for one that is not part of the batch.
 std::vector<WorkItem> planWork(const std::vector<qint64>& sizes) {
-    std::vector<WorkItem> items(sizes.size());
+    std::vector<WorkItem> items;
     for (size_t i = 0; i < sizes.size(); ++i)
-        items[i] = {int(i), sizes[i]};
+        if (sizes[i] >= 0)
+            items.push_back({int(i), sizes[i]});
     std::stable_sort(items.begin(), items.end(), [](const WorkItem& a, const WorkItem& b) {
         const int wa = a.index / kWindow, wb = b.index / kWindow;
         return wa != wb ? wa < wb : a.bytes > b.bytes;
@@ -57,14 +59,16 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
     QElapsedTimer timer;
     timer.start();
     summary.started = true;
-    const int count = int(request.sources.size());
-    summary.total = count;
+    const int count = int(request.sources.size()); // list positions, of the batch or not
+    auto included = [&request](int i) { return request.include.isEmpty() || request.include[i]; };
+    const int total = int(request.include.isEmpty() ? count : request.include.count(true));
+    summary.total = total;
 
     const BatchOutputs outputs(request.outputFolder, request.sources);
     // Every picture goes to the one folder: when it cannot be made, no picture can be written, and trying
     // each would only repeat the same failure.
-    if (count > 0 && !request.dryRun && !(cancel && cancel->load()) && !EnsureFolder(outputs.At(0))) {
-        summary.notDone = count;
+    if (total > 0 && !request.dryRun && !(cancel && cancel->load()) && !EnsureFolder(outputs.At(0))) {
+        summary.notDone = total;
         summary.stopped = QStringLiteral("the output folder %1 cannot be created").arg(request.outputFolder);
         CountMessage(summary.messages, kCantCreateFolderMessage);
         summary.elapsedMs = timer.elapsed();
@@ -75,8 +79,10 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
     std::vector<WorkItem> items;
     {
         std::vector<qint64> sizes(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i)
-            sizes[size_t(i)] = sourceFiles.Add(request.sources[i]);
+        for (int i = 0; i < count; ++i) {
+            const qint64 size = sourceFiles.Add(request.sources[i]);
+            sizes[size_t(i)] = included(i) ? size : -1;
+        }
         items = planWork(sizes);
     }
     const int jobs = workerCount(request.jobs, qsizetype(items.size()));
@@ -134,7 +140,7 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
         ready.notify_all();
     };
     std::vector<std::thread> workers;
-    for (int w = 0; w < jobs && count > 0; ++w)
+    for (int w = 0; w < jobs && !items.empty(); ++w)
         workers.emplace_back(work);
 
     auto finish = [&](int i, const PictureOutcome& outcome) {
@@ -178,9 +184,15 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
 
     // Report in list order while the workers run ahead in their own order.
     for (int i = 0; i < count; ++i) {
+        if (!included(i))
+            continue;
         if (observer)
             observer->PictureStarted(i, count, request.sources[i]);
         std::unique_lock lock(mutex);
+        // Everything before i is reported or not part of the batch: the workers may go on from here.
+        if (reported / kWindow != i / kWindow)
+            advanced.notify_all();
+        reported = i;
         auto it = pending.find(i);
         while (it == pending.end() && !cancelled()) {
             awaited = i;
@@ -203,6 +215,8 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
     // After a cancel, pictures further down the list may have been finished already: they were written and
     // are reported as such; the rest were not done.
     for (int i = reported; i < count; ++i) {
+        if (!included(i))
+            continue;
         const auto it = pending.find(i);
         if (it != pending.end())
             finish(i, it->second);

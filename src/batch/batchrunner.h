@@ -22,6 +22,10 @@ struct BatchRequest {
     bool dryRun = false;       // each picture is planned (PlanPicture), nothing is written
     bool collectProblems = true; // false: the summary lists no problems (an observer that reports each
                                  // picture as it goes keeps a long batch from holding them all)
+    // Empty: every picture. Otherwise the pictures marked true are the batch (one shard of a list): only they
+    // are worked on and reported, but outputs are named and sources protected as in a batch of the whole
+    // list, so that shards run apart give every picture the output one run would.
+    QList<bool> include;
 };
 
 struct BatchProblem {

@@ -59,16 +59,19 @@ bool ReadPathList(std::FILE* file, char separator, const std::function<void(cons
     return ok;
 }
 
-void AddSources(const QString& input, const Shard& shard, QStringList* sources) {
+void AddSources(const QString& input, const Shard& shard, QStringList* sources, QList<bool>* inShard) {
+    auto add = [&](const QString& path) {
+        sources->append(QFileInfo(path).absoluteFilePath());
+        inShard->append(InShard(path, shard));
+    };
     struct stat st {};
     if (::stat(QFile::encodeName(input).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
         ScanFolder(input, [&](const QString& path) {
-            if (InShard(path, shard))
-                sources->append(QFileInfo(path).absoluteFilePath());
+            add(path);
             return true;
         });
-    } else if (InShard(input, shard)) {
-        sources->append(QFileInfo(input).absoluteFilePath());
+    } else {
+        add(input);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -33,10 +34,10 @@ bool InShard(const QString& pathAsGiven, const Shard& shard);
 bool ReadPathList(std::FILE* file, char separator, const std::function<void(const QString&)>& onPath,
                   QString* error);
 
-// Adds the pictures of one input to sources: a folder is walked for its pictures, anything else is taken as
-// a picture. Only the paths of the shard are kept; each is judged by its path as given (for a picture found
-// in a folder: the folder as given, then the names below it), so every machine splits the same list the
-// same way whatever its working folder. The paths kept are made absolute.
-void AddSources(const QString& input, const Shard& shard, QStringList* sources);
+// Adds the pictures of one input to sources, made absolute: a folder is walked for its pictures, anything
+// else is taken as a picture. For each, inShard gets whether it belongs to the shard, judged by its path as
+// given (for a picture found in a folder: the folder as given, then the names below it), so every machine
+// splits the same list the same way whatever its working folder.
+void AddSources(const QString& input, const Shard& shard, QStringList* sources, QList<bool>* inShard);
 
 } // namespace quolmir

@@ -202,18 +202,18 @@ Options parseOptions(const QStringList& arguments) {
     return options;
 }
 
-// The arguments first, then the list's entries, each kept only when it falls in the shard.
-QStringList collectSources(const Options& options) {
+// The arguments first, then the list's entries; inShard marks those of the shard.
+QStringList collectSources(const Options& options, QList<bool>* inShard) {
     QStringList sources;
     for (const QString& input : options.inputs)
-        AddSources(input, options.shard, &sources);
+        AddSources(input, options.shard, &sources, inShard);
     if (options.list.isEmpty())
         return sources;
     const bool fromStdin = options.list == QStringLiteral("-");
     std::FILE* file = fromStdin ? stdin : std::fopen(QFile::encodeName(options.list).constData(), "rb");
     QString error;
     const bool read = file && ReadPathList(file, options.nullSeparated ? '\0' : '\n',
-                                           [&](const QString& path) { AddSources(path, options.shard, &sources); },
+                                           [&](const QString& path) { AddSources(path, options.shard, &sources, inShard); },
                                            &error);
     if (!file)
         error = QString::fromLocal8Bit(std::strerror(errno));
@@ -307,9 +307,10 @@ QByteArray indented(const QJsonObject& object, int spaces) {
 class Report : public BatchObserver {
 public:
     Report(const Options& options, const BatchRequest& request)
-        : options_(options), request_(request), progress_(request.sources.size()) {}
+        : options_(options), request_(request), progress_(request.include.isEmpty() ? request.sources.size()
+                                                                                   : request.include.count(true)) {}
 
-    void PictureStarted(int index, int, const QString&) override { progress_.show(index); }
+    void PictureStarted(int, int, const QString&) override { progress_.show(started_++); }
 
     void PictureFinished(int index, const PictureJob& job, const PictureOutcome& outcome) override {
         progress_.clearLine();
@@ -326,7 +327,7 @@ public:
     }
 
     void finish(const BatchSummary& summary) {
-        reportNotDoneBefore(summary.total);
+        reportNotDoneBefore(int(request_.sources.size()));
         progress_.show(summary.total - summary.notDone);
         const double seconds = summary.elapsedMs / 1000.0;
         if (options_.json || options_.jsonLines) {
@@ -383,6 +384,8 @@ private:
     // After an interruption the batch hands over only what was finished: the pictures between are not done.
     void reportNotDoneBefore(int index) {
         for (; next_ < index; ++next_) {
+            if (!request_.include.isEmpty() && !request_.include[next_])
+                continue; // another shard's
             const QString& source = request_.sources[next_];
             const QString output = BuildOutputPath(request_.outputFolder, source);
             if (options_.json || options_.jsonLines) {
@@ -421,7 +424,8 @@ private:
     const Options& options_;
     const BatchRequest& request_;
     ProgressBar progress_;
-    int next_ = 0;       // the next picture to report
+    int next_ = 0;       // the list position of the next picture to report
+    int started_ = 0;    // pictures begun, for the progress bar
     bool begun_ = false; // the JSON document's list of pictures has been opened
 };
 
@@ -439,13 +443,17 @@ int main(int argc, char* argv[]) {
     BatchRequest request;
     if (options.fromProfile) {
         request = WizardBatchRequest();
-        request.sources.removeIf([&](const QString& path) { return !InShard(path, options.shard); });
+        for (const QString& path : request.sources)
+            request.include.append(InShard(path, options.shard));
     } else {
-        request.sources = collectSources(options);
+        request.sources = collectSources(options, &request.include);
         request.resize = options.resize;
         request.compress = options.compress;
         request.outputFolder = options.outputFolder;
     }
+    // Every shard sees the whole list, so that it names the outputs as one run of the whole list would.
+    if (options.shard.count <= 1)
+        request.include.clear();
     request.jobs = options.jobs;
     request.skipExisting = options.skipExisting;
     request.dryRun = options.dryRun;

@@ -218,6 +218,23 @@ private Q_SLOTS:
         }
     }
 
+    // One shard of a list: only its pictures are worked on and reported, named as in a batch of the whole list.
+    void onlyIncludedPictures() {
+        ScratchFolders dirs;
+        QStringList sources{dirs.copyIn("png/basn2c08.png", "a.png"), dirs.copyIn("gif/pil_hopper.gif", "b.gif")};
+        QVERIFY(QDir(dirs.in).mkpath("x"));
+        QVERIFY(QFile::copy(sources[0], dirs.in + "/x/a.png"));
+        sources << dirs.in + "/x/a.png";
+        BatchRequest r = request(sources, dirs.out, 2);
+        r.include = {false, true, true};
+        Recorder recorder;
+        const BatchSummary s = RunBatch(r, &recorder, nullptr);
+        QCOMPARE(s.total, 2);
+        QCOMPARE(s.written, 2);
+        QCOMPARE(recorder.events, (QStringList{"start 1/3 b.gif", "done 1 ok", "start 2/3 a.png", "done 2 ok"}));
+        QCOMPARE(ScratchFolders::entriesOf(dirs.out), (QStringList{"a (2).jpg", "b.jpg"}));
+    }
+
     void sourcesNeverOverwritten() {
         ScratchFolders dirs;
         const QString source = dirs.copyIn("jpeg/testorig.jpg", "photo.jpg");

@@ -1,3 +1,4 @@
+#include "batch/sourcelist.h"
 #include "imaging/codec.h"
 #include "scratchfolders.h"
 #include "settings/fileliststore.h"
@@ -8,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QTest>
 
@@ -331,8 +333,9 @@ private Q_SLOTS:
     }
 
     // A list read from a file, from standard input or NUL-separated, with relative paths (taken from the working
-    // folder), names with a space, a folder (walked as an argument is) and a missing
-    // picture, split into 1, 3 and 7 shards: the shards of each split together hold every picture exactly once.
+    // folder), names with a space, folders (walked as an argument is) and a missing picture, split into 1, 3 and
+    // 7 shards: the shards of each split together hold every picture exactly once, each with the output one
+    // run of the whole list gives it.
     void listSplitIntoShards_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("file") << "file";
@@ -347,13 +350,20 @@ private Q_SLOTS:
         QVERIFY(QDir(scratch_->in).mkpath("sub/deeper"));
         QVERIFY(QFile::copy(scratch_->in + "/p 0.png", scratch_->in + "/sub/deeper/d.png"));
         QVERIFY(QFile::copy(scratch_->in + "/p 1.png", scratch_->in + "/sub/s.gif.png"));
-        given << "sub" << "missing.png" << copyIn("gif/pil_hopper.gif", "absolute.gif");
+        // The same names again in another folder: their outputs are "p N (2).jpg" in one run of the whole list.
+        QVERIFY(QDir(scratch_->in).mkpath("again"));
+        for (int i = 0; i < 12; ++i)
+            QVERIFY(QFile::copy(scratch_->in + QStringLiteral("/p %1.png").arg(i),
+                                scratch_->in + QStringLiteral("/again/p %1.png").arg(i)));
+        given << "sub" << "again" << "missing.png" << copyIn("gif/pil_hopper.gif", "absolute.gif");
         const QStringList expected = [&] {
             QStringList all;
             for (int i = 0; i < 12; ++i)
                 all << scratch_->in + QStringLiteral("/p %1.png").arg(i);
             all << scratch_->in + "/sub/s.gif.png" << scratch_->in + "/sub/deeper/d.png"
                 << scratch_->in + "/missing.png" << scratch_->in + "/absolute.gif";
+            for (int i = 0; i < 12; ++i)
+                all << scratch_->in + QStringLiteral("/again/p %1.png").arg(i);
             return all;
         }();
 
@@ -367,6 +377,15 @@ private Q_SLOTS:
         if (how == "null")
             listArguments << "--null";
 
+        // Some picture and its namesake fall in different shards: each shard still names them as one run does.
+        bool namesakesApart = false;
+        for (int i = 0; i < 12; ++i)
+            for (int k = 1; k <= 3; ++k)
+                namesakesApart |= InShard(QStringLiteral("p %1.png").arg(i), {k, 3}) &&
+                                  !InShard(QStringLiteral("again/p %1.png").arg(i), {k, 3});
+        QVERIFY(namesakesApart);
+
+        QMap<QString, QString> outputsOfOneRun;
         for (int n : {1, 3, 7}) {
             QStringList seen;
             for (int k = 1; k <= n; ++k) {
@@ -377,13 +396,21 @@ private Q_SLOTS:
                 const QStringList sources = sourcesOf(run);
                 QCOMPARE(run.exitCode, sources.contains(scratch_->in + "/missing.png") ? 1 : 0);
                 seen += sources;
+                for (const QJsonValue& p : reportOf(run).value("pictures").toArray()) {
+                    const QString source = p.toObject().value("source").toString();
+                    const QString output = p.toObject().value("output").toString();
+                    if (n == 1)
+                        outputsOfOneRun.insert(source, output);
+                    QCOMPARE(output, outputsOfOneRun.value(source));
+                }
             }
             QStringList sortedSeen = seen, sortedExpected = expected;
             sortedSeen.sort();
             sortedExpected.sort();
             QCOMPARE(sortedSeen, sortedExpected);
         }
-        QCOMPARE(ScratchFolders::entriesOf(scratch_->out).size(), 15); // all but the missing one
+        QCOMPARE(ScratchFolders::entriesOf(scratch_->out).size(), 27); // all but the missing one
+        QCOMPARE(outputsOfOneRun.value(scratch_->in + "/again/p 3.png"), scratch_->out + "/p 3 (2).jpg");
     }
 
     // Arguments and a list together: the arguments come first, then the list, in the list's order.
