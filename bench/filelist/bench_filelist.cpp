@@ -6,7 +6,7 @@
 //   - the time to sort the 10,000 rows by each column;
 //   - the time to save them to FileList.txt (progress window up);
 //   - for the rebuild and the metafiles: when the rows show, when they are measured, and the longest stall.
-#include "app/messages.h"
+#include "core/messages.h"
 #include "filelist/filelist.h"
 #include "filelist/reportctrl.h"
 

@@ -1,9 +1,9 @@
 #include "app/aboutdialog.h"
 
 #include "app/helppages.h"
-#include "app/programinfo.h"
 #include "app/resources.h"
 #include "app/services.h"
+#include "core/programinfo.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

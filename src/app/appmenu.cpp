@@ -1,9 +1,9 @@
 #include "app/appmenu.h"
 
 #include "app/aboutdialog.h"
-#include "app/exitprogram.h"
 #include "app/helppages.h"
 #include "app/services.h"
+#include "core/exitprogram.h"
 
 #include <QAction>
 #include <QKeySequence>

@@ -1,6 +1,6 @@
 #include "app/desktopshell.h"
 
-#include "app/messages.h"
+#include "core/messages.h"
 
 #include <QDesktopServices>
 #include <QDir>

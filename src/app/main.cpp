@@ -1,4 +1,4 @@
-#include "app/allocator.h"
+#include "core/allocator.h"
 #include "app/messageboxsink.h"
 #include "app/resources.h"
 #include "app/startup.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/messages.h"
 #include "batch/picturejob.h"
+#include "core/messages.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "batch/progressjob.h"
 
-#include "app/messages.h"
 #include "batch/progressdialog.h"
+#include "core/messages.h"
 #include "filelist/worker.h"
 
 #include <QEventLoop>

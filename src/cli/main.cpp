@@ -1,11 +1,11 @@
 // quolmir-batch: the job of the program's windows, from the command line.
 
-#include "app/allocator.h"
-#include "app/messages.h"
 #include "batch/batchrunner.h"
 #include "batch/outputpath.h"
 #include "batch/picturejob.h"
 #include "batch/sourcelist.h"
+#include "core/allocator.h"
+#include "core/messages.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

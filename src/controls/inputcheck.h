@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/helpers.h"
+#include "core/helpers.h"
 
 #include <QHash>
 #include <QString>

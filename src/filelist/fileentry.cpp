@@ -1,6 +1,6 @@
 #include "filelist/fileentry.h"
 
-#include "app/helpers.h"
+#include "core/helpers.h"
 #include "filelist/folderscan.h"
 #include "imaging/codec.h"
 

@@ -1,8 +1,8 @@
 #include "filelist/filelist.h"
 
-#include "app/messages.h"
 #include "app/services.h"
 #include "batch/progressjob.h"
+#include "core/messages.h"
 #include "filelist/removeicon.h"
 #include "filelist/reportctrl.h"
 #include "filelist/savelist.h"

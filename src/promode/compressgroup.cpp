@@ -1,9 +1,9 @@
 #include "promode/compressgroup.h"
 
-#include "app/messages.h"
 #include "controls/inputcheck.h"
 #include "controls/numberedit.h"
 #include "controls/updownbuttons.h"
+#include "core/messages.h"
 #include "promode/promodecontrols.h"
 #include "promode/promodeids.h"
 #include "promode/settingsrules.h"

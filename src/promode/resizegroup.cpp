@@ -1,10 +1,10 @@
 #include "promode/resizegroup.h"
 
-#include "app/messages.h"
 #include "controls/inputcheck.h"
 #include "controls/numberedit.h"
 #include "controls/tooltipcombobox.h"
 #include "controls/updownbuttons.h"
+#include "core/messages.h"
 #include "imaging/geometry.h"
 #include "promode/promodecontrols.h"
 #include "promode/promodeids.h"

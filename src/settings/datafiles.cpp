@@ -1,6 +1,6 @@
 #include "settings/datafiles.h"
 
-#include "app/messages.h"
+#include "core/messages.h"
 #include "settings/inifile.h"
 
 #include <QDir>

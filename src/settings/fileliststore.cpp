@@ -1,7 +1,7 @@
 #include "settings/fileliststore.h"
 
-#include "app/helpers.h"
-#include "app/messages.h"
+#include "core/helpers.h"
+#include "core/messages.h"
 #include "settings/datafiles.h"
 #include "settings/inifile.h"
 #include "settings/profile.h"

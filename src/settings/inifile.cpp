@@ -1,6 +1,6 @@
 #include "settings/inifile.h"
 
-#include "app/messages.h"
+#include "core/messages.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "wizard/outputoptionpage.h"
 
-#include "app/exitprogram.h"
 #include "app/services.h"
 #include "batch/batchrunner.h"
 #include "batch/batchwindow.h"
+#include "core/exitprogram.h"
 #include "settings/datafiles.h"
 #include "settings/profile.h"
 #include "wizard/pagecontrols.h"

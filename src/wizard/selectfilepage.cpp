@@ -1,7 +1,7 @@
 #include "wizard/selectfilepage.h"
 
-#include "app/messages.h"
 #include "controls/inputcheck.h"
+#include "core/messages.h"
 #include "filelist/filelist.h"
 #include "filelist/reportctrl.h"
 

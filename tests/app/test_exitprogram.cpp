@@ -1,5 +1,5 @@
 #include "app/appmenu.h"
-#include "app/exitprogram.h"
+#include "core/exitprogram.h"
 
 #include <QAction>
 #include <QDialog>

@@ -8,9 +8,9 @@
 
 #include "scenes.h"
 
-#include "app/messages.h"
 #include "app/resources.h"
 #include "app/services.h"
+#include "core/messages.h"
 
 #include <QApplication>
 #include <QDir>

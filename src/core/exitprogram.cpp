@@ -1,4 +1,4 @@
-#include "app/exitprogram.h"
+#include "core/exitprogram.h"
 
 #include <QCoreApplication>
 

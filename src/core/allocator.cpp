@@ -1,4 +1,4 @@
-#include "app/allocator.h"
+#include "core/allocator.h"
 
 #include <malloc.h>
 
