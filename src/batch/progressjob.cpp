@@ -19,12 +19,8 @@ std::atomic<int> g_running{0};
 
 QThreadPool& JobPool() {
     // Jobs get threads of their own: one must never wait behind previews or scans in the global pool.
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(2);
-        return p;
-    }();
-    return *pool;
+    static QThreadPool& pool = MakeOwnPool(2);
+    return pool;
 }
 
 } // namespace

@@ -28,22 +28,14 @@ namespace {
 
 // Scans run one at a time on a thread of their own, so they never wait behind a batch in the global pool.
 QThreadPool& ScanPool() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        return p;
-    }();
-    return *pool;
+    static QThreadPool& pool = MakeOwnPool(1);
+    return pool;
 }
 
 // Measuring rows added one by one or from the store has its own thread, so it never waits behind a scan.
 QThreadPool& MeasurePool() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        return p;
-    }();
-    return *pool;
+    static QThreadPool& pool = MakeOwnPool(1);
+    return pool;
 }
 
 // Results go to the window in chunks: every this many rows, or after this long.

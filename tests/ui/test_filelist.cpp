@@ -33,6 +33,16 @@ const QString kJpeg = kData + "/jpeg/pil_hopper_orientation_2.jpg"; // 128 x 128
 const QString kModern = QStringLiteral(QUOLMIR_TESTDATA "/modern");
 const QString kHeic = kModern + "/heic/orient6_irot270.heic"; // 682 x 1024 upright, stored sideways
 
+// A folder of count pictures (links to one small PNG), named so that they sort in the order made.
+bool MakeManyPictures(const QString& folder, int count) {
+    if (!QDir().mkpath(folder))
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (!QFile::link(kPng, folder + QStringLiteral("/p%1.png").arg(i, 4, 10, QChar('0'))))
+            return false;
+    return true;
+}
+
 // A window holding one list, as the wizard step and the pro mode window hold theirs.
 struct Window {
     explicit Window(FileListLayout layout = FileListLayout::Wizard) {
@@ -348,9 +358,7 @@ private Q_SLOTS:
 
     void clearingStopsTheScan() {
         QTemporaryDir dir;
-        QVERIFY(QDir().mkpath(dir.filePath("many")));
-        for (int i = 0; i < 300; ++i)
-            QVERIFY(QFile::link(kPng, dir.filePath(QStringLiteral("many/p%1.png").arg(i, 3, 10, QChar('0')))));
+        QVERIFY(MakeManyPictures(dir.filePath("many"), 300));
         FakeServices services;
         services.confirmAnswers.push_back(true);
         Window w;
@@ -371,9 +379,7 @@ private Q_SLOTS:
         TempHome home;
         RecordingSink sink;
         QTemporaryDir dir;
-        QVERIFY(QDir().mkpath(dir.filePath("many")));
-        for (int i = 0; i < 300; ++i)
-            QVERIFY(QFile::link(kPng, dir.filePath(QStringLiteral("many/p%1.png").arg(i, 3, 10, QChar('0')))));
+        QVERIFY(MakeManyPictures(dir.filePath("many"), 300));
         Window w;
         w.Show();
         w.list->AddFileEntry(kGif);
@@ -419,9 +425,7 @@ private Q_SLOTS:
         TempHome home;
         RecordingSink sink;
         QTemporaryDir dir;
-        QVERIFY(QDir().mkpath(dir.filePath("many")));
-        for (int i = 0; i < 3000; ++i)
-            QVERIFY(QFile::link(kPng, dir.filePath(QStringLiteral("many/p%1.png").arg(i, 4, 10, QChar('0')))));
+        QVERIFY(MakeManyPictures(dir.filePath("many"), 3000));
         Window w;
         w.Show();
         w.list->ScanFolder(dir.filePath("many"));
