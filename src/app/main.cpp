@@ -5,8 +5,13 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 int main(int argc, char* argv[]) {
     quolmir::TuneAllocatorForBatches();
+    // A write that meets the file-size limit (ulimit -f) must fail that picture with its reason ("File too
+    // large"), not end the whole batch with the signal's default action.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quolmir"));
     QApplication::setWindowIcon(quolmir::ProgramIcon(quolmir::kProgramIconId));

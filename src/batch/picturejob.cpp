@@ -30,9 +30,20 @@ PictureOutcome failed(PictureOutcome outcome, PictureStatus status, const QStrin
 
 QString writeAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a write the system refuses (a full disk, the file-size limit) fails at once with
+    // the system's own reason, which a buffered write loses by the time it is flushed.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
+    // A write cut short (the file-size limit reached part-way) is followed by one for the rest, which then
+    // fails with the system's reason.
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    if (written != bytes.size()) {
         const QString error = file.errorString();
         file.cancelWriting();
         return QStringLiteral("cannot write %1: %2").arg(path, error);

@@ -459,6 +459,9 @@ int main(int argc, char* argv[]) {
     request.dryRun = options.dryRun;
     request.collectProblems = false; // each picture is reported as it comes
 
+    // A write that meets the file-size limit (ulimit -f) must fail that picture with its reason ("File too
+    // large"), not end the whole batch with the signal's default action.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGINT, requestCancel);
     std::signal(SIGTERM, requestCancel);
     Report report(options, request);

@@ -91,7 +91,8 @@ QMap<QString, QPair<ino_t, qint64>> outputStamps(const QString& folder) {
 class TestCliFaults : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // A disk that fills up: the picture that does not fit fails, the one written before stays whole, and the
+    // A disk that fills up, or the file-size limit (ulimit -f): the picture that does not fit fails with the
+    // system's reason, the batch is not killed by SIGXFSZ, the one written before stays whole, and the
     // earlier output of the failing picture is not destroyed.
     void fullDisk() {
         ScratchFolders dirs;
@@ -104,19 +105,22 @@ private Q_SLOTS:
         earlier.close();
 
         QProcess process;
-        // Files may grow to 16 KB only, as on a nearly full disk: writes past it fail with EFBIG.
+        // Files may grow to 16 KB only, as under ulimit -f: writes past it raise SIGXFSZ, whose default
+        // action ends the process, and then fail with EFBIG.
         process.setChildProcessModifier([] {
-            std::signal(SIGXFSZ, SIG_IGN);
+            std::signal(SIGXFSZ, SIG_DFL);
             const rlimit limit{16 * 1024, 16 * 1024};
             setrlimit(RLIMIT_FSIZE, &limit);
         });
         process.start(QStringLiteral(QUOLMIR_BATCH_EXE),
                       {"--jobs", "1", "--level", "100", "--output", dirs.out, small, large});
         QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 1);
         QVERIFY(quolmir::ImageCodec::ReadHeader(dirs.out + "/a.jpg").ok());
         QCOMPARE(ScratchFolders::readAll(dirs.out + "/b.jpg"), QByteArray("earlier output"));
-        QVERIFY2(process.readAllStandardError().contains("b.jpg"), "the failure is reported");
+        const QByteArray err = process.readAllStandardError();
+        QVERIFY2(err.contains("b.jpg") && err.contains("File too large"), err.constData());
         QCOMPARE(ScratchFolders::entriesOf(dirs.out), (QStringList{"a.jpg", "b.jpg"}));
     }
 
