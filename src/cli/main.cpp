@@ -267,7 +267,39 @@ QJsonObject toJson(const PictureJob& job, const PictureOutcome& outcome, bool dr
     return o;
 }
 
-QString describe(const PictureJob& job, const PictureOutcome& outcome, bool dryRun) {
+// A text as the terminal may show it: control characters (a newline, an escape sequence in a file name)
+// written as backslash escapes, so that a name can neither split its report line nor drive the terminal.
+QString printable(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u != 0x7f && !(u >= 0x80 && u < 0xa0) && u != u'\\') {
+            shown += c;
+            continue;
+        }
+        switch (u) {
+        case u'\\': shown += QStringLiteral("\\\\"); break;
+        case u'\n': shown += QStringLiteral("\\n"); break;
+        case u'\t': shown += QStringLiteral("\\t"); break;
+        case u'\r': shown += QStringLiteral("\\r"); break;
+        default: shown += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        }
+    }
+    return shown;
+}
+
+// A path in a report line: as it is when it holds no control character, else escaped and quoted.
+QString shownPath(const QString& path) {
+    const QString shown = printable(path);
+    return shown == path ? path : QStringLiteral("'%1'").arg(shown);
+}
+
+QString describe(PictureJob job, PictureOutcome outcome, bool dryRun) {
+    job.source = shownPath(job.source);
+    job.output = shownPath(job.output);
+    outcome.error = printable(outcome.error);
+    outcome.warning = printable(outcome.warning);
     if (outcome.status == PictureStatus::UpToDate)
         return QStringLiteral("%1 -> %2: %3").arg(job.source, job.output, PictureStatusName(outcome.status));
     if (outcome.status != PictureStatus::Ok)
@@ -316,9 +348,9 @@ public:
         progress_.clearLine();
         reportNotDoneBefore(index);
         if (outcome.status == PictureStatus::Failed || outcome.status == PictureStatus::Skipped)
-            std::fprintf(stderr, "%s: %s\n", qPrintable(job.source), qPrintable(outcome.error));
+            std::fprintf(stderr, "%s: %s\n", qPrintable(shownPath(job.source)), qPrintable(printable(outcome.error)));
         else if (!outcome.warning.isEmpty())
-            std::fprintf(stderr, "%s: %s\n", qPrintable(job.source), qPrintable(outcome.warning));
+            std::fprintf(stderr, "%s: %s\n", qPrintable(shownPath(job.source)), qPrintable(printable(outcome.warning)));
         if (options_.json || options_.jsonLines)
             writePicture(toJson(job, outcome, options_.dryRun));
         else
@@ -400,7 +432,7 @@ private:
                     {QStringLiteral("level"), QJsonValue()},
                 });
             } else {
-                printOut(QStringLiteral("%1: not done").arg(source));
+                printOut(QStringLiteral("%1: not done").arg(shownPath(source)));
             }
         }
     }

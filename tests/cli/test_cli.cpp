@@ -313,6 +313,28 @@ private Q_SLOTS:
 
     // a.bmp and a.png would share the output a.jpg: the first in the list (name order) keeps the name, the
     // later one is written beside it as "a (2).jpg".
+    // Control characters in file names reach the terminal escaped: a newline cannot split a report line and
+    // an escape sequence cannot drive the terminal; names without them are printed as they are.
+    void controlCharactersInNamesAreEscaped() {
+        copyIn("png/basn2c08.png", "two\nlines.png");
+        copyIn("png/basn2c08.png", "red\x1b[31m.png");
+        copyIn("bmp/b_badbitcount.bmp", "bad\tname.bmp");
+        copyIn("png/basn2c08.png", "plain.png");
+        const Run run = runBatch({"--output", scratch_->out, scratch_->in});
+        QCOMPARE(run.exitCode, 1);
+        for (const QByteArray& text : {run.out, run.err}) {
+            QVERIFY2(!text.contains('\x1b') && !text.contains('\t'), text.constData());
+        }
+        const QList<QByteArray> lines = run.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 5); // four pictures, then the totals
+        QVERIFY2(run.out.contains("'" + scratch_->in.toUtf8() + "/two\\nlines.png' -> '" + scratch_->out.toUtf8() +
+                                  "/two\\nlines.jpg'"),
+                 run.out.constData());
+        QVERIFY2(run.out.contains("/red\\x1b[31m.png'"), run.out.constData());
+        QVERIFY2(run.out.contains("'" + scratch_->in.toUtf8() + "/bad\\tname.bmp': failed"), run.out.constData());
+        QVERIFY2(run.out.contains(scratch_->in.toUtf8() + "/plain.png -> "), run.out.constData());
+    }
+
     void picturesOfTheSameNameKeptApart() {
         copyIn("bmp/g_pal8.bmp", "a.bmp");
         copyIn("png/s32n3p04.png", "a.png");
