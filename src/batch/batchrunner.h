@@ -76,7 +76,7 @@ public:
 // largest files first (within stretches of a few thousand of the list) so that no worker idles at the end,
 // with at most `jobs` pictures in memory at once; the observer still hears of them in list order, and an
 // outcome is let go once the observer has had it. Two pictures never share an output: later ones get copy
-// names (BuildBatchOutputPaths), which the summary lists. A picture whose output would replace a source of the
+// names (BatchOutputs), which the summary lists. A picture whose output would replace a source of the
 // batch is skipped. A cancel (the flag set from any thread) lets the pictures under way finish and starts no
 // other; outputs appear atomically, so nothing is left half written. Silent: it shows nothing itself.
 // An empty output folder refuses the batch with the message "Please choose an output folder."; an output

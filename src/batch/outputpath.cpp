@@ -131,15 +131,6 @@ QString BatchOutputs::At(int index) const {
     return it != renamed_.constEnd() ? *it : BuildOutputPath(folder_, sources_[index]);
 }
 
-QStringList BuildBatchOutputPaths(const QString& outputFolder, const QStringList& sources) {
-    const BatchOutputs batch(outputFolder, sources);
-    QStringList outputs;
-    outputs.reserve(sources.size());
-    for (int i = 0; i < sources.size(); ++i)
-        outputs.append(batch.At(i));
-    return outputs;
-}
-
 qint64 SourceFiles::Add(const QString& source) {
     struct stat st {};
     if (::stat(QFile::encodeName(source).constData(), &st) != 0)
@@ -152,17 +143,6 @@ bool SourceFiles::Contains(const QString& path) const {
     struct stat st {};
     return !files_.empty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
            files_.count({st.st_dev, st.st_ino}) > 0;
-}
-
-QList<bool> OutputsOverwritingSources(const QStringList& sources, const QStringList& outputs) {
-    SourceFiles files;
-    for (const QString& source : sources)
-        files.Add(source);
-    QList<bool> overwrites;
-    overwrites.reserve(outputs.size());
-    for (const QString& output : outputs)
-        overwrites.append(files.Contains(output));
-    return overwrites;
 }
 
 } // namespace quolmir

@@ -55,8 +55,6 @@ private:
     QHash<int, QString> renamed_;
 };
 
-QStringList BuildBatchOutputPaths(const QString& outputFolder, const QStringList& sources);
-
 // The files of a batch's sources, to tell whether an output would replace one of them (the same file, also
 // through links): such pictures must be skipped, a source picture is never overwritten. Only existing files
 // are held, so a long list of missing paths costs nothing. Contains may be called from any thread once the
@@ -70,8 +68,5 @@ public:
 private:
     std::set<std::pair<dev_t, ino_t>> files_;
 };
-
-// For each output path, whether writing it would replace one of the sources.
-QList<bool> OutputsOverwritingSources(const QStringList& sources, const QStringList& outputs);
 
 } // namespace quolmir

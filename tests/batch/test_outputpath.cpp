@@ -96,8 +96,15 @@ private Q_SLOTS:
         QStringList expected;
         for (const QString& name : names)
             expected << "/out/" + name;
-        QCOMPARE(BuildBatchOutputPaths("/out", sources), expected);
-        QVERIFY(BuildBatchOutputPaths(QString(), sources).join(QString()).isEmpty());
+        const auto outputsOf = [&sources](const QString& folder) {
+            const BatchOutputs batch(folder, sources);
+            QStringList outputs;
+            for (int i = 0; i < sources.size(); ++i)
+                outputs << batch.At(i);
+            return outputs;
+        };
+        QCOMPARE(outputsOf("/out"), expected);
+        QVERIFY(outputsOf(QString()).join(QString()).isEmpty());
     }
 
     // A source that a later output would replace is found whatever path leads to it.
@@ -126,7 +133,13 @@ private Q_SLOTS:
             dir.filePath("new.jpg"),            // not there yet
             dir.filePath("pics/../pics/b.png"), // another source of the batch, by a roundabout path
         };
-        QCOMPARE(OutputsOverwritingSources(sources, outputs), (QList<bool>{true, true, true, false, true}));
+        SourceFiles files;
+        for (const QString& path : sources)
+            files.Add(path);
+        QList<bool> overwrites;
+        for (const QString& output : outputs)
+            overwrites << files.Contains(output);
+        QCOMPARE(overwrites, (QList<bool>{true, true, true, false, true}));
         QVERIFY(IsSameFile(hardLink, source));
         QVERIFY(!IsSameFile(source, other));
     }
