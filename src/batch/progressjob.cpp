@@ -7,7 +7,6 @@
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QMutex>
-#include <QPointer>
 
 #include <exception>
 
@@ -28,7 +27,7 @@ QThreadPool& JobPool() {
 // Shared by the job's thread, which records figures, and the user-interface thread, which shows them.
 class ProgressJobState : public std::enable_shared_from_this<ProgressJobState> {
 public:
-    explicit ProgressJobState(CProgressDlg* dialog) : dialog_(dialog), cancel_(dialog->CancelFlag()) {}
+    explicit ProgressJobState(CProgressDlg* dialog) : dialog_(dialog) {}
 
     template <typename Change>
     void Record(Change change) {
@@ -40,7 +39,7 @@ public:
             return;
         // Queued to the window: a call still queued when the window goes is dropped with it.
         QMetaObject::invokeMethod(
-            dialog_.data(), [self = shared_from_this()] { self->Flush(); }, Qt::QueuedConnection);
+            dialog_, [self = shared_from_this()] { self->Flush(); }, Qt::QueuedConnection);
     }
 
     // User-interface thread: brings the window up to what the job reported last.
@@ -51,8 +50,6 @@ public:
             QMutexLocker lock(&mutex_);
             now = latest_;
         }
-        if (!dialog_)
-            return;
         if (now.caption && *now.caption != dialog_->windowTitle())
             dialog_->setWindowTitle(*now.caption);
         if (now.range && *now.range != shownRange_) {
@@ -65,7 +62,7 @@ public:
             dialog_->ShowStatusText(*now.status);
     }
 
-    const std::atomic<bool>* CancelFlag() const { return cancel_; }
+    const std::atomic<bool>* CancelFlag() const { return dialog_->CancelFlag(); }
 
 private:
     struct Figures {
@@ -75,8 +72,9 @@ private:
         std::optional<QString> status;
     };
 
-    QPointer<CProgressDlg> dialog_;
-    const std::atomic<bool>* cancel_; // the window's flag; the window outlives the job
+    // The window outlives the job: RunWithProgress deletes it only after the job has returned, and a Flush
+    // still queued to it then is dropped with it.
+    CProgressDlg* const dialog_;
     QMutex mutex_;
     Figures latest_;
     std::atomic<bool> posted_{false};
