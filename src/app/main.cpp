@@ -1,6 +1,7 @@
 #include "core/allocator.h"
 #include "app/messageboxsink.h"
 #include "app/resources.h"
+#include "app/singleinstance.h"
 #include "app/startup.h"
 
 #include <QApplication>
@@ -16,10 +17,15 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Quolmir"));
     QApplication::setWindowIcon(quolmir::ProgramIcon(quolmir::kProgramIconId));
 
+    // Everything after the program's name (Qt's own options already taken out) is a picture or a folder.
+    const QStringList opened = QApplication::arguments().mid(1);
+    // A Quolmir already running for this user takes them, and this start ends without touching the data files.
+    quolmir::InstanceClaim instance = quolmir::ClaimInstance(opened);
+    if (instance.handedOver)
+        return 0;
+
     // The sink comes first: making the data folder may already have something to report.
     quolmir::MessageBoxSink messages;
     quolmir::PrepareDataFiles();
-
-    // Everything after the program's name (Qt's own options already taken out) is a picture or a folder.
-    return quolmir::RunMainWindow(QApplication::arguments().mid(1));
+    return quolmir::RunMainWindow(opened, instance.listener.get());
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -15,14 +17,34 @@ void PrepareDataFiles();
 // The program's main window, the wizard on its first step. The caller owns it.
 std::unique_ptr<QWidget> CreateMainWindow();
 
+class CInstanceListener;
 class CQuolmirWizard;
 
-// Pictures and folders given to the program (its command line, "Open With" in a file manager) join the
-// list on the wizard's first step: files as Add File adds them, folders as Add Folder scans them.
-void AddOpenedPaths(CQuolmirWizard& wizard, const QStringList& paths);
+// Pictures and folders opened from outside (the command line, "Open With" in a file manager, a later start
+// handing its files over) join the list the user sees: pro mode's when it is up, else the wizard's first
+// step, brought back as the menu's list commands bring it back. Files are added as Add File adds them,
+// folders scanned as Add Folder scans them. They wait while work runs or another box is up, and the window
+// then comes to the front. User-interface thread only.
+class COpenedPathsInbox : public QObject {
+public:
+    explicit COpenedPathsInbox(CQuolmirWizard& wizard);
+
+    // Delivers at once when it can; an empty list only brings the window to the front.
+    void Receive(const QStringList& paths);
+    bool HasPending() const { return !pending_.isEmpty(); }
+
+private:
+    void TryDeliver();
+
+    CQuolmirWizard& wizard_;
+    QList<QStringList> pending_;
+    QTimer retry_;
+    // Leaving a step may be refused (a bad number): asked once, then the paths wait for the first step.
+    bool askedForFirstStep_ = false;
+};
 
 // Shows the main window with the opened paths added, and runs the program until the wizard closes or Exit
-// is chosen; the exit status.
-int RunMainWindow(const QStringList& opened = {});
+// is chosen; the exit status. Later starts' paths come through the listener, when there is one.
+int RunMainWindow(const QStringList& opened = {}, CInstanceListener* listener = nullptr);
 
 } // namespace quolmir

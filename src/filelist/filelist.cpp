@@ -307,6 +307,17 @@ void CFileList::SetBusyCursor(bool busy) {
         QGuiApplication::restoreOverrideCursor();
 }
 
+void CFileList::AddOpenedPaths(const QStringList& paths) {
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (info.isDir())
+            ScanFolder(info.absoluteFilePath());
+        else
+            AddFileEntry(info.absoluteFilePath());
+    }
+    ShowLastEntry();
+}
+
 void CFileList::ShowLastEntry() {
     if (Count() > 0)
         view_->scrollToItem(view_->topLevelItem(Count() - 1));

@@ -69,6 +69,9 @@ public:
     // Adds every picture of the folder tree, breadth-first. Returns at once; scanFinished tells the end.
     void ScanFolder(const QString& folder);
     bool IsScanning() const { return scan_ != nullptr; }
+    // Pictures and folders opened from outside (the command line, a file manager's "Open With"): files as
+    // Add File adds them, folders as Add Folder scans them, then ShowLastEntry. Paths are made whole.
+    void AddOpenedPaths(const QStringList& paths);
     // Scrolls the last row into view and fits the ID column to its numbers and heading.
     void ShowLastEntry();
 

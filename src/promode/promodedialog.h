@@ -38,6 +38,7 @@ public:
     ~CProModeDialog() override;
 
     ProModeEnd End() const { return end_; }
+    CFileList& FileList() const { return *fileList_; }
 
     // Button 1016 and "Remove ": removes the first selected row and selects the one above it.
     void RemoveSelectedRow();
