@@ -2,6 +2,7 @@
 
 #include "batch/outputpath.h"
 #include "imaging/codec.h"
+#include "imaging/decodememory.h"
 #include "settings/fileliststore.h"
 #include "settings/profile.h"
 
@@ -88,6 +89,11 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
     const int jobs = workerCount(request.jobs, qsizetype(items.size()));
     // Side by side, each picture keeps to one thread of its own; alone, it may use the machine.
     ImageCodec::SetThreadsPerPicture(jobs > 1 ? 1 : 0);
+    const qint64 memoryLimit = request.memoryLimit > 0 ? request.memoryLimit : DefaultDecodeMemoryLimit();
+    ImageCodec::SetDecodeMemoryBudget(memoryLimit / jobs);
+    const struct RestoreBudget {
+        ~RestoreBudget() { ImageCodec::SetDecodeMemoryBudget(0); }
+    } restoreBudget;
 
     auto jobOf = [&](int i) {
         return PictureJob{request.sources[i], outputs.At(i), request.resize, request.compress};
@@ -234,6 +240,7 @@ BatchRequest WizardBatchRequest() {
     request.resize = ReadResizeSettingsForRun();
     request.compress = ReadCompressSettingsForRun();
     request.outputFolder = ReadOutputFolder();
+    request.memoryLimit = ReadMemoryLimit();
     return request;
 }
 

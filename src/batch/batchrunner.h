@@ -20,6 +20,9 @@ struct BatchRequest {
     int jobs = 0; // pictures worked on side by side; 0: one per processor core
     bool skipExisting = false; // a picture whose output is up to date (IsOutputUpToDate) is not worked on
     bool dryRun = false;       // each picture is planned (PlanPicture), nothing is written
+    // The memory the pictures decoded side by side may hold together, shared equally among the workers
+    // (ImageCodec::SetDecodeMemoryBudget); 0: a quarter of the physical memory.
+    qint64 memoryLimit = 0;
     bool collectProblems = true; // false: the summary lists no problems (an observer that reports each
                                  // picture as it goes keeps a long batch from holding them all)
     // Empty: every picture. Otherwise the pictures marked true are the batch (one shard of a list): only they

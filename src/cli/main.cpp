@@ -6,6 +6,7 @@
 #include "batch/sourcelist.h"
 #include "core/allocator.h"
 #include "core/messages.h"
+#include "imaging/decodememory.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -33,9 +34,10 @@ constexpr int kExitInterrupted = 3; // Ctrl-C or SIGTERM: the pictures under way
 const char* const kUsage =
     "usage: quolmir-batch [--percent P | --size WxH [--match best|exact|width|height]]\n"
     "                     [--level L | --max-kb N] --output DIR [--json | --json-lines] [--jobs N]\n"
-    "                     [--list FILE|- [--null]] [--shard K/N] [--skip-existing] [--dry-run] FILE|FOLDER...\n"
+    "                     [--list FILE|- [--null]] [--shard K/N] [--skip-existing] [--dry-run]\n"
+    "                     [--memory-limit SIZE] FILE|FOLDER...\n"
     "       quolmir-batch --from-profile [--json | --json-lines] [--jobs N] [--shard K/N] [--skip-existing]\n"
-    "                     [--dry-run]\n";
+    "                     [--dry-run] [--memory-limit SIZE]\n";
 
 class StderrSink : public MessageSink {
 public:
@@ -76,6 +78,7 @@ struct Options {
     Shard shard;
     bool skipExisting = false;
     bool dryRun = false;
+    qint64 memoryLimit = 0; // 0: the profile's for --from-profile, else the program's own share
 };
 
 Options parseOptions(const QStringList& arguments) {
@@ -111,6 +114,11 @@ Options parseOptions(const QStringList& arguments) {
          QStringLiteral("K/N")},
         {QStringLiteral("skip-existing"),
          QStringLiteral("Leave a picture whose output exists and is not older than it; report it as up to date.")},
+        {QStringLiteral("memory-limit"),
+         QStringLiteral("Memory the pictures decoded side by side may hold together, as 512M, 2G or bytes "
+                        "(default: a quarter of the memory). A picture whose decoder would need more than its "
+                        "worker's share fails."),
+         QStringLiteral("SIZE")},
         {QStringLiteral("dry-run"),
          QStringLiteral("Print what would be written (source, output, size after resizing); write nothing.")},
     });
@@ -132,6 +140,12 @@ Options parseOptions(const QStringList& arguments) {
     options.dryRun = parser.isSet(QStringLiteral("dry-run"));
     if (parser.isSet(QStringLiteral("jobs")))
         options.jobs = intOption(parser, QStringLiteral("jobs"), 1, 256);
+    if (parser.isSet(QStringLiteral("memory-limit"))) {
+        const auto limit = ParseMemorySize(parser.value(QStringLiteral("memory-limit")));
+        if (!limit)
+            badArguments(QStringLiteral("--memory-limit must be a size such as 512M or 2G"));
+        options.memoryLimit = *limit;
+    }
     if (parser.isSet(QStringLiteral("shard"))) {
         const auto shard = ParseShard(parser.value(QStringLiteral("shard")));
         if (!shard)
@@ -489,6 +503,8 @@ int main(int argc, char* argv[]) {
     request.jobs = options.jobs;
     request.skipExisting = options.skipExisting;
     request.dryRun = options.dryRun;
+    if (options.memoryLimit > 0)
+        request.memoryLimit = options.memoryLimit;
     request.collectProblems = false; // each picture is reported as it comes
 
     // A write that meets the file-size limit (ulimit -f) must fail that picture with its reason ("File too

@@ -1,5 +1,6 @@
 #include "imaging/codec.h"
 
+#include "imaging/decodememory.h"
 #include "imaging/metafile.h"
 #include "imaging/modern.h"
 
@@ -8,6 +9,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include <sys/stat.h>
@@ -44,6 +46,40 @@ constexpr qint64 kMaxSourcePixels = 400LL * 1000 * 1000;
 // BMP goes through ImageMagick; a bitmap this large is no photo anyone can mean, and the cap keeps a lying
 // header from making ImageMagick allocate gigabytes.
 constexpr qint64 kMaxBmpBytes = qint64(1) << 30;
+
+std::atomic<qint64> g_decodeMemoryBudget{0};
+
+qint64 budget() {
+    const qint64 set = g_decodeMemoryBudget.load();
+    return set > 0 ? set : DefaultDecodeMemoryLimit();
+}
+
+// Throws when the decoder of the picture would hold more memory at once than one picture may use.
+void checkDecodeMemory(PictureFormat format, const QByteArray& head, QIODevice* file, const PixelLayout& layout) {
+    const DecodeMemory need = EstimateDecodeMemory(format, head, file, layout);
+    const qint64 allowed = budget();
+    if (need.bytes <= allowed)
+        return;
+    throw VError(QStringLiteral("at %1 x %2 pixels its decoder would hold %3 of memory at once (%4), more than "
+                                "the %5 one picture may use")
+                     .arg(layout.width)
+                     .arg(layout.height)
+                     .arg(MemoryText(need.bytes), need.held, MemoryText(allowed))
+                     .toStdString());
+}
+
+int bytesPerSample(VipsBandFormat format) {
+    return int(vips_format_sizeof(format));
+}
+
+void checkDecodeMemory(PictureFormat format, const QString& path, const VImage& image) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return; // the decoder reports it
+    const QByteArray head = file.read(kSniffBytes);
+    checkDecodeMemory(format, head, &file,
+                      PixelLayout{image.width(), image.height(), image.bands(), bytesPerSample(image.format())});
+}
 
 Result<QByteArray> readHead(const QString& path) {
     // Only regular files: reading a FIFO or a device named like a picture would block or never end.
@@ -106,6 +142,10 @@ VImage openWithLoader(PictureFormat format, const QString& path, int shrink, Pic
             throw VError("cannot open the file");
         if (f.size() > kMaxBmpBytes)
             throw VError("the BMP file is too large");
+        const QByteArray head = f.peek(kSniffBytes);
+        if (const auto size = BmpHeaderSize(head))
+            checkDecodeMemory(format, head, &f, PixelLayout{size->width(), size->height(), 4, 1});
+        f.seek(0);
         const QByteArray bytes = f.readAll();
         VipsBlob* blob = vips_blob_copy(bytes.constData(), size_t(bytes.size()));
         try {
@@ -239,6 +279,14 @@ void ImageCodec::Initialise() {
     });
 }
 
+void ImageCodec::SetDecodeMemoryBudget(qint64 bytes) {
+    g_decodeMemoryBudget.store(std::max<qint64>(0, bytes));
+}
+
+qint64 ImageCodec::DecodeMemoryBudget() {
+    return budget();
+}
+
 void ImageCodec::SetThreadsPerPicture(int threads) {
     Initialise();
     static const int defaultThreads = vips_concurrency_get();
@@ -289,6 +337,9 @@ Result<PictureHeader> ImageCodec::ReadHeader(const QString& path) {
         int shrink;
         const VImage image = openWithLoader(format, path, 1, &applied, &shrink);
         checkClaimedSize(format, image);
+        // A WebP is decoded at the scale its output needs, and judged then (Load).
+        if (format != PictureFormat::Webp)
+            checkDecodeMemory(format, path, image);
         PictureHeader header{format, image.width(), image.height()};
         if (orientationOf(format, image) >= 5)
             std::swap(header.width, header.height);
@@ -311,6 +362,7 @@ Result<LoadedPicture> ImageCodec::Load(const QString& path, int shrink) {
         LoadedPicture picture;
         picture.image = openWithLoader(format, path, shrink, &picture.format, &picture.shrink);
         checkClaimedSize(format, picture.image);
+        checkDecodeMemory(format, path, picture.image);
         if (format == PictureFormat::Heif || format == PictureFormat::Avif)
             picture.image = WithNclxProfile(path, picture.image);
         if (format == PictureFormat::Jxl)

@@ -43,6 +43,12 @@ public:
     // several pictures side by side keep each to one.
     static void SetThreadsPerPicture(int threads);
 
+    // The memory one picture's decoder may hold at once (DecodeMemory): a picture whose header says its
+    // decoder would hold more fails before it is decoded. 0 restores the default, a quarter of the physical
+    // memory. A batch sets its share for each of its workers.
+    static void SetDecodeMemoryBudget(qint64 bytes);
+    static qint64 DecodeMemoryBudget();
+
     // Format and upright size, read from the header without decoding the pixels.
     static Result<PictureHeader> ReadHeader(const QString& path);
 

@@ -15,7 +15,9 @@
 
 #include <csignal>
 
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcMetafile, "quolmir.imaging.metafile", QtWarningMsg)
 
@@ -78,9 +80,15 @@ Result<QByteArray> runHelper(PictureFormat format, const QString& path, const QS
     process.setProgram(helperPath());
     process.setArguments(QStringList{QLatin1String(verb), kindArgument(format), path} + extra);
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setChildProcessModifier([] {
-        // Runs in the child between fork and exec: only async-signal-safe calls. No core file either: a
-        // crash on a damaged picture must not leave one in the user's folder.
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        // Runs in the child between fork and exec: only async-signal-safe calls. The helper goes with the
+        // program, whatever ends it (a kill, a crash), rather than drawing on alone to its processor-time
+        // limit; a program already gone by now is not waited for. No core file either: a crash on a damaged
+        // picture must not leave one in the user's folder.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
         const rlimit memory{rlim_t(MetafileRenderer::kMemoryLimitBytes), rlim_t(MetafileRenderer::kMemoryLimitBytes)};
         ::setrlimit(RLIMIT_AS, &memory);
         const rlimit cpu{rlim_t(MetafileRenderer::kCpuLimitSeconds), rlim_t(MetafileRenderer::kCpuLimitSeconds + 1)};

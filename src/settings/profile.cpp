@@ -1,5 +1,6 @@
 #include "settings/profile.h"
 
+#include "imaging/decodememory.h"
 #include "settings/datafiles.h"
 #include "settings/inifile.h"
 
@@ -10,6 +11,7 @@ namespace {
 const QString kResize = QStringLiteral("Resize");
 const QString kCompress = QStringLiteral("Compress");
 const QString kOutput = QStringLiteral("Output");
+const QString kBatch = QStringLiteral("Batch");
 
 const QString kMode = QStringLiteral("Mode");
 const QString kPercent = QStringLiteral("Percent");
@@ -23,6 +25,7 @@ const QString kFileSize = QStringLiteral("FileSize");
 const QString kMaxFileSize = QStringLiteral("MaxFileSize");
 const QString kPath = QStringLiteral("Path");
 const QString kOpenFolderAfterDone = QStringLiteral("OpenFolderAfterDone");
+const QString kMemoryLimit = QStringLiteral("MemoryLimit");
 
 // Mode texts as stored; compared exactly, letter case included.
 const QString kPercentMode = QStringLiteral("Percent");
@@ -95,6 +98,10 @@ CompressSettings ReadCompressSettingsForRun() {
 
 QString ReadOutputFolder() {
     return ReadProfileValue(kOutput, kPath);
+}
+
+qint64 ReadMemoryLimit() {
+    return ParseMemorySize(ReadProfileValue(kBatch, kMemoryLimit)).value_or(0);
 }
 
 ListMaximaTexts ReadListMaximaTexts() {

@@ -43,6 +43,10 @@ CompressSettings ReadCompressSettingsForRun();
 // The folder the run writes to, as the output page stored it.
 QString ReadOutputFolder();
 
+// The memory the pictures of a run may hold while they are decoded, in bytes ([Batch] MemoryLimit, "512M",
+// "2G" or a number of bytes); 0 when it is not set or not a size: the program's own share of the memory.
+qint64 ReadMemoryLimit();
+
 // Largest width and height of the last saved file list, as stored: the resize page's starting texts.
 struct ListMaximaTexts {
     QString width;

@@ -102,6 +102,8 @@ private Q_SLOTS:
         QTest::newRow("--shard 4/3") << QStringList{"--shard", "4/3"};
         QTest::newRow("--shard 2") << QStringList{"--shard", "2"};
         QTest::newRow("--null without --list") << QStringList{"--null"};
+        QTest::newRow("--memory-limit lots") << QStringList{"--memory-limit", "lots"};
+        QTest::newRow("--memory-limit 0") << QStringList{"--memory-limit", "0"};
         QTest::newRow("--list of a missing file") << QStringList{"--list", "/nonexistent/list.txt"};
         QTest::newRow("--list of a folder") << QStringList{"--list", "/"};
         QTest::newRow("--list with --from-profile") << QStringList{"--from-profile", "--list", "-", "<drop-output>",

@@ -2,6 +2,7 @@
 // way, a kill in the middle, Ctrl-C.
 
 #include "imaging/codec.h"
+#include "memorybombs.h"
 #include "scratchfolders.h"
 
 #include <QJsonArray>
@@ -9,10 +10,12 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 
 #include <QMap>
 
 #include <csignal>
+#include <functional>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -86,11 +89,108 @@ QMap<QString, QPair<ino_t, qint64>> outputStamps(const QString& folder) {
     return stamps;
 }
 
+
+// A hostile or unlucky input, made in the test, and what its report line must say.
+struct HostileInput {
+    QString name;
+    std::function<void(const QString&)> make;
+    QString error; // in the picture's error
+};
+
+QList<HostileInput> hostileInputs() {
+    using namespace memorybombs;
+    auto bytes = [](const QByteArray& content) { return [content](const QString& p) { writeBytes(p, content); }; };
+    return {
+        {"bomb.gif", bytes(gifOfHugeFrame()), "65535 x 65535 pixels its decoder would hold"},
+        {"bomb.jpg", bytes(progressiveJpegClaiming(65500, 65500)), "65500 x 65500 pixels its decoder would hold"},
+        {"interlaced.png", [](const QString& p) { savePng16(p, 2000, 2000, true); }, "an interlaced PNG is held whole"},
+        {"strip.tif", bytes(tiffOfOneStrip(3000, 3000)), "a TIFF of one strip is held whole"},
+    };
+}
+
 } // namespace
 
 class TestCliFaults : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { quolmir::ImageCodec::Initialise(); }
+
+    // A metafile helper whose program is killed goes with it, rather than drawing on alone. The helper
+    // caught is stopped first, so that it is alive when the program dies, however fast it would draw.
+    void helperGoesWithTheProgram() {
+        ScratchFolders dirs;
+        QStringList inputs;
+        for (int i = 0; i < 200; ++i)
+            inputs << dirs.copyIn("wmf/ant.wmf", QStringLiteral("w%1.wmf").arg(i));
+        QProcess process;
+        process.start(QStringLiteral(QUOLMIR_BATCH_EXE), QStringList{"--jobs", "1", "--output", dirs.out} + inputs);
+        QVERIFY(process.waitForStarted());
+        const QByteArray parent = QByteArray::number(process.processId());
+        pid_t helper = 0;
+        while (helper == 0 && process.state() == QProcess::Running) {
+            for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+                const QByteArray stat = ScratchFolders::readAll("/proc/" + entry + "/stat");
+                // pid (name) state ppid ...
+                const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+                if (fields.size() > 1 && fields[1] == parent && stat.contains("(quolmir-metafil")) {
+                    helper = pid_t(entry.toInt());
+                    ::kill(helper, SIGSTOP);
+                    break;
+                }
+            }
+        }
+        QVERIFY2(helper != 0, "no helper was caught before the batch ended");
+        process.kill();
+        process.waitForFinished();
+        auto gone = [helper] {
+            const QByteArray stat = ScratchFolders::readAll(QStringLiteral("/proc/%1/stat").arg(helper));
+            return stat.isEmpty() || stat.mid(stat.lastIndexOf(')') + 2).startsWith('Z');
+        };
+        for (int i = 0; i < 600 && !gone(); ++i)
+            QThread::msleep(100);
+        const bool helperGone = gone();
+        if (!helperGone)
+            ::kill(helper, SIGKILL);
+        QVERIFY(helperGone);
+    }
+
+    // Hostile inputs in the middle of twenty good pictures: each fails alone with its reason, and the
+    // twenty are written. The memory limit is small, so each bomb is refused before it is decoded.
+    void hostileInputsAmidGoodPictures() {
+        ScratchFolders dirs;
+        QStringList inputs;
+        const QList<HostileInput> hostile = hostileInputs();
+        for (int i = 0; i < 20; ++i) {
+            const QString good = dirs.in + QStringLiteral("/good%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+            testpictures::ramp(120 + i, 90).jpegsave(testpictures::fileName(good).constData());
+            inputs << good;
+            if (i % 4 == 1 && i / 4 < hostile.size()) {
+                const HostileInput& input = hostile[i / 4];
+                inputs << dirs.in + u'/' + input.name;
+                input.make(inputs.last());
+            }
+        }
+        QProcess process;
+        process.start(QStringLiteral(QUOLMIR_BATCH_EXE), QStringList{"--jobs", "2", "--memory-limit", "16M", "--size",
+                                                                     "80x60", "--json", "--output", dirs.out} +
+                                                             inputs);
+        QVERIFY(process.waitForFinished(300000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QMap<QString, QJsonObject> reports;
+        const QJsonObject json = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+        for (const QJsonValue& p : json.value("pictures").toArray())
+            reports.insert(QFileInfo(p.toObject().value("source").toString()).fileName(), p.toObject());
+        for (const HostileInput& input : hostile) {
+            const QJsonObject report = reports.value(input.name);
+            QVERIFY2(report.value("status") == "failed" && report.value("error").toString().contains(input.error),
+                     qPrintable(input.name + ": " + QJsonDocument(report).toJson()));
+        }
+        QCOMPARE(json.value("totals").toObject().value("written").toInt(), 20);
+        QCOMPARE(json.value("totals").toObject().value("failed").toInt(), int(hostile.size()));
+        verifyOutputsWhole(dirs.out);
+    }
+
     // A disk that fills up, or the file-size limit (ulimit -f): the picture that does not fit fails with the
     // system's reason, the batch is not killed by SIGXFSZ, the one written before stays whole, and the
     // earlier output of the failing picture is not destroyed.

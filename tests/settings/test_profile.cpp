@@ -171,6 +171,22 @@ class TestProfile : public QObject {
         QCOMPARE(ReadCompressPageSettings().level, QStringLiteral("x"));
     }
 
+    // The memory limit of a run: a size as typed, or 0 (the program's own share) for anything else.
+    void memoryLimit_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<qint64>("bytes");
+        QTest::newRow("not set") << QByteArray() << qint64(0);
+        QTest::newRow("megabytes") << QByteArray("512M") << qint64(512) * 1024 * 1024;
+        QTest::newRow("bytes") << QByteArray("300000000") << qint64(300000000);
+        QTest::newRow("junk") << QByteArray("lots") << qint64(0);
+    }
+    void memoryLimit() {
+        QFETCH(QByteArray, stored);
+        QFETCH(qint64, bytes);
+        writeProfile(stored.isNull() ? QByteArray("[Batch]\r\n") : "[Batch]\r\nMemoryLimit=" + stored + "\r\n");
+        QCOMPARE(ReadMemoryLimit(), bytes);
+    }
+
     void outputFolderKeepsEveryCharacter_data() {
         QTest::addColumn<QString>("folder");
         QTest::newRow("several scripts") << QString::fromUtf8("/home/zoë/Фото/写真/صور/😀");
