@@ -2,6 +2,7 @@
 
 #include "batch/outputpath.h"
 #include "imaging/codec.h"
+#include "imaging/colourtransforms.h"
 #include "imaging/decodememory.h"
 #include "settings/fileliststore.h"
 #include "settings/profile.h"
@@ -87,6 +88,8 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
         items = planWork(sizes);
     }
     const int jobs = workerCount(request.jobs, qsizetype(items.size()));
+    // Pictures of one batch mostly carry the same few colour profiles: each transform is built once.
+    const ColourTransforms::Batch colourTransforms;
     // Side by side, each picture keeps to one thread of its own; alone, it may use the machine.
     ImageCodec::SetThreadsPerPicture(jobs > 1 ? 1 : 0);
     const qint64 memoryLimit = request.memoryLimit > 0 ? request.memoryLimit : DefaultDecodeMemoryLimit();

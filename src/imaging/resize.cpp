@@ -1,5 +1,6 @@
 #include "imaging/resize.h"
 
+#include "imaging/colourtransforms.h"
 #include "imaging/deadline.h"
 #include "imaging/metafile.h"
 #include "imaging/scale.h"
@@ -153,8 +154,12 @@ Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& 
                                               ->set("vscale", double(storedHeight) / image.height())
                                               ->set("kernel", VIPS_KERNEL_LANCZOS3));
         }
-        if (!early)
-            image = ToSrgb8(image);
+        if (!early) {
+            if (auto converted = ToSrgb8WithBatchTransform(image, computeInMemory))
+                image = *converted;
+            else
+                image = ToSrgb8(image);
+        }
 
         image = turnUpright(image, loaded->orientation);
         image = CropToCanvas(image, canvasWidth, canvasHeight);

@@ -48,13 +48,12 @@ void freeBuffer(VipsImage*, uint8_t* buffer) {
     delete[] buffer;
 }
 
-// An image over a buffer of our own, carrying the metadata of `like`. The buffer is left uninitialised (the
-// scaler writes every byte) and freed with the image.
-VImage newImageLike(VipsImage* like, int width, int height, uint8_t** pixels) {
-    const size_t size = size_t(width) * size_t(height) * size_t(like->Bands);
+} // namespace
+
+VImage NewMemoryImageLike(VipsImage* like, int width, int height, int bands, uint8_t** pixels) {
+    const size_t size = size_t(width) * size_t(height) * size_t(bands);
     auto* buffer = new uint8_t[size];
-    VipsImage* image =
-        vips_image_new_from_memory(buffer, size, width, height, like->Bands, VIPS_FORMAT_UCHAR);
+    VipsImage* image = vips_image_new_from_memory(buffer, size, width, height, bands, VIPS_FORMAT_UCHAR);
     if (!image) {
         delete[] buffer;
         throw vips::VError();
@@ -67,11 +66,11 @@ VImage newImageLike(VipsImage* like, int width, int height, uint8_t** pixels) {
     }
     image->Xsize = width;
     image->Ysize = height;
+    image->Bands = bands;
+    image->BandFmt = VIPS_FORMAT_UCHAR;
     *pixels = buffer;
     return VImage(image);
 }
-
-} // namespace
 
 bool CanScaleLanczos(const VImage& image) {
     return image.format() == VIPS_FORMAT_UCHAR && (image.bands() == 1 || image.bands() == 3);
@@ -100,7 +99,7 @@ std::optional<VImage> ScaleLanczos(const VImage& image, int width, int height,
         return std::nullopt;
 
     uint8_t* pixels = nullptr;
-    VImage result = newImageLike(image.get_image(), width, height, &pixels);
+    VImage result = NewMemoryImageLike(image.get_image(), width, height, bands, &pixels);
     const size_t outPlane = size_t(width) * size_t(height);
     // Grey is written straight into the result; RGB goes through planes and is interleaved at the end.
     std::unique_ptr<uint8_t[]> planes;

@@ -23,6 +23,11 @@ namespace quolmir {
 std::optional<vips::VImage> ScaleLanczos(const vips::VImage& image, int width, int height,
                                          std::chrono::steady_clock::time_point deadline);
 
+// An 8-bit image of width x height x bands over a buffer of its own, left uninitialised for the caller to fill
+// through *pixels (rows packed) and freed with the image; it carries the header and metadata of `like`.
+// Throws vips::VError when libvips cannot make it.
+vips::VImage NewMemoryImageLike(VipsImage* like, int width, int height, int bands, uint8_t** pixels);
+
 // Whether ScaleLanczos takes pictures of this sample format and band count.
 bool CanScaleLanczos(const vips::VImage& image);
 
