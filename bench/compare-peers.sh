@@ -6,12 +6,20 @@
 #   env:   RUNS=3              timed runs of each command; the table gives the median wall time
 #          QUOLMIR_BATCH=PATH  the quolmir-batch to time (default: build/src/cli/quolmir-batch)
 #          JOBS="1 2"          the --jobs values to time
+#          CODEC_FLOOR=PATH    the codec floor tool (default: build/bench/codecfloor/codec_floor)
+#          ONLY="J1 J4"        time only these jobs (default: all)
 #
 # Jobs, each over the whole photos/ folder into an empty folder:
 #   J1 fit inside 1600x1200 at quality 85      (vipsthumbnail, one call and two calls at once)
 #   J2 fit inside 1920x1920, under 300 KB      (ImageMagick's jpeg:extent, the only peer with a size target)
 #   J3 50 % of each side at quality 90          (vips resize, one call per file, two at once)
-#   J4 J1 on HEIC copies of the photos          (vipsthumbnail, two calls at once); the HEIC copies are made
+#   J4 1,000 small pictures with ICC profiles and EXIF, fitted inside 480x480 at quality 80
+#                                               (vipsthumbnail converting to sRGB and dropping the metadata as
+#                                               Quolmir does, two calls at once; and the codec floor: libjpeg-turbo
+#                                               alone decoding at a reduced DCT scale and encoding, two threads).
+#                                               The pictures are made once, into CORPUS/small, by
+#                                               bench/make-small-pictures.sh
+#   J5 J1 on HEIC copies of the photos          (vipsthumbnail, two calls at once); the HEIC copies are made
 #                                               once, into CORPUS/heic, by libvips's HEIF saver (x265, Q 50)
 # The runs take turns, so a slow spell of the machine hits every command alike. Quality: the mean PSNR of
 # the J1 outputs against the original decoded whole and scaled by libvips's Lanczos to the output's size.
@@ -23,7 +31,9 @@ PHOTOS=$(cd "$CORPUS/photos" && pwd)
 RUNS=${RUNS:-3}
 JOBS=${JOBS:-"1 2"}
 QB=${QUOLMIR_BATCH:-$root/build/src/cli/quolmir-batch}
+FLOOR=${CODEC_FLOOR:-$root/build/bench/codecfloor/codec_floor}
 [ -x "$QB" ] || { echo "build quolmir-batch first (scripts/build.sh)" >&2; exit 1; }
+[ -x "$FLOOR" ] || { echo "build the codec floor first (cmake --build build --target codec_floor)" >&2; exit 1; }
 for tool in vipsthumbnail vips vipsheader mogrify /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "missing $tool: apt-get install libvips-tools imagemagick time" >&2; exit 1; }
 done
@@ -36,6 +46,9 @@ for f in "$PHOTOS"/*.jpg; do
   [ -s "$h" ] || { vips copy "$f" "$h.tmp.heic[Q=50,strip]" && mv "$h.tmp.heic" "$h"; }
 done
 HEICDIR=$(cd "$HEICDIR" && pwd)
+# The small pictures of J4, made once and kept with the corpus.
+"$root/bench/make-small-pictures.sh" "$CORPUS" >/dev/null
+SMALLDIR=$(cd "$CORPUS/small" && pwd)
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/quolmir-compare.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
@@ -51,6 +64,10 @@ for i in "${!files[@]}"; do
   if (( i % 2 )); then heic_b+=("$h"); else heic_a+=("$h"); fi
 done
 export HEICDIR HEIC_A="${heic_a[*]}" HEIC_B="${heic_b[*]}"
+small=("$SMALLDIR"/*.jpg)
+small_a=(); small_b=()
+for i in "${!small[@]}"; do if (( i % 2 )); then small_b+=("${small[i]}"); else small_a+=("${small[i]}"); fi; done
+export SMALLDIR FLOOR SMALL_A="${small_a[*]}" SMALL_B="${small_b[*]}"
 
 # name|job|command (run in $PHOTOS with the output folder in $D)
 COMMANDS=()
@@ -58,15 +75,27 @@ for j in $JOBS; do
   COMMANDS+=("quolmir-j1-$j|J1|\"\$QB\" --jobs $j --size 1600x1200 --level 85 --output \"\$D\" . >/dev/null")
   COMMANDS+=("quolmir-j2-$j|J2|\"\$QB\" --jobs $j --size 1920x1920 --max-kb 300 --output \"\$D\" . >/dev/null")
   COMMANDS+=("quolmir-j3-$j|J3|\"\$QB\" --jobs $j --percent 50 --level 90 --output \"\$D\" . >/dev/null")
-  COMMANDS+=("quolmir-j4-$j|J4|\"\$QB\" --jobs $j --size 1600x1200 --level 85 --output \"\$D\" \"\$HEICDIR\" >/dev/null")
+  COMMANDS+=("quolmir-j4-$j|J4|\"\$QB\" --jobs $j --size 480x480 --level 80 --output \"\$D\" \"\$SMALLDIR\" >/dev/null")
+  COMMANDS+=("quolmir-j5-$j|J5|\"\$QB\" --jobs $j --size 1600x1200 --level 85 --output \"\$D\" \"\$HEICDIR\" >/dev/null")
 done
 COMMANDS+=(
   "vipsthumbnail-1|J1|vipsthumbnail -s '1600x1200>' -o \"\$D/%s.jpg[Q=85]\" *.jpg"
   "vipsthumbnail-2|J1|\$PEAK_A vipsthumbnail -s '1600x1200>' -o \"\$D/%s.jpg[Q=85]\" \$HALF_A & \$PEAK_B vipsthumbnail -s '1600x1200>' -o \"\$D/%s.jpg[Q=85]\" \$HALF_B; wait"
   "imagemagick-extent|J2|mogrify -path \"\$D\" -define jpeg:size=1920x1920 -resize '1920x1920>' -define jpeg:extent=300KB *.jpg"
-  "vipsthumbnail-heic-2|J4|\$PEAK_A vipsthumbnail -s '1600x1200>' -o \"\$D/%s.jpg[Q=85]\" \$HEIC_A & \$PEAK_B vipsthumbnail -s '1600x1200>' -o \"\$D/%s.jpg[Q=85]\" \$HEIC_B; wait"
+  "vipsthumbnail-small-2|J4|\$PEAK_A vipsthumbnail -s '480x480>' -e srgb -o \"\$D/%s.jpg[Q=80,strip]\" \$SMALL_A & \$PEAK_B vipsthumbnail -s '480x480>' -e srgb -o \"\$D/%s.jpg[Q=80,strip]\" \$SMALL_B; wait"
+  "codec-floor-2|J4|\"\$FLOOR\" 2 480 480 80 \"\$SMALLDIR\"/*.jpg"
+  "vipsthumbnail-heic-2|J5|\$PEAK_A vipsthumbnail -s '1600x1200>' -o \"\$D/%s.jpg[Q=85]\" \$HEIC_A & \$PEAK_B vipsthumbnail -s '1600x1200>' -o \"\$D/%s.jpg[Q=85]\" \$HEIC_B; wait"
   "vips-resize-2|J3|half() { for f in \$1; do \$2 vips resize \"\$f\" \"\$D/\${f%.jpg}.jpg[Q=90]\" 0.5; done; }; half \"\$HALF_A\" \"\$PEAK_A\" & half \"\$HALF_B\" \"\$PEAK_B\"; wait"
 )
+
+if [ -n "${ONLY:-}" ]; then
+  kept=()
+  for entry in "${COMMANDS[@]}"; do
+    IFS='|' read -r name job cmd <<<"$entry"
+    [[ " $ONLY " == *" $job "* ]] && kept+=("$entry")
+  done
+  COMMANDS=("${kept[@]}")
+fi
 
 run_one() { # name command -> appends "name seconds peak-KB together-KB" to $WORK/times
   local name=$1 cmd=$2 D together
@@ -122,7 +151,7 @@ psnr_mean() { # folder of outputs -> mean PSNR against a Lanczos reference from 
 }
 
 printf '\n%-22s %-4s %9s %9s %11s %14s\n' command job "wall s" "peak MB" "all procs" "x best peer"
-best() { case $1 in J1) echo "${WALL[vipsthumbnail-2]}";; J2) echo "${WALL[imagemagick-extent]}";; J3) echo "${WALL[vips-resize-2]}";; J4) echo "${WALL[vipsthumbnail-heic-2]}";; esac; }
+best() { case $1 in J1) echo "${WALL[vipsthumbnail-2]}";; J2) echo "${WALL[imagemagick-extent]}";; J3) echo "${WALL[vips-resize-2]}";; J4) echo "${WALL[vipsthumbnail-small-2]}";; J5) echo "${WALL[vipsthumbnail-heic-2]}";; esac; }
 for entry in "${COMMANDS[@]}"; do
   IFS='|' read -r name job cmd <<<"$entry"
   printf '%-22s %-4s %9.2f %9.0f %11.0f %14s\n' "$name" "$job" "${WALL[$name]}" "$(( ${RSS[$name]} / 1024 ))" \
@@ -131,9 +160,14 @@ for entry in "${COMMANDS[@]}"; do
 done
 echo "(peak MB: the largest process; all procs: for a peer run as two processes at once, the two halves' peaks"
 echo " added; x best peer: the peer's wall time divided by this command's; above 1 is faster than the peer)"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 for j in $JOBS; do
-  [ -n "${WALL[quolmir-j4-$j]:-}" ] && printf 'HEIC against JPEG, --jobs %s: x best peer %s on HEIC (J4), %s on JPEG (J1)\n' "$j" \
-    "$(awk -v a="${WALL[quolmir-j4-$j]}" -v b="$(best J4)" 'BEGIN { printf "%.2f", b / a }')" \
+  [ -n "${WALL[quolmir-j4-$j]:-}" ] && printf 'Small pictures (J4), --jobs %s: x vipsthumbnail two at once %s; time / codec floor %s\n' "$j" \
+    "$(ratio "$(best J4)" "${WALL[quolmir-j4-$j]}")" "$(ratio "${WALL[quolmir-j4-$j]}" "${WALL[codec-floor-2]}")"
+  [ -n "${WALL[quolmir-j2-$j]:-}" ] && [ -n "${WALL[quolmir-j1-$j]:-}" ] && printf 'Size mode (J2), --jobs %s: x ImageMagick %s; time / J1 time %s\n' "$j" \
+    "$(ratio "$(best J2)" "${WALL[quolmir-j2-$j]}")" "$(ratio "${WALL[quolmir-j2-$j]}" "${WALL[quolmir-j1-$j]}")"
+  [ -n "${WALL[quolmir-j5-$j]:-}" ] && printf 'HEIC against JPEG, --jobs %s: x best peer %s on HEIC (J5), %s on JPEG (J1)\n' "$j" \
+    "$(awk -v a="${WALL[quolmir-j5-$j]}" -v b="$(best J5)" 'BEGIN { printf "%.2f", b / a }')" \
     "$(awk -v a="${WALL[quolmir-j1-$j]}" -v b="$(best J1)" 'BEGIN { printf "%.2f", b / a }')"
 done
 if [ -d "$WORK/j1-quolmir" ] && [ -d "$WORK/j1-vips" ]; then
