@@ -13,6 +13,8 @@ PACKAGES=(
   xvfb xauth
   # The installed program's PNG icons are drawn at build time; the tests check the desktop entry and metainfo.
   librsvg2-bin desktop-file-utils appstream
+  # The Debian package: built by cpack, checked by lintian; the window-system plugins it depends on.
+  lintian qt6-qpa-plugins
   # The recipes for many machines: GNU parallel runs one, and the Kubernetes manifest is read as YAML.
   parallel python3-yaml
 )

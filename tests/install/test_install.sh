@@ -16,7 +16,7 @@ for f in bin/quolmir bin/quolmir-batch libexec/quolmir/quolmir-metafile \
          share/icons/hicolor/scalable/apps/org.quolmir.Quolmir.svg \
          share/icons/hicolor/48x48/apps/org.quolmir.Quolmir.png \
          share/icons/hicolor/256x256/apps/org.quolmir.Quolmir.png \
-         share/man/man1/quolmir.1 share/man/man1/quolmir-batch.1 share/quolmir/help/home.html; do
+         share/man/man1/quolmir.1.gz share/man/man1/quolmir-batch.1.gz share/doc/quolmir/copyright share/quolmir/help/home.html; do
   [ -s "$root/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 desktop-file-validate "$root/share/applications/org.quolmir.Quolmir.desktop"
