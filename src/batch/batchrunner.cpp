@@ -65,6 +65,7 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
     auto included = [&request](int i) { return request.include.isEmpty() || request.include[i]; };
     const int total = int(request.include.isEmpty() ? count : request.include.count(true));
     summary.total = total;
+    summary.level = request.compress.mode == CompressMode::ByLevel ? request.compress.level : -1;
 
     const BatchOutputs outputs(request.outputFolder, request.sources);
     // Every picture goes to the one folder: when it cannot be made, no picture can be written, and trying
@@ -99,7 +100,7 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
     } restoreBudget;
 
     auto jobOf = [&](int i) {
-        return PictureJob{request.sources[i], outputs.At(i), request.resize, request.compress};
+        return PictureJob{request.sources[i], outputs.At(i), request.resize, request.compress, request.options};
     };
 
     std::mutex mutex;
@@ -163,6 +164,8 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
             ++summary.written;
             summary.sourceBytes += outcome.sourceBytes;
             summary.outputBytes += outcome.bytes;
+            summary.larger += outcome.larger ? 1 : 0;
+            summary.keptOriginal += outcome.keptOriginal ? 1 : 0;
             if (!request.collectProblems)
                 break;
             QStringList notes;
@@ -244,6 +247,7 @@ BatchRequest WizardBatchRequest() {
     request.compress = ReadCompressSettingsForRun();
     request.outputFolder = ReadOutputFolder();
     request.memoryLimit = ReadMemoryLimit();
+    request.options = ReadOutputOptions();
     return request;
 }
 

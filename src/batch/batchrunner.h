@@ -16,6 +16,7 @@ struct BatchRequest {
     QStringList sources;
     ResizeSettings resize;
     CompressSettings compress;
+    OutputOptions options = {};
     QString outputFolder;
     int jobs = 0; // pictures worked on side by side; 0: one per processor core
     bool skipExisting = false; // a picture whose output is up to date (IsOutputUpToDate) is not worked on
@@ -51,6 +52,9 @@ struct BatchSummary {
     QString stopped; // why the batch stopped before its first picture, when it did (the output folder)
     qint64 sourceBytes = 0; // of the pictures written
     qint64 outputBytes = 0;
+    int larger = 0;       // pictures written bigger than their sources
+    int keptOriginal = 0; // pictures whose source was copied as it was (never bigger)
+    int level = -1;       // the quality asked for, in the level mode; -1 in the size mode
     qint64 elapsedMs = 0;
     QList<BatchProblem> problems; // in list order
     // The program's own messages the batch raised ("Please choose an output folder.", "Can't create folder
@@ -87,7 +91,7 @@ public:
 BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, const std::atomic<bool>* cancel);
 
 // The batch that the wizard's Start runs: the saved file list and the profile's resize, compress and output
-// settings, read as the run reads them.
+// settings and output options, read as the run reads them.
 BatchRequest WizardBatchRequest();
 
 } // namespace quolmir

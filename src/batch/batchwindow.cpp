@@ -80,6 +80,14 @@ CBatchSummaryDlg::CBatchSummaryDlg(const BatchSummary& summary, QWidget* parent)
     auto* sizes = new QLabel(SummarySizesLine(summary), this);
     sizes->setObjectName(QStringLiteral("summarySizes"));
     layout->addWidget(sizes);
+    // Said with or without the never-bigger option: a shrinker's user needs to know when it did not shrink.
+    const QString larger = SummaryLargerLine(summary);
+    if (!larger.isEmpty()) {
+        auto* largerLabel = new QLabel(larger, this);
+        largerLabel->setObjectName(QStringLiteral("summaryLarger"));
+        largerLabel->setWordWrap(true);
+        layout->addWidget(largerLabel);
+    }
 
     if (!summary.problems.isEmpty()) {
         auto* details = new QTreeWidget(this);

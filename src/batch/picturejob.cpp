@@ -3,6 +3,7 @@
 #include "batch/outputpath.h"
 #include "imaging/resize.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -53,6 +54,13 @@ QString writeAtomically(const QString& path, const QByteArray& bytes) {
     return {};
 }
 
+// A source whose own bytes can stand for the output: a JPEG already upright and of the output's size, so a
+// viewer shows the same picture from it.
+bool CanKeepOriginal(const ResizedPicture& picture) {
+    return picture.sourceFormat == PictureFormat::Jpeg && picture.sourceOrientation <= 1 &&
+           picture.width == picture.sourceWidth && picture.height == picture.sourceHeight;
+}
+
 // The outcome of a picture that cannot have an output at all, before anything is read.
 std::optional<PictureOutcome> refused(const PictureJob& job, const PictureOutcome& outcome) {
     if (job.output.isEmpty())
@@ -101,11 +109,35 @@ PictureOutcome ProcessPicture(const PictureJob& job) {
     const auto resized = ResizePicture(job.source, job.resize);
     if (!resized)
         return failed(outcome, PictureStatus::Failed, resized.error());
+    const bool mayKeepOriginal = job.options.neverBigger && CanKeepOriginal(resized.value());
+    auto keepOriginal = [&job, &resized](PictureOutcome kept) {
+        QFile source(job.source);
+        if (!source.open(QIODevice::ReadOnly))
+            return failed(kept, PictureStatus::Failed,
+                          QStringLiteral("cannot read %1: %2").arg(job.source, source.errorString()));
+        const QByteArray bytes = source.readAll();
+        const QString error = writeAtomically(job.output, bytes);
+        if (!error.isEmpty())
+            return failed(kept, PictureStatus::Failed, error);
+        kept.status = PictureStatus::Ok;
+        kept.keptOriginal = true;
+        kept.width = resized->width;
+        kept.height = resized->height;
+        kept.bytes = bytes.size();
+        kept.sourceBytes = bytes.size();
+        return kept;
+    };
+    if (mayKeepOriginal && job.compress.mode == CompressMode::BySize &&
+        IsUnderTarget(outcome.sourceBytes, job.compress.fileSizeKb))
+        return keepOriginal(outcome);
+
     const vips::VImage pixels = resized->pixels;
     const auto compressed = CompressPicture([&pixels](int level) { return ImageCodec::EncodeJpeg(pixels, level); },
                                             job.compress);
     if (!compressed)
         return failed(outcome, PictureStatus::Failed, compressed.error());
+    if (mayKeepOriginal && compressed->bytes.size() > outcome.sourceBytes)
+        return keepOriginal(outcome);
 
     const QString writeError = writeAtomically(job.output, compressed->bytes);
     if (!writeError.isEmpty())
@@ -116,8 +148,13 @@ PictureOutcome ProcessPicture(const PictureJob& job) {
     outcome.height = resized->height;
     outcome.bytes = compressed->bytes.size();
     outcome.level = compressed->level;
+    outcome.larger = outcome.bytes > outcome.sourceBytes;
+    QStringList warnings;
     if (!compressed->fitsTarget)
-        outcome.warning = QStringLiteral("could not get under %1 KB").arg(job.compress.fileSizeKb);
+        warnings << QStringLiteral("could not get under %1 KB").arg(job.compress.fileSizeKb);
+    if (outcome.larger && job.options.neverBigger)
+        warnings << QStringLiteral("larger than the original");
+    outcome.warning = warnings.join(QStringLiteral("; "));
     return outcome;
 }
 

@@ -2,6 +2,7 @@
 
 #include "imaging/compress.h"
 #include "imaging/geometry.h"
+#include "settings/profile.h"
 
 #include <QString>
 
@@ -14,6 +15,7 @@ struct PictureJob {
     QString output;
     ResizeSettings resize;
     CompressSettings compress;
+    OutputOptions options = {};
 };
 
 // UpToDate: not worked on, because its output already exists and is not older than the source.
@@ -29,6 +31,8 @@ struct PictureOutcome {
     qint64 bytes = 0;  // of the written picture
     int level = -1;    // the quality it was written at
     qint64 sourceBytes = 0;
+    bool keptOriginal = false; // the source's own bytes were copied: re-encoding would have made them bigger
+    bool larger = false;       // the written picture has more bytes than its source
 };
 
 QString PictureStatusName(PictureStatus status);
@@ -36,7 +40,10 @@ QString PictureStatusName(PictureStatus status);
 inline const QString kCantCreateFolderMessage = QStringLiteral("Can't create folder when resize");
 inline const QString kUnknownMatchModeMessage = QStringLiteral("Error Match Mode when calc size");
 
-// Decodes, scales, compresses and writes one picture. The output appears atomically (a temporary file in
+// Decodes, scales, compresses and writes one picture. With neverBigger, a JPEG source that is upright and
+// already of the output's pixel size is copied byte for byte instead (keptOriginal) when the encoding would
+// be bigger than it, or in size mode when it is already under the target; any other output bigger than its
+// source is written with the warning "larger than the original". The output appears atomically (a temporary file in
 // the output folder, renamed over the final name), so an interruption never leaves a truncated JPEG and an
 // earlier output stays whole until the new one replaces it. A picture whose output would be its own source
 // is skipped. Thread-safe and silent: a folder that cannot be made or an unknown match mode fails the picture

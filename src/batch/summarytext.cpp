@@ -52,4 +52,21 @@ QString SummarySizesLine(const BatchSummary& summary) {
         .arg(ByteCountText(summary.sourceBytes), ByteCountText(summary.outputBytes), ratio, seconds);
 }
 
+QString SummaryLargerLine(const BatchSummary& summary) {
+    QStringList parts;
+    if (summary.larger > 0)
+        parts << QStringLiteral("%1 came out larger than %2.")
+                     .arg(Count(summary.larger, "picture", "pictures"),
+                          QLatin1String(summary.larger == 1 ? "its original" : "their originals"));
+    if (summary.keptOriginal > 0)
+        parts << QStringLiteral("%1 kept as %2, as a new JPEG would have been bigger.")
+                     .arg(Count(summary.keptOriginal, "original was", "originals were"),
+                          QLatin1String(summary.keptOriginal == 1 ? "it was" : "they were"));
+    if (summary.written > 0 && summary.outputBytes > summary.sourceBytes && summary.level > 80)
+        parts << (summary.level == 100 ? QStringLiteral("Level 100 keeps every detail; a level")
+                                       : QStringLiteral("A level")) +
+                     QStringLiteral(" near 80 usually halves the size with no visible change.");
+    return parts.join(u' ');
+}
+
 } // namespace quolmir

@@ -16,6 +16,11 @@ QString SummaryHeadline(const BatchSummary& summary);
 // "45.2 MB in, 3.1 MB out (7 %), 6.3 s." — sizes of the pictures written, in the units a user reads.
 QString SummarySizesLine(const BatchSummary& summary);
 
+// "2 pictures came out larger than their originals." when any did, and "1 was kept as it was, as a new JPEG
+// would have been bigger." for sources copied whole; empty when neither. When the whole batch grew in the
+// level mode at a level above 80, a hint follows: a lower level is what makes photos smaller.
+QString SummaryLargerLine(const BatchSummary& summary);
+
 // A byte count as "812 bytes", "14.2 KB", "3.1 MB", "1.20 GB" (1024-based, as file managers show them).
 QString ByteCountText(qint64 bytes);
 

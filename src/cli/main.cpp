@@ -4,6 +4,7 @@
 #include "batch/outputpath.h"
 #include "batch/picturejob.h"
 #include "batch/sourcelist.h"
+#include "batch/summarytext.h"
 #include "core/allocator.h"
 #include "core/messages.h"
 #include "imaging/decodememory.h"
@@ -35,7 +36,7 @@ const char* const kUsage =
     "usage: quolmir-batch [--percent P | --size WxH [--match best|exact|width|height]]\n"
     "                     [--level L | --max-kb N] --output DIR [--json | --json-lines] [--jobs N]\n"
     "                     [--list FILE|- [--null]] [--shard K/N] [--skip-existing] [--dry-run]\n"
-    "                     [--memory-limit SIZE] FILE|FOLDER...\n"
+    "                     [--memory-limit SIZE] [--never-bigger] FILE|FOLDER...\n"
     "       quolmir-batch --from-profile [--json | --json-lines] [--jobs N] [--shard K/N] [--skip-existing]\n"
     "                     [--dry-run] [--memory-limit SIZE]\n";
 
@@ -79,6 +80,7 @@ struct Options {
     bool skipExisting = false;
     bool dryRun = false;
     qint64 memoryLimit = 0; // 0: the profile's for --from-profile, else the program's own share
+    OutputOptions output;
 };
 
 Options parseOptions(const QStringList& arguments) {
@@ -121,6 +123,10 @@ Options parseOptions(const QStringList& arguments) {
          QStringLiteral("SIZE")},
         {QStringLiteral("dry-run"),
          QStringLiteral("Print what would be written (source, output, size after resizing); write nothing.")},
+        {QStringLiteral("never-bigger"),
+         QStringLiteral("Copy a JPEG that is upright and already of the output's size when a new JPEG would be "
+                        "bigger (or, with --max-kb, when it is already under N); report other outputs bigger "
+                        "than their sources.")},
     });
     parser.addPositionalArgument(QStringLiteral("inputs"), QStringLiteral("Picture files and folders."),
                                  QStringLiteral("FILE|FOLDER..."));
@@ -138,6 +144,7 @@ Options parseOptions(const QStringList& arguments) {
         badArguments(QStringLiteral("--json and --json-lines exclude each other"));
     options.skipExisting = parser.isSet(QStringLiteral("skip-existing"));
     options.dryRun = parser.isSet(QStringLiteral("dry-run"));
+    options.output.neverBigger = parser.isSet(QStringLiteral("never-bigger"));
     if (parser.isSet(QStringLiteral("jobs")))
         options.jobs = intOption(parser, QStringLiteral("jobs"), 1, 256);
     if (parser.isSet(QStringLiteral("memory-limit"))) {
@@ -159,7 +166,7 @@ Options parseOptions(const QStringList& arguments) {
     if (parser.isSet(QStringLiteral("list")) && options.list.isEmpty())
         badArguments(QStringLiteral("--list needs a file, or - for standard input"));
     if (parser.isSet(QStringLiteral("from-profile"))) {
-        for (const char* other : {"percent", "size", "match", "level", "max-kb", "output"})
+        for (const char* other : {"percent", "size", "match", "level", "max-kb", "output", "never-bigger"})
             if (parser.isSet(QLatin1String(other)))
                 badArguments(QStringLiteral("--from-profile takes its settings from the profile, not --%1")
                                  .arg(QLatin1String(other)));
@@ -265,17 +272,23 @@ private:
 // In a dry run, a picture that would be written is "planned": it has its size, but no bytes or level yet.
 QJsonObject toJson(const PictureJob& job, const PictureOutcome& outcome, bool dryRun) {
     const bool planned = dryRun && outcome.status == PictureStatus::Ok;
+    const QString status = planned                ? QStringLiteral("planned")
+                           : outcome.keptOriginal ? QStringLiteral("kept original")
+                                                  : PictureStatusName(outcome.status);
     QJsonObject o{
         {QStringLiteral("source"), job.source},
         {QStringLiteral("output"), job.output},
-        {QStringLiteral("status"), planned ? QStringLiteral("planned") : PictureStatusName(outcome.status)},
+        {QStringLiteral("status"), status},
         {QStringLiteral("error"), outcome.error.isEmpty() ? QJsonValue() : QJsonValue(outcome.error)},
         {QStringLiteral("width"), outcome.width},
         {QStringLiteral("height"), outcome.height},
         {QStringLiteral("bytes"), planned ? QJsonValue() : QJsonValue(outcome.bytes)},
         {QStringLiteral("level"),
-         outcome.status == PictureStatus::Ok && !planned ? QJsonValue(outcome.level) : QJsonValue()},
+         outcome.status == PictureStatus::Ok && !planned && !outcome.keptOriginal ? QJsonValue(outcome.level)
+                                                                                  : QJsonValue()},
     };
+    if (outcome.larger)
+        o.insert(QStringLiteral("larger"), true);
     if (!outcome.warning.isEmpty())
         o.insert(QStringLiteral("warning"), outcome.warning);
     return o;
@@ -320,6 +333,12 @@ QString describe(PictureJob job, PictureOutcome outcome, bool dryRun) {
         return QStringLiteral("%1: %2: %3").arg(job.source, PictureStatusName(outcome.status), outcome.error);
     if (dryRun)
         return QStringLiteral("%1 -> %2 (%3x%4)").arg(job.source, job.output).arg(outcome.width).arg(outcome.height);
+    if (outcome.keptOriginal)
+        return QStringLiteral("%1 -> %2 (%3x%4, %5 bytes, kept original)")
+            .arg(job.source, job.output)
+            .arg(outcome.width)
+            .arg(outcome.height)
+            .arg(outcome.bytes);
     QString line = QStringLiteral("%1 -> %2 (%3x%4, %5 bytes, level %6)")
                        .arg(job.source, job.output)
                        .arg(outcome.width)
@@ -387,6 +406,8 @@ public:
                 {QStringLiteral("cancelled"), summary.cancelled},
                 {QStringLiteral("sourceBytes"), summary.sourceBytes},
                 {QStringLiteral("outputBytes"), summary.outputBytes},
+                {QStringLiteral("larger"), summary.larger},
+                {QStringLiteral("keptOriginal"), summary.keptOriginal},
                 {QStringLiteral("seconds"), seconds},
             };
             if (options_.dryRun)
@@ -419,6 +440,10 @@ public:
                            .arg(summary.sourceBytes)
                            .arg(summary.outputBytes)
                            .arg(seconds, 0, 'f', 2);
+        if (summary.larger > 0)
+            line += QStringLiteral("; %1 larger than the original").arg(summary.larger);
+        if (summary.keptOriginal > 0)
+            line += QStringLiteral("; %1 kept original").arg(summary.keptOriginal);
         if (!summary.stopped.isEmpty())
             line += QStringLiteral("; stopped: %1, %2 not done").arg(summary.stopped).arg(summary.notDone);
         else if (summary.cancelled)
@@ -505,6 +530,8 @@ int main(int argc, char* argv[]) {
     request.dryRun = options.dryRun;
     if (options.memoryLimit > 0)
         request.memoryLimit = options.memoryLimit;
+    if (!options.fromProfile)
+        request.options = options.output;
     request.collectProblems = false; // each picture is reported as it comes
 
     // A write that meets the file-size limit (ulimit -f) must fail that picture with its reason ("File too
@@ -521,6 +548,9 @@ int main(int argc, char* argv[]) {
     if (!summary.started)
         return 1;
     report.finish(summary);
+    // The advice of the windows' summary, where a person reads it rather than a program.
+    if (!options.dryRun && summary.written > 0 && summary.outputBytes > summary.sourceBytes)
+        std::fprintf(stderr, "%s\n", qPrintable(SummaryLargerLine(summary)));
     if (summary.cancelled)
         return kExitInterrupted;
     return summary.written + summary.upToDate == summary.total ? 0 : 1;

@@ -117,6 +117,7 @@ Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& 
         result.height = result.pixels.height();
         result.sourceWidth = header->width;
         result.sourceHeight = header->height;
+        result.sourceFormat = header->format;
         return result;
     }
 
@@ -177,6 +178,8 @@ Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& 
         result.height = canvasHeight;
         result.sourceWidth = header->width;
         result.sourceHeight = header->height;
+        result.sourceFormat = loaded->format;
+        result.sourceOrientation = loaded->orientation;
         return result;
     } catch (const VError& e) {
         if (QString::fromUtf8(e.what()).contains(QLatin1String("killed"))) {

@@ -19,6 +19,8 @@ struct ResizedPicture {
     int height = 0;
     int sourceWidth = 0; // upright size of the source
     int sourceHeight = 0;
+    PictureFormat sourceFormat = PictureFormat::Unknown;
+    int sourceOrientation = 1; // as stored: 1 when the source's pixels were upright already
 };
 
 // The largest side a JPEG can have, and a cap on the size of one output, which must fit in memory.

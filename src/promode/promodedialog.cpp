@@ -7,6 +7,7 @@
 #include "batch/batchwindow.h"
 #include "batch/progressjob.h"
 #include "controls/inputcheck.h"
+#include "controls/outputoptionboxes.h"
 #include "core/exitprogram.h"
 #include "core/messages.h"
 #include "core/programinfo.h"
@@ -163,9 +164,11 @@ QWidget* CProModeDialog::BuildSettingsGroup() {
     output->addSpacing(12);
     output->addWidget(view);
     output->addWidget(start);
+    outputOptions_ = new OutputOptionBoxes(group);
     auto* layout = new QVBoxLayout(group);
     layout->addLayout(groups);
     layout->addLayout(output);
+    layout->addWidget(outputOptions_);
 
     connect(browse, &QPushButton::clicked, this, &CProModeDialog::ChooseOutputFolder);
     connect(view, &QPushButton::clicked, this, [this] { AppShell().OpenFolder(outputEdit_->text()); });
@@ -201,6 +204,7 @@ void CProModeDialog::BuildStatusBar() {
 void CProModeDialog::LoadSettings() {
     resize_->Load(ReadResizePageSettings());
     compress_->Load(ReadCompressPageSettings());
+    outputOptions_->Load(ReadOutputOptions());
 }
 
 QString CProModeDialog::SelectedPath() const {
@@ -256,6 +260,7 @@ void CProModeDialog::StartBatch() {
     request.resize = resize_->RunSettings();
     request.compress = compress_->RunSettings();
     request.outputFolder = outputEdit_->text();
+    request.options = outputOptions_->Options();
     // The folder is shown whenever the batch ran, also after a cancel.
     if (RunBatchWithProgress(this, request).started && !ProgramExiting())
         AppShell().OpenFolder(request.outputFolder);
@@ -266,6 +271,7 @@ void CProModeDialog::SaveAll() {
     ProfileChanges changes;
     resize_->AddChanges(changes);
     compress_->AddChanges(changes);
+    changes.SetOutputOptions(outputOptions_->Options());
     changes.Write();
 }
 

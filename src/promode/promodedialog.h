@@ -14,6 +14,7 @@ class CHpyerLinkStatusBar;
 class CImagePreviewStatic;
 class CReportCtrl;
 class CompressSettingGroup;
+class OutputOptionBoxes;
 class PreviewEstimate;
 class ResizeSettingGroup;
 
@@ -74,6 +75,7 @@ private:
     ResizeSettingGroup* resize_ = nullptr;
     CompressSettingGroup* compress_ = nullptr;
     QLineEdit* outputEdit_ = nullptr;
+    OutputOptionBoxes* outputOptions_ = nullptr;
     CHpyerLinkStatusBar* statusBar_ = nullptr;
     ProModeEnd end_ = ProModeEnd::WithoutSaving;
     bool toWizard_ = false;

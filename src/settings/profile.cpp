@@ -26,6 +26,7 @@ const QString kMaxFileSize = QStringLiteral("MaxFileSize");
 const QString kPath = QStringLiteral("Path");
 const QString kOpenFolderAfterDone = QStringLiteral("OpenFolderAfterDone");
 const QString kMemoryLimit = QStringLiteral("MemoryLimit");
+const QString kNeverBigger = QStringLiteral("NeverBigger");
 
 // Mode texts as stored; compared exactly, letter case included.
 const QString kPercentMode = QStringLiteral("Percent");
@@ -104,6 +105,14 @@ qint64 ReadMemoryLimit() {
     return ParseMemorySize(ReadProfileValue(kBatch, kMemoryLimit)).value_or(0);
 }
 
+OutputOptions ReadOutputOptions() {
+    const IniDocument profile = ReadProfile();
+    auto on = [&profile](const QString& key) { return profile.Value(kOutput, key) == QLatin1String("1"); };
+    OutputOptions options;
+    options.neverBigger = on(kNeverBigger);
+    return options;
+}
+
 ListMaximaTexts ReadListMaximaTexts() {
     const IniDocument profile = ReadProfile();
     return {profile.Value(kResize, kMaxWidth), profile.Value(kResize, kMaxHeight)};
@@ -152,6 +161,11 @@ ProfileChanges& ProfileChanges::SetOutputFolder(const QString& folder) {
 
 ProfileChanges& ProfileChanges::SetOpenFolderAfterDone(bool open) {
     return Add(kOutput, kOpenFolderAfterDone, open ? QStringLiteral("Yes") : QStringLiteral("No"));
+}
+
+ProfileChanges& ProfileChanges::SetOutputOptions(const OutputOptions& options) {
+    auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    return Add(kOutput, kNeverBigger, flag(options.neverBigger));
 }
 
 ProfileChanges& ProfileChanges::SetListMaxima(int width, int height, int fileSizeKb) {

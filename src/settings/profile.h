@@ -47,6 +47,13 @@ QString ReadOutputFolder();
 // "2G" or a number of bytes); 0 when it is not set or not a size: the program's own share of the memory.
 qint64 ReadMemoryLimit();
 
+// What the output keeps of its source, beyond the pixels: the [Output] keys, each "1" for on and anything
+// else (a missing key too) for off. All off is the plain output: a bare JPEG per picture in one folder.
+struct OutputOptions {
+    bool neverBigger = false; // a JPEG source that re-encoding would only make bigger is copied instead
+};
+OutputOptions ReadOutputOptions();
+
 // Largest width and height of the last saved file list, as stored: the resize page's starting texts.
 struct ListMaximaTexts {
     QString width;
@@ -71,6 +78,7 @@ class ProfileChanges {
     ProfileChanges& SetCompressFileSize(int kilobytes);
     ProfileChanges& SetOutputFolder(const QString& folder);
     ProfileChanges& SetOpenFolderAfterDone(bool open);
+    ProfileChanges& SetOutputOptions(const OutputOptions& options);
     // The statistics of the saved file list: "MaxWidth", "MaxHeight", "MaxFileSize".
     ProfileChanges& SetListMaxima(int width, int height, int fileSizeKb);
 

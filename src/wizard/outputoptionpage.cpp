@@ -3,6 +3,7 @@
 #include "app/services.h"
 #include "batch/batchrunner.h"
 #include "batch/batchwindow.h"
+#include "controls/outputoptionboxes.h"
 #include "core/exitprogram.h"
 #include "settings/datafiles.h"
 #include "settings/profile.h"
@@ -23,7 +24,8 @@ COutputOptionPage::COutputOptionPage(QWidget* parent)
     : CWizardStep(parent), folderEdit_(new QLineEdit(this)), browseButton_(new QPushButton(QStringLiteral("Browse"), this)),
       defaultButton_(new QPushButton(QStringLiteral("Default"), this)),
       viewButton_(new QPushButton(QStringLiteral("View"), this)),
-      openFolderCheck_(new QCheckBox(QStringLiteral("Open output folder after process completion"), this)) {
+      openFolderCheck_(new QCheckBox(QStringLiteral("Open output folder after process completion"), this)),
+      optionBoxes_(new OutputOptionBoxes(this)) {
     setObjectName(QStringLiteral("outputOptionPage"));
     folderEdit_->setObjectName(QStringLiteral("folderEdit"));
     folderEdit_->setAccessibleName(QStringLiteral("Output"));
@@ -50,6 +52,7 @@ COutputOptionPage::COutputOptionPage(QWidget* parent)
     grid->addWidget(defaultButton_, 1, 1, Qt::AlignLeft);
     grid->addWidget(viewButton_, 1, 2, Qt::AlignRight);
     grid->addWidget(openFolderCheck_, 2, 0, 1, 4, Qt::AlignCenter);
+    grid->addWidget(optionBoxes_, 3, 0, 1, 4, Qt::AlignCenter);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
     layout->addWidget(group);
@@ -69,6 +72,8 @@ void COutputOptionPage::OnSetActive() {
         defaultShown_ = true;
         ShowDefaultOutputFolder();
     }
+    // Read at each showing, as pro mode may have changed them meanwhile; the step writes them when left.
+    optionBoxes_->Load(ReadOutputOptions());
 }
 
 void COutputOptionPage::BrowseOutputFolder() {
@@ -93,7 +98,11 @@ bool COutputOptionPage::OnKillActive() {
 }
 
 void COutputOptionPage::SaveOutputSettings() {
-    ProfileChanges().SetOutputFolder(folderEdit_->text()).SetOpenFolderAfterDone(openFolderCheck_->isChecked()).Write();
+    ProfileChanges()
+        .SetOutputFolder(folderEdit_->text())
+        .SetOpenFolderAfterDone(openFolderCheck_->isChecked())
+        .SetOutputOptions(optionBoxes_->Options())
+        .Write();
 }
 
 // The run reads the folder back from the profile, so the keys are written first.

@@ -8,10 +8,12 @@ class QPushButton;
 
 namespace quolmir {
 
-// The last step: the folder the reduced pictures go to, and whether it opens when the run ends. Each new
-// wizard shows the default output folder when the step is first shown, and the box ticked, whatever the
-// profile holds. The two
-// "Output" settings are written whenever the step is left and before each run; Start runs the batch behind a
+class OutputOptionBoxes;
+
+// The last step: the folder the reduced pictures go to, whether it opens when the run ends, and what the
+// output keeps (OutputOptionBoxes). Each new wizard shows the default output folder when the step is first
+// shown, and the open-folder box ticked, whatever the profile holds; the output options are read from the
+// profile each time the step is shown. The "Output" settings are written whenever the step is left and before each run; Start runs the batch behind a
 // progress window and the step stays, so the user can change settings and start again. User-interface
 // thread only.
 class COutputOptionPage : public CWizardStep {
@@ -43,6 +45,7 @@ private:
     QPushButton* defaultButton_;
     QPushButton* viewButton_;
     QCheckBox* openFolderCheck_;
+    OutputOptionBoxes* optionBoxes_;
     bool defaultShown_ = false;
 };
 

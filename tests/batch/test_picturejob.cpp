@@ -234,6 +234,63 @@ private Q_SLOTS:
         QCOMPARE(::stat(QFile::encodeName(output).constData(), &st), 0);
         QCOMPARE(st.st_mode & 07777, mode_t(0644));
     }
+
+    // Never bigger: only a source whose own bytes show the same picture as the output would is copied (an
+    // upright JPEG at its own size); every other output bigger than its source is written and flagged.
+    void neverBigger_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<ResizeSettings>("resize");
+        QTest::addColumn<CompressSettings>("compress");
+        QTest::addColumn<bool>("neverBigger");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<bool>("larger");
+        const ResizeSettings full{.percent = 100};
+        const CompressSettings level100{.level = 100};
+        QTest::newRow("upright jpeg, level 100: copied") << "jpeg/testorig.jpg" << full << level100 << true << true
+                                                         << false;
+        QTest::newRow("option off: the bigger JPEG is written")
+            << "jpeg/testorig.jpg" << full << level100 << false << false << true;
+        QTest::newRow("turned by its orientation: written, larger")
+            << "jpeg/pil_hopper_orientation_6.jpg" << full << level100 << true << false << true;
+        QTest::newRow("png source: written, larger") << "png/basi2c08.png" << full << level100 << true << false
+                                                     << true;
+        QTest::newRow("resized: never the original") << "jpeg/testorig.jpg" << ResizeSettings{.percent = 99}
+                                                     << level100 << true << false << true;
+        QTest::newRow("smaller anyway: the new JPEG")
+            << "jpeg/exif_Landscape_1.jpg" << ResizeSettings{.percent = 100} << CompressSettings{.level = 60}
+            << true << false << false;
+        QTest::newRow("size mode, source under the target: copied")
+            << "jpeg/testorig.jpg" << full << CompressSettings{.mode = CompressMode::BySize, .fileSizeKb = 7}
+            << true << true << false;
+        QTest::newRow("size mode, source over the target: encoded")
+            << "jpeg/testorig.jpg" << full << CompressSettings{.mode = CompressMode::BySize, .fileSizeKb = 4}
+            << true << false << false;
+    }
+    void neverBigger() {
+        QFETCH(QString, fixture);
+        QFETCH(ResizeSettings, resize);
+        QFETCH(CompressSettings, compress);
+        QFETCH(bool, neverBigger);
+        QFETCH(bool, kept);
+        QFETCH(bool, larger);
+        const QString source = copyIn(fixture);
+        const QString output = scratch_->out + "/a.jpg";
+        const PictureOutcome outcome = ProcessPicture({source, output, resize, compress, {.neverBigger = neverBigger}});
+        QCOMPARE(outcome.status, PictureStatus::Ok);
+        QCOMPARE(outcome.keptOriginal, kept);
+        QCOMPARE(outcome.larger, larger);
+        const QByteArray written = ScratchFolders::readAll(output);
+        QCOMPARE(written.size(), outcome.bytes);
+        QCOMPARE(written == ScratchFolders::readAll(source), kept);
+        QCOMPARE(outcome.bytes > QFileInfo(source).size(), larger);
+        QCOMPARE(outcome.warning.contains("larger than the original"), larger && neverBigger);
+        const auto header = ImageCodec::ReadHeader(output);
+        QVERIFY(header.ok());
+        QCOMPARE(header->width, outcome.width);
+        QCOMPARE(header->height, outcome.height);
+        if (compress.mode == CompressMode::BySize)
+            QVERIFY(IsUnderTarget(written.size(), compress.fileSizeKb));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPictureJob)

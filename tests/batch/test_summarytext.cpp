@@ -56,6 +56,46 @@ private Q_SLOTS:
         summary.elapsedMs = 6290;
         QTEST(SummarySizesLine(summary), "expected");
     }
+
+    // Said whether or not the never-bigger option was on; the hint only where a lower level helps.
+    void largerLine_data() {
+        QTest::addColumn<int>("larger");
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<qint64>("out");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("none larger") << 0 << 0 << qint64(500) << 100 << "";
+        QTest::newRow("one larger, batch smaller")
+            << 1 << 0 << qint64(900) << 100 << "1 picture came out larger than its original.";
+        QTest::newRow("batch grew at 100")
+            << 3 << 0 << qint64(3100) << 100
+            << "3 pictures came out larger than their originals. Level 100 keeps every detail; a level near 80 "
+               "usually halves the size with no visible change.";
+        QTest::newRow("batch grew at 90") << 2 << 0 << qint64(1100) << 90
+                                          << "2 pictures came out larger than their originals. A level near 80 "
+                                             "usually halves the size with no visible change.";
+        QTest::newRow("batch grew at 70: no hint") << 2 << 0 << qint64(1100) << 70
+                                                   << "2 pictures came out larger than their originals.";
+        QTest::newRow("batch grew in size mode: no hint") << 2 << 0 << qint64(1100) << -1
+                                                          << "2 pictures came out larger than their originals.";
+        QTest::newRow("originals kept") << 0 << 2 << qint64(800) << 100
+                                        << "2 originals were kept as they were, as a new JPEG would have been "
+                                           "bigger.";
+    }
+    void largerLine() {
+        QFETCH(int, larger);
+        QFETCH(int, kept);
+        QFETCH(qint64, out);
+        QFETCH(int, level);
+        BatchSummary summary;
+        summary.written = 4;
+        summary.sourceBytes = 1000;
+        summary.outputBytes = out;
+        summary.larger = larger;
+        summary.keptOriginal = kept;
+        summary.level = level;
+        QTEST(SummaryLargerLine(summary), "expected");
+    }
 };
 
 QTEST_APPLESS_MAIN(TestSummaryText)

@@ -106,6 +106,8 @@ private Q_SLOTS:
         QTest::newRow("--memory-limit 0") << QStringList{"--memory-limit", "0"};
         QTest::newRow("--list of a missing file") << QStringList{"--list", "/nonexistent/list.txt"};
         QTest::newRow("--list of a folder") << QStringList{"--list", "/"};
+        QTest::newRow("--never-bigger with --from-profile")
+            << QStringList{"--from-profile", "--never-bigger", "<drop-output>", "<drop-inputs>"};
         QTest::newRow("--list with --from-profile") << QStringList{"--from-profile", "--list", "-", "<drop-output>",
                                                                    "<drop-inputs>"};
     }
@@ -179,6 +181,43 @@ private Q_SLOTS:
         // Before and after compare the same pictures: the sources of what was written.
         QCOMPARE(totals.value("sourceBytes").toInteger(), QFileInfo(good).size());
         QCOMPARE(ScratchFolders::entriesOf(scratch_->out), QStringList{"good.jpg"});
+    }
+
+    // --never-bigger at the defaults (100 %, level 100): the upright JPEG comes back as it was, the PNG and the
+    // turned JPEG are written bigger and say so; without the option nothing is copied, but "larger" is told.
+    void neverBigger_data() {
+        QTest::addColumn<bool>("option");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+    void neverBigger() {
+        QFETCH(bool, option);
+        const QString upright = copyIn("jpeg/testorig.jpg", "a.jpg");
+        copyIn("jpeg/pil_hopper_orientation_6.jpg", "b.jpg");
+        copyIn("png/basi2c08.png", "c.png");
+        QStringList arguments{"--json", "--output", scratch_->out, scratch_->in};
+        if (option)
+            arguments << "--never-bigger";
+        const Run run = runBatch(arguments);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QJsonArray pictures = reportOf(run).value("pictures").toArray();
+        QCOMPARE(pictures.size(), 3);
+        for (const QJsonValue& value : pictures) {
+            const QJsonObject p = value.toObject();
+            const QString source = p.value("source").toString();
+            const QByteArray written = ScratchFolders::readAll(p.value("output").toString());
+            QCOMPARE(written.size(), p.value("bytes").toInteger());
+            const bool kept = option && source == upright;
+            QCOMPARE(p.value("status").toString(), kept ? QStringLiteral("kept original") : QStringLiteral("ok"));
+            QCOMPARE(written == ScratchFolders::readAll(source), kept);
+            QCOMPARE(p.value("larger").toBool(), !kept);
+            QCOMPARE(p.value("level").isNull(), kept);
+        }
+        const QJsonObject totals = reportOf(run).value("totals").toObject();
+        QCOMPARE(totals.value("larger").toInt(), option ? 2 : 3);
+        QCOMPARE(totals.value("keptOriginal").toInt(), option ? 1 : 0);
+        // The whole batch grew: the advice to lower the level is given either way.
+        QVERIFY2(run.err.contains("a level near 80"), run.err.constData());
     }
 
     // A folder of phone, web and scanner pictures: each is found by its ending, read by its content and

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QMenuBar>
@@ -169,6 +170,43 @@ private Q_SLOTS:
             QCOMPARE(written.width(), e.width);
             QCOMPARE(written.height(), e.height);
         }
+    }
+
+    // The output options' boxes show the profile's keys when the window opens and write them when it closes.
+    void optionBoxesReadAndWriteTheirKeys_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("key");
+        for (const auto& [box, key] : {std::pair{"neverBiggerCheck", "NeverBigger"}})
+            QTest::addRow("%s", key) << box << key;
+    }
+    void optionBoxesReadAndWriteTheirKeys() {
+        QFETCH(QString, box);
+        QFETCH(QString, key);
+        for (const bool on : {true, false}) {
+            ProModeFixture f({"[Output]", key + (on ? "=1" : "=0")});
+            CProModeDialog& dialog = f.Open();
+            auto* check = dialog.findChild<QCheckBox*>(box);
+            QVERIFY(check);
+            QCOMPARE(check->isChecked(), on);
+            QTest::mouseClick(check, Qt::LeftButton);
+            CloseByCaption(dialog);
+            QCOMPARE(Stored("Output", qPrintable(key)), QString::fromLatin1(on ? "0" : "1"));
+        }
+    }
+
+    // Start hands the ticked options to the batch: never bigger gives back the upright JPEG as it was.
+    void startKeepsTheOriginalWhenNeverBiggerIsTicked() {
+        const QString source = TestPicture(QStringLiteral("jpeg/testorig.jpg"));
+        ProModeFixture f({"[Output]", "NeverBigger=1"}, {source});
+        CProModeDialog& dialog = f.Open();
+        const QString out = f.home.path(QStringLiteral("out"));
+        f.Edit(kOutputEdit)->setText(out);
+        QTest::mouseClick(f.Control(kStartButton), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(f.services.openedFolders, QStringList{out}, 60000);
+        QTRY_VERIFY(dialog.isEnabled());
+        QFile original(source), written(out + QStringLiteral("/testorig.jpg"));
+        QVERIFY(original.open(QIODevice::ReadOnly) && written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), original.readAll());
     }
 
     void startRefusesABadFieldAndRunsNothing() {

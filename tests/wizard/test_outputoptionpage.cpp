@@ -98,6 +98,34 @@ private Q_SLOTS:
         QCOMPARE(Fixture::Key("Output", "OpenFolderAfterDone"), open);
     }
 
+    // Each output option's box shows its key as the profile holds it when the step is first shown, and a
+    // click is written back when the step is left.
+    void optionBoxesReadAndWriteTheirKeys_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("shownTicked");
+        for (const auto& [box, key] : {std::pair{"neverBiggerCheck", "NeverBigger"}}) {
+            QTest::addRow("%s on", key) << box << key << "1" << true;
+            QTest::addRow("%s off", key) << box << key << "0" << false;
+            QTest::addRow("%s missing", key) << box << key << "" << false;
+        }
+    }
+    void optionBoxesReadAndWriteTheirKeys() {
+        QFETCH(QString, box);
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(bool, shownTicked);
+        Fixture f(stored.isEmpty() ? QByteArray() : ("[Output]\r\n" + key + "=" + stored + "\r\n").toUtf8());
+        auto* check = f.Find<QCheckBox>(box);
+        QCOMPARE(check->isChecked(), shownTicked);
+        QVERIFY(f.step->OnKillActive());
+        QCOMPARE(Fixture::Key("Output", qPrintable(key)), QString::fromLatin1(shownTicked ? "1" : "0"));
+        QTest::mouseClick(check, Qt::LeftButton);
+        QVERIFY(f.step->OnKillActive());
+        QCOMPARE(Fixture::Key("Output", qPrintable(key)), QString::fromLatin1(shownTicked ? "0" : "1"));
+    }
+
     void startWritesTheKeysRunsAndStays() {
         Fixture f("[Resize]\r\nMode=Percent\r\nPercent=50\r\n[Compress]\r\nMode=Level\r\nLevel=80\r\n");
         FakeServices desktop;

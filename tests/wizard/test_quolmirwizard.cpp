@@ -391,6 +391,38 @@ private Q_SLOTS:
         QCOMPARE(fixture.messages.messages(), QStringList{QStringLiteral("Sorry, you are already in pro mode")});
     }
 
+    // The output options go with the user: ticked on the output step, pro mode shows them ticked; changed
+    // there, the step shows the change once the wizard is back.
+    void outputOptionsSurviveARoundTripThroughProMode() {
+        Fixture fixture({Picture("png/basn2c08.png")});
+        CQuolmirWizard wizard;
+        wizard.show();
+        for (int step = 0; step < 3; ++step)
+            Click(wizard, kWizardNextId);
+        QCOMPARE(wizard.GetActiveIndex(), 3);
+        auto* neverBigger = wizard.findChild<QCheckBox*>(QStringLiteral("neverBiggerCheck"));
+        QVERIFY(neverBigger && !neverBigger->isChecked());
+        QTest::mouseClick(neverBigger, Qt::LeftButton);
+
+        bool tickedInProMode = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* pro = QApplication::activeModalWidget();
+            QVERIFY(pro);
+            auto* proNeverBigger = pro->findChild<QCheckBox*>(QStringLiteral("neverBiggerCheck"));
+            QVERIFY(proNeverBigger);
+            tickedInProMode = proNeverBigger->isChecked();
+            QTest::mouseClick(proNeverBigger, Qt::LeftButton);
+            for (QAction* action : pro->findChildren<QAction*>())
+                if (action->data().toInt() == 32788)
+                    action->trigger();
+        });
+        TriggerCommand(wizard, 32787);
+        QVERIFY(tickedInProMode);
+        QCOMPARE(wizard.GetActiveIndex(), 3);
+        QVERIFY(!neverBigger->isChecked());
+        QCOMPARE(ReadProfileValue(u"Output", u"NeverBigger"), QStringLiteral("0"));
+    }
+
     void maximizeMinimizes() {
         Fixture fixture;
         CQuolmirWizard wizard;

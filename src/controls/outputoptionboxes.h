@@ -1,0 +1,27 @@
+#pragma once
+
+#include "settings/profile.h"
+
+#include <QWidget>
+
+class QCheckBox;
+
+namespace quolmir {
+
+// The check boxes of what the output keeps of its source, as the wizard's output step and pro mode's output
+// row both show them. Each box is named after its profile key ("neverBiggerCheck", ...). User-interface
+// thread only.
+class OutputOptionBoxes : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit OutputOptionBoxes(QWidget* parent = nullptr);
+
+    void Load(const OutputOptions& options);
+    OutputOptions Options() const;
+
+private:
+    QCheckBox* neverBigger_;
+};
+
+} // namespace quolmir
