@@ -67,10 +67,15 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
     summary.total = total;
     summary.level = request.compress.mode == CompressMode::ByLevel ? request.compress.level : -1;
 
-    const BatchOutputs outputs(request.outputFolder, request.sources);
-    // Every picture goes to the one folder: when it cannot be made, no picture can be written, and trying
-    // each would only repeat the same failure.
-    if (total > 0 && !request.dryRun && !(cancel && cancel->load()) && !EnsureFolder(outputs.At(0))) {
+    const bool keepSubfolders = request.options.keepSubfolders;
+    const BatchOutputs outputs(request.outputFolder, request.sources,
+                               !keepSubfolders                       ? QList<int>()
+                               : request.subfolderStarts.isEmpty() ? CommonFolderStarts(request.sources)
+                                                                     : request.subfolderStarts);
+    // Every picture goes into the one folder: when it cannot be made, no picture can be written, and trying
+    // each would only repeat the same failure. (Its subfolders are made for each picture.)
+    if (total > 0 && !request.dryRun && !(cancel && cancel->load()) &&
+        !EnsureFolder(BuildOutputPath(request.outputFolder, request.sources[0]))) {
         summary.notDone = total;
         summary.stopped = QStringLiteral("the output folder %1 cannot be created").arg(request.outputFolder);
         CountMessage(summary.messages, kCantCreateFolderMessage);
@@ -100,7 +105,8 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
     } restoreBudget;
 
     auto jobOf = [&](int i) {
-        return PictureJob{request.sources[i], outputs.At(i), request.resize, request.compress, request.options};
+        return PictureJob{request.sources[i], outputs.At(i), request.resize, request.compress, request.options,
+                          keepSubfolders ? request.outputFolder : QString()};
     };
 
     std::mutex mutex;

@@ -18,6 +18,9 @@ struct BatchRequest {
     CompressSettings compress;
     OutputOptions options = {};
     QString outputFolder;
+    // With options.keepSubfolders, per source: where its kept subfolder begins (SubfolderStart); empty: the
+    // tree below the deepest folder common to the batch (CommonFolderStarts).
+    QList<int> subfolderStarts;
     int jobs = 0; // pictures worked on side by side; 0: one per processor core
     bool skipExisting = false; // a picture whose output is up to date (IsOutputUpToDate) is not worked on
     bool dryRun = false;       // each picture is planned (PlanPicture), nothing is written

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 namespace quolmir {
@@ -26,6 +28,78 @@ QString BuildOutputPath(const QString& outputFolder, const QString& sourcePath) 
     else if (!name.endsWith(QStringLiteral("jpg")))
         name += QStringLiteral(".jpg");
     return outputFolder.endsWith(u'/') ? outputFolder + name : outputFolder + u'/' + name;
+}
+
+QList<int> CommonFolderStarts(const QStringList& sources) {
+    if (sources.isEmpty())
+        return {};
+    QString common = FolderOfPath(sources.first());
+    for (const QString& source : sources)
+        while (!common.isEmpty() && !source.startsWith(common + u'/'))
+            common = FolderOfPath(common);
+    QList<int> starts;
+    starts.reserve(sources.size());
+    for (const QString& source : sources)
+        starts.append(!common.isEmpty() ? int(common.size()) + 1 : source.startsWith(u'/') ? 1 : 0);
+    return starts;
+}
+
+int SubfolderStart(const QString& source, const QString& root) {
+    const int ownName = int(source.lastIndexOf(u'/')) + 1;
+    if (root.isEmpty())
+        return ownName;
+    const QString folder = root.endsWith(u'/') ? root : root + u'/';
+    return source.startsWith(folder) ? int(folder.size()) : ownName;
+}
+
+QString BuildOutputPathInSubfolder(const QString& outputFolder, const QString& sourcePath, int start) {
+    const int slash = int(sourcePath.lastIndexOf(u'/'));
+    if (outputFolder.isEmpty() || start >= slash)
+        return BuildOutputPath(outputFolder, sourcePath);
+    const QString subfolder = sourcePath.mid(start, slash - start);
+    return BuildOutputPath(outputFolder.endsWith(u'/') ? outputFolder + subfolder : outputFolder + u'/' + subfolder,
+                           sourcePath);
+}
+
+namespace {
+// root as a folder prefix of the paths below it: with one '/' at its end.
+QString AsFolderPrefix(const QString& root) {
+    return root.endsWith(u'/') ? root : root + u'/';
+}
+} // namespace
+
+QString SubfolderProblem(const QString& root, const QString& output) {
+    const QString prefix = AsFolderPrefix(root);
+    if (!output.startsWith(prefix))
+        return QStringLiteral("the output %1 is not in the output folder %2").arg(output, root);
+    const QString between = FolderOfPath(output.mid(prefix.size()));
+    if (between.isEmpty() && !output.mid(prefix.size()).startsWith(u'/'))
+        return {};
+    for (const QString& part : between.split(u'/'))
+        if (part.isEmpty() || part == u"." || part == u"..")
+            return QStringLiteral("the subfolder \"%1\" would lead out of the output folder").arg(between);
+    return {};
+}
+
+bool EnsureSubfolders(const QString& root, const QString& output) {
+    const QString prefix = AsFolderPrefix(root);
+    if (!EnsureFolder(prefix) || !SubfolderProblem(root, output).isEmpty())
+        return false;
+    const QString between = FolderOfPath(output.mid(prefix.size()));
+    if (between.isEmpty())
+        return true;
+    QString folder = prefix.chopped(1);
+    for (const QString& part : between.split(u'/')) {
+        folder += u'/' + part;
+        const QByteArray name = QFile::encodeName(folder);
+        struct stat st {};
+        if (::lstat(name.constData(), &st) != 0 && (::mkdir(name.constData(), 0777) != 0 && errno != EEXIST))
+            return false;
+        // Looked at again after making it: only a real folder, not a link to one, is gone into.
+        if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return false;
+    }
+    return true;
 }
 
 QString FolderOfPath(const QString& path) {
@@ -68,14 +142,19 @@ bool IsOutputUpToDate(const QString& source, const QString& output) {
 
 namespace quolmir {
 
-BatchOutputs::BatchOutputs(const QString& outputFolder, const QStringList& sources)
-    : folder_(outputFolder), sources_(sources) {
+QString BatchOutputs::OwnName(int index) const {
+    return starts_.isEmpty() ? BuildOutputPath(folder_, sources_[index])
+                             : BuildOutputPathInSubfolder(folder_, sources_[index], starts_[index]);
+}
+
+BatchOutputs::BatchOutputs(const QString& outputFolder, const QStringList& sources, const QList<int>& subfolderStarts)
+    : folder_(outputFolder), sources_(sources), starts_(subfolderStarts) {
     if (outputFolder.isEmpty())
         return; // no outputs at all
     // The names pictures have of their own, by hash: names are made again and compared only among equal hashes.
     std::vector<std::pair<size_t, int>> byHash(static_cast<size_t>(sources.size()));
     for (int i = 0; i < sources.size(); ++i)
-        byHash[size_t(i)] = {qHash(BuildOutputPath(outputFolder, sources[i])), i};
+        byHash[size_t(i)] = {qHash(OwnName(i)), i};
     std::sort(byHash.begin(), byHash.end());
     auto sameHash = [&byHash](size_t hash) {
         return std::equal_range(byHash.begin(), byHash.end(), std::pair<size_t, int>{hash, -1},
@@ -84,7 +163,7 @@ BatchOutputs::BatchOutputs(const QString& outputFolder, const QStringList& sourc
     auto taken = [&](const QString& name) {
         const auto [first, last] = sameHash(qHash(name));
         return std::any_of(first, last, [&](const auto& entry) {
-            return BuildOutputPath(outputFolder, sources[entry.second]) == name;
+            return OwnName(entry.second) == name;
         });
     };
 
@@ -95,7 +174,7 @@ BatchOutputs::BatchOutputs(const QString& outputFolder, const QStringList& sourc
         if (b - a > 1) {
             QSet<QString> seen;
             for (auto it = a; it != b; ++it) { // in list order: the pairs sort by index within a hash
-                const QString name = BuildOutputPath(outputFolder, sources[it->second]);
+                const QString name = OwnName(it->second);
                 if (seen.contains(name))
                     later.push_back(it->second);
                 else
@@ -110,7 +189,7 @@ BatchOutputs::BatchOutputs(const QString& outputFolder, const QStringList& sourc
     // name of a later picture that would have had it anyway.
     QSet<QString> given;
     for (const int i : later) {
-        const QString output = BuildOutputPath(outputFolder, sources[i]);
+        const QString output = OwnName(i);
         const int slash = output.lastIndexOf(u'/');
         const int dot = output.lastIndexOf(u'.');
         const QString stem = dot > slash ? output.left(dot) : output;
@@ -128,7 +207,7 @@ BatchOutputs::BatchOutputs(const QString& outputFolder, const QStringList& sourc
 
 QString BatchOutputs::At(int index) const {
     const auto it = renamed_.constFind(index);
-    return it != renamed_.constEnd() ? *it : BuildOutputPath(folder_, sources_[index]);
+    return it != renamed_.constEnd() ? *it : OwnName(index);
 }
 
 qint64 SourceFiles::Add(const QString& source) {

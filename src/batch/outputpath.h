@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace quolmir {
 
@@ -9,6 +11,27 @@ namespace quolmir {
 // when it already ends in "jpg" and gets ".jpg" otherwise). The source's own folders are not reproduced.
 // Only the file name is lower-cased: the folder is used as the user gave it. Empty for an empty folder.
 QString BuildOutputPath(const QString& outputFolder, const QString& sourcePath);
+
+// Where each source's kept subfolder begins: the position in its path just past the folder it is kept relative
+// to, so that its subfolder under the output folder is the text from there to its last '/'.
+// The windows keep the tree below the deepest folder common to the whole batch: the same position for all.
+QList<int> CommonFolderStarts(const QStringList& sources);
+// The command line keeps a picture's path below the folder argument it was found under (root), and nothing of
+// a picture named by itself (root empty).
+int SubfolderStart(const QString& source, const QString& root);
+
+// The output for a source kept in its subfolder: BuildOutputPath in outputFolder/<subfolder>, the subfolder
+// being the source's path from `start` to its last '/' (none when start is past it).
+QString BuildOutputPathInSubfolder(const QString& outputFolder, const QString& sourcePath, int start);
+
+// Why output cannot be written as a file below the folder root, or empty when it can: each folder between
+// them must be a plain name, never "", "." or "..", so that no output leaves the output folder.
+QString SubfolderProblem(const QString& root, const QString& output);
+
+// Makes the folders between root (made as EnsureFolder makes it) and output one at a time, each a real
+// folder: a link or a file where one is needed fails, so that a link in the output folder cannot lead an
+// output out of it. False when a folder cannot be made or is not a plain folder.
+bool EnsureSubfolders(const QString& root, const QString& output);
 
 // The folder part of a path: the text before its last '/', empty when it has none.
 QString FolderOfPath(const QString& path);
@@ -42,16 +65,20 @@ namespace quolmir {
 // free in the batch with " (2)", " (3)"... before its extension ("photo (2).jpg"), as file managers name
 // copies. Names already on disk play no part: a batch run again writes the same names.
 // Only the names that had to change are held, so a batch of a million pictures does not keep a million names;
-// At may be called from any thread.
+// At may be called from any thread. With subfolderStarts (one per source, see SubfolderStart), each picture's
+// own name is in its subfolder (BuildOutputPathInSubfolder), so only pictures of one subfolder can collide.
 class BatchOutputs {
 public:
-    BatchOutputs(const QString& outputFolder, const QStringList& sources);
+    BatchOutputs(const QString& outputFolder, const QStringList& sources, const QList<int>& subfolderStarts = {});
     QString At(int index) const;
     bool Renamed(int index) const { return renamed_.contains(index); }
 
 private:
+    QString OwnName(int index) const;
+
     QString folder_;
     QStringList sources_;
+    QList<int> starts_;
     QHash<int, QString> renamed_;
 };
 

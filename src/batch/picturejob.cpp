@@ -68,6 +68,11 @@ std::optional<PictureOutcome> refused(const PictureJob& job, const PictureOutcom
     if (job.output == job.source || IsSameFile(job.source, job.output))
         return failed(outcome, PictureStatus::Skipped,
                       QStringLiteral("the output %1 would overwrite the source picture").arg(job.output));
+    if (!job.outputRoot.isEmpty()) {
+        const QString problem = SubfolderProblem(job.outputRoot, job.output);
+        if (!problem.isEmpty())
+            return failed(outcome, PictureStatus::Failed, problem);
+    }
     return std::nullopt;
 }
 
@@ -100,7 +105,7 @@ PictureOutcome ProcessPicture(const PictureJob& job) {
         return failed(outcome, PictureStatus::Failed,
                       QStringLiteral("unknown match mode \"%1\"").arg(job.resize.matchMode));
     }
-    if (!EnsureFolder(job.output)) {
+    if (job.outputRoot.isEmpty() ? !EnsureFolder(job.output) : !EnsureSubfolders(job.outputRoot, job.output)) {
         outcome.message = kCantCreateFolderMessage;
         return failed(outcome, PictureStatus::Failed,
                       QStringLiteral("cannot create the output folder %1").arg(FolderOfPath(job.output)));

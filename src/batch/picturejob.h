@@ -16,6 +16,9 @@ struct PictureJob {
     ResizeSettings resize;
     CompressSettings compress;
     OutputOptions options = {};
+    // Set when the output is kept in a subfolder of this output folder: the folders between are checked
+    // (SubfolderProblem) and made one by one (EnsureSubfolders), so that an output never leaves it.
+    QString outputRoot = {};
 };
 
 // UpToDate: not worked on, because its output already exists and is not older than the source.

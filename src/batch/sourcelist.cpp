@@ -1,5 +1,6 @@
 #include "batch/sourcelist.h"
 
+#include "batch/outputpath.h"
 #include "filelist/folderscan.h"
 
 #include <QFile>
@@ -59,13 +60,18 @@ bool ReadPathList(std::FILE* file, char separator, const std::function<void(cons
     return ok;
 }
 
-void AddSources(const QString& input, const Shard& shard, QStringList* sources, QList<bool>* inShard) {
+void AddSources(const QString& input, const Shard& shard, QStringList* sources, QList<bool>* inShard,
+                QList<int>* subfolderStarts) {
+    QString root; // the folder the pictures are found in, made absolute as they are
     auto add = [&](const QString& path) {
         sources->append(QFileInfo(path).absoluteFilePath());
         inShard->append(InShard(path, shard));
+        if (subfolderStarts)
+            subfolderStarts->append(SubfolderStart(sources->last(), root));
     };
     struct stat st {};
     if (::stat(QFile::encodeName(input).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        root = QFileInfo(input).absoluteFilePath();
         ScanFolder(input, [&](const QString& path) {
             add(path);
             return true;

@@ -37,7 +37,10 @@ bool ReadPathList(std::FILE* file, char separator, const std::function<void(cons
 // Adds the pictures of one input to sources, made absolute: a folder is walked for its pictures, anything
 // else is taken as a picture. For each, inShard gets whether it belongs to the shard, judged by its path as
 // given (for a picture found in a folder: the folder as given, then the names below it), so every machine
-// splits the same list the same way whatever its working folder.
-void AddSources(const QString& input, const Shard& shard, QStringList* sources, QList<bool>* inShard);
+// splits the same list the same way whatever its working folder. subfolderStarts, when given, gets for each
+// where its kept subfolder begins (SubfolderStart): below the folder it was found in, none for a picture
+// named by itself.
+void AddSources(const QString& input, const Shard& shard, QStringList* sources, QList<bool>* inShard,
+                QList<int>* subfolderStarts = nullptr);
 
 } // namespace quolmir

@@ -36,7 +36,7 @@ const char* const kUsage =
     "usage: quolmir-batch [--percent P | --size WxH [--match best|exact|width|height]]\n"
     "                     [--level L | --max-kb N] --output DIR [--json | --json-lines] [--jobs N]\n"
     "                     [--list FILE|- [--null]] [--shard K/N] [--skip-existing] [--dry-run]\n"
-    "                     [--memory-limit SIZE] [--never-bigger] FILE|FOLDER...\n"
+    "                     [--memory-limit SIZE] [--never-bigger] [--keep-subfolders] FILE|FOLDER...\n"
     "       quolmir-batch --from-profile [--json | --json-lines] [--jobs N] [--shard K/N] [--skip-existing]\n"
     "                     [--dry-run] [--memory-limit SIZE]\n";
 
@@ -127,6 +127,8 @@ Options parseOptions(const QStringList& arguments) {
          QStringLiteral("Copy a JPEG that is upright and already of the output's size when a new JPEG would be "
                         "bigger (or, with --max-kb, when it is already under N); report other outputs bigger "
                         "than their sources.")},
+        {QStringLiteral("keep-subfolders"),
+         QStringLiteral("Write each picture found in a FOLDER to the same subfolder of DIR as it has below FOLDER.")},
     });
     parser.addPositionalArgument(QStringLiteral("inputs"), QStringLiteral("Picture files and folders."),
                                  QStringLiteral("FILE|FOLDER..."));
@@ -145,6 +147,7 @@ Options parseOptions(const QStringList& arguments) {
     options.skipExisting = parser.isSet(QStringLiteral("skip-existing"));
     options.dryRun = parser.isSet(QStringLiteral("dry-run"));
     options.output.neverBigger = parser.isSet(QStringLiteral("never-bigger"));
+    options.output.keepSubfolders = parser.isSet(QStringLiteral("keep-subfolders"));
     if (parser.isSet(QStringLiteral("jobs")))
         options.jobs = intOption(parser, QStringLiteral("jobs"), 1, 256);
     if (parser.isSet(QStringLiteral("memory-limit"))) {
@@ -166,7 +169,8 @@ Options parseOptions(const QStringList& arguments) {
     if (parser.isSet(QStringLiteral("list")) && options.list.isEmpty())
         badArguments(QStringLiteral("--list needs a file, or - for standard input"));
     if (parser.isSet(QStringLiteral("from-profile"))) {
-        for (const char* other : {"percent", "size", "match", "level", "max-kb", "output", "never-bigger"})
+        for (const char* other : {"percent", "size", "match", "level", "max-kb", "output", "never-bigger",
+                                  "keep-subfolders"})
             if (parser.isSet(QLatin1String(other)))
                 badArguments(QStringLiteral("--from-profile takes its settings from the profile, not --%1")
                                  .arg(QLatin1String(other)));
@@ -223,18 +227,21 @@ Options parseOptions(const QStringList& arguments) {
     return options;
 }
 
-// The arguments first, then the list's entries; inShard marks those of the shard.
-QStringList collectSources(const Options& options, QList<bool>* inShard) {
+// The arguments first, then the list's entries; inShard marks those of the shard, subfolderStarts where each
+// one's kept subfolder begins.
+QStringList collectSources(const Options& options, QList<bool>* inShard, QList<int>* subfolderStarts) {
     QStringList sources;
     for (const QString& input : options.inputs)
-        AddSources(input, options.shard, &sources, inShard);
+        AddSources(input, options.shard, &sources, inShard, subfolderStarts);
     if (options.list.isEmpty())
         return sources;
     const bool fromStdin = options.list == QStringLiteral("-");
     std::FILE* file = fromStdin ? stdin : std::fopen(QFile::encodeName(options.list).constData(), "rb");
     QString error;
     const bool read = file && ReadPathList(file, options.nullSeparated ? '\0' : '\n',
-                                           [&](const QString& path) { AddSources(path, options.shard, &sources, inShard); },
+                                           [&](const QString& path) {
+                                               AddSources(path, options.shard, &sources, inShard, subfolderStarts);
+                                           },
                                            &error);
     if (!file)
         error = QString::fromLocal8Bit(std::strerror(errno));
@@ -517,7 +524,8 @@ int main(int argc, char* argv[]) {
         for (const QString& path : request.sources)
             request.include.append(InShard(path, options.shard));
     } else {
-        request.sources = collectSources(options, &request.include);
+        request.sources = collectSources(options, &request.include,
+                                         options.output.keepSubfolders ? &request.subfolderStarts : nullptr);
         request.resize = options.resize;
         request.compress = options.compress;
         request.outputFolder = options.outputFolder;

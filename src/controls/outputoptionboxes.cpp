@@ -6,24 +6,31 @@
 namespace quolmir {
 
 OutputOptionBoxes::OutputOptionBoxes(QWidget* parent)
-    : QWidget(parent), neverBigger_(new QCheckBox(QStringLiteral("Never make a picture bigger"), this)) {
+    : QWidget(parent), neverBigger_(new QCheckBox(QStringLiteral("Never make a picture bigger"), this)),
+      keepSubfolders_(new QCheckBox(QStringLiteral("Keep subfolders"), this)) {
     setObjectName(QStringLiteral("outputOptions"));
     neverBigger_->setObjectName(QStringLiteral("neverBiggerCheck"));
     neverBigger_->setToolTip(QStringLiteral("When a new JPEG would be bigger than an upright JPEG of the same "
                                             "size, the original is copied instead"));
+    keepSubfolders_->setObjectName(QStringLiteral("keepSubfoldersCheck"));
+    keepSubfolders_->setToolTip(QStringLiteral("Each picture goes to the same subfolder of the output folder as "
+                                               "it has below the folder common to all the pictures"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(neverBigger_);
+    layout->addWidget(keepSubfolders_);
     layout->addStretch(1);
 }
 
 void OutputOptionBoxes::Load(const OutputOptions& options) {
     neverBigger_->setChecked(options.neverBigger);
+    keepSubfolders_->setChecked(options.keepSubfolders);
 }
 
 OutputOptions OutputOptionBoxes::Options() const {
     OutputOptions options;
     options.neverBigger = neverBigger_->isChecked();
+    options.keepSubfolders = keepSubfolders_->isChecked();
     return options;
 }
 

@@ -22,6 +22,7 @@ public:
 
 private:
     QCheckBox* neverBigger_;
+    QCheckBox* keepSubfolders_;
 };
 
 } // namespace quolmir

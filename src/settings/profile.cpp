@@ -27,6 +27,7 @@ const QString kPath = QStringLiteral("Path");
 const QString kOpenFolderAfterDone = QStringLiteral("OpenFolderAfterDone");
 const QString kMemoryLimit = QStringLiteral("MemoryLimit");
 const QString kNeverBigger = QStringLiteral("NeverBigger");
+const QString kKeepSubfolders = QStringLiteral("KeepSubfolders");
 
 // Mode texts as stored; compared exactly, letter case included.
 const QString kPercentMode = QStringLiteral("Percent");
@@ -110,6 +111,7 @@ OutputOptions ReadOutputOptions() {
     auto on = [&profile](const QString& key) { return profile.Value(kOutput, key) == QLatin1String("1"); };
     OutputOptions options;
     options.neverBigger = on(kNeverBigger);
+    options.keepSubfolders = on(kKeepSubfolders);
     return options;
 }
 
@@ -165,7 +167,8 @@ ProfileChanges& ProfileChanges::SetOpenFolderAfterDone(bool open) {
 
 ProfileChanges& ProfileChanges::SetOutputOptions(const OutputOptions& options) {
     auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
-    return Add(kOutput, kNeverBigger, flag(options.neverBigger));
+    Add(kOutput, kNeverBigger, flag(options.neverBigger));
+    return Add(kOutput, kKeepSubfolders, flag(options.keepSubfolders));
 }
 
 ProfileChanges& ProfileChanges::SetListMaxima(int width, int height, int fileSizeKb) {

@@ -51,6 +51,7 @@ qint64 ReadMemoryLimit();
 // else (a missing key too) for off. All off is the plain output: a bare JPEG per picture in one folder.
 struct OutputOptions {
     bool neverBigger = false; // a JPEG source that re-encoding would only make bigger is copied instead
+    bool keepSubfolders = false; // outputs keep the sources' folder tree below their common folder
 };
 OutputOptions ReadOutputOptions();
 

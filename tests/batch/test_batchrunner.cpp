@@ -181,6 +181,26 @@ private Q_SLOTS:
         QVERIFY(listed);
     }
 
+    // Keeping subfolders below the batch's common folder: two pictures of one name in two subfolders each get
+    // the plain name, and a source path that climbs out ("..") is refused while the rest of the batch goes on.
+    void keepsSubfolders() {
+        ScratchFolders dirs;
+        QVERIFY(QDir().mkpath(dirs.in + "/a/deep") && QDir().mkpath(dirs.in + "/b"));
+        const QString a = dirs.copyIn("png/basn2c08.png", "a/deep/IMG_1.png");
+        const QString b = dirs.copyIn("png/basn2c08.png", "b/IMG_1.png");
+        const QString climbing = dirs.in + "/a/../b/IMG_1.png"; // the common folder is "in": "a/../b" climbs
+        BatchRequest r = request({a, b, climbing}, dirs.out, 2);
+        r.options.keepSubfolders = true;
+        const BatchSummary s = RunBatch(r, nullptr, nullptr);
+        QCOMPARE(s.written, 2);
+        QCOMPARE(s.failed, 1);
+        QVERIFY(s.problems.size() == 1 && s.problems[0].reason.contains("out of the output folder"));
+        QVERIFY(ImageCodec::ReadHeader(dirs.out + "/a/deep/img_1.jpg").ok());
+        QVERIFY(ImageCodec::ReadHeader(dirs.out + "/b/img_1.jpg").ok());
+        QCOMPARE(ScratchFolders::entriesOf(dirs.out), (QStringList{"a", "b"}));
+        QCOMPARE(ScratchFolders::entriesOf(dirs.out + "/b"), QStringList{"img_1.jpg"});
+    }
+
     // A long list is handed out a stretch at a time: still reported in list order, each picture once, and
     // two pictures of one name far apart in the list still get their own outputs, the first the plain name.
     void longListInListOrder() {

@@ -107,6 +107,88 @@ private Q_SLOTS:
         QVERIFY(outputsOf(QString()).join(QString()).isEmpty());
     }
 
+    // Keeping subfolders: the windows keep the tree below the deepest folder common to the batch, the command
+    // line below the folder argument; the same-name rule then works within each subfolder.
+    void outputsInSubfolders_data() {
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<QStringList>("roots"); // empty: the common folder of the batch
+        QTest::addColumn<QStringList>("outputs");
+        QTest::newRow("common folder") << QStringList{"/p/2024/a/IMG_1.JPG", "/p/2024/b/IMG_1.JPG", "/p/2024/c.png"}
+                                       << QStringList{}
+                                       << QStringList{"/out/a/img_1.jpg", "/out/b/img_1.jpg", "/out/c.jpg"};
+        QTest::newRow("one picture: flat") << QStringList{"/p/a/x.png"} << QStringList{} << QStringList{"/out/x.jpg"};
+        QTest::newRow("the common folder is /") << QStringList{"/home/x.png", "/mnt/x.png"} << QStringList{}
+                                                << QStringList{"/out/home/x.jpg", "/out/mnt/x.jpg"};
+        QTest::newRow("common folder ends where a name only begins alike")
+            << QStringList{"/p/ab/x.png", "/p/abc/x.png"} << QStringList{}
+            << QStringList{"/out/ab/x.jpg", "/out/abc/x.jpg"};
+        QTest::newRow("same subfolder: copy names")
+            << QStringList{"/p/a/x.png", "/p/a/x.jpg", "/p/b/x.png"} << QStringList{}
+            << QStringList{"/out/a/x.jpg", "/out/a/x (2).jpg", "/out/b/x.jpg"};
+        QTest::newRow("folder argument, and a picture by itself")
+            << QStringList{"/p/in/a/x.png", "/p/in/x.png", "/q/x.png"} << QStringList{"/p/in", "/p/in/", ""}
+            << QStringList{"/out/a/x.jpg", "/out/x.jpg", "/out/x (2).jpg"};
+        QTest::newRow("letter case of folders kept") << QStringList{"/p/Trip/X.PNG", "/p/y.png"} << QStringList{}
+                                                      << QStringList{"/out/Trip/x.jpg", "/out/y.jpg"};
+    }
+    void outputsInSubfolders() {
+        QFETCH(QStringList, sources);
+        QFETCH(QStringList, roots);
+        QFETCH(QStringList, outputs);
+        QList<int> starts = CommonFolderStarts(sources);
+        if (!roots.isEmpty())
+            for (int i = 0; i < sources.size(); ++i)
+                starts[i] = SubfolderStart(sources[i], roots[i]);
+        const BatchOutputs batch("/out", sources, starts);
+        for (int i = 0; i < sources.size(); ++i) {
+            QCOMPARE(batch.At(i), outputs[i]);
+            QCOMPARE(SubfolderProblem("/out", batch.At(i)), QString());
+        }
+    }
+
+    // A kept subfolder never leads out of the output folder: "..", "." and empty names are refused.
+    void subfolderProblems_data() {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("plain") << "/out/a/b/x.jpg" << false;
+        QTest::newRow("in the folder itself") << "/out/x.jpg" << false;
+        QTest::newRow("dots in a name") << "/out/..a/b../x.jpg" << false;
+        QTest::newRow("up") << "/out/../etc/x.jpg" << true;
+        QTest::newRow("up, deeper") << "/out/a/../../x.jpg" << true;
+        QTest::newRow("dot") << "/out/./x.jpg" << true;
+        QTest::newRow("absolute remainder") << "/out//etc/x.jpg" << true;
+        QTest::newRow("absolute, directly") << "/out//x.jpg" << true;
+        QTest::newRow("elsewhere") << "/other/x.jpg" << true;
+        QTest::newRow("a folder beginning alike") << "/outside/x.jpg" << true;
+    }
+    void subfolderProblems() {
+        QFETCH(QString, output);
+        QFETCH(bool, refused);
+        QCOMPARE(!SubfolderProblem("/out", output).isEmpty(), refused);
+        QCOMPARE(!SubfolderProblem("/out/", output).isEmpty(), refused);
+    }
+
+    // Subfolders are made one at a time, and a link where one is needed stops the picture: through it, the
+    // output would land outside the output folder.
+    void subfoldersMadeButLinksRefused() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString out = dir.filePath("out");
+        const QString elsewhere = dir.filePath("elsewhere");
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(EnsureSubfolders(out, out + "/a/b/x.jpg"));
+        QVERIFY(QFileInfo(out + "/a/b").isDir());
+        QVERIFY(QFile::link(elsewhere, out + "/link"));
+        QVERIFY(!EnsureSubfolders(out, out + "/link/x.jpg"));
+        QVERIFY(!EnsureSubfolders(out, out + "/link/deeper/x.jpg"));
+        QVERIFY(!QFileInfo::exists(elsewhere + "/deeper"));
+        QFile file(out + "/file");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(!EnsureSubfolders(out, out + "/file/x.jpg"));
+        QVERIFY(!EnsureSubfolders(out, out + "/../x/y.jpg"));
+        QVERIFY(!QFileInfo::exists(dir.filePath("x")));
+    }
+
     // A source that a later output would replace is found whatever path leads to it.
     void outputsOverwritingSources() {
         QTemporaryDir dir;

@@ -235,6 +235,31 @@ private Q_SLOTS:
         QCOMPARE(st.st_mode & 07777, mode_t(0644));
     }
 
+    // An output kept in a subfolder is written only inside the output folder: a link in the way or a climbing
+    // path fails the picture, with the output folder's message when a folder cannot be made, and nothing is
+    // written where the link leads.
+    void subfolderOutsideTheOutputFolderFails_data() {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<bool>("folderMessage");
+        QTest::newRow("through a link") << "link/a.jpg" << true;
+        QTest::newRow("climbing") << "../elsewhere/a.jpg" << false;
+    }
+    void subfolderOutsideTheOutputFolderFails() {
+        QFETCH(QString, relative);
+        QFETCH(bool, folderMessage);
+        const QString source = copyIn("jpeg/testorig.jpg");
+        const QString elsewhere = scratch_->filePath("elsewhere");
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(QFile::link(elsewhere, scratch_->out + "/link"));
+        PictureJob job = halfAtLevel80(source, scratch_->out + "/" + relative);
+        job.outputRoot = scratch_->out;
+        const PictureOutcome outcome = ProcessPicture(job);
+        QCOMPARE(outcome.status, PictureStatus::Failed);
+        QCOMPARE(outcome.message == kCantCreateFolderMessage, folderMessage);
+        QCOMPARE(ScratchFolders::entriesOf(elsewhere), QStringList());
+        QCOMPARE(PlanPicture(job).status, folderMessage ? PictureStatus::Ok : PictureStatus::Failed);
+    }
+
     // Never bigger: only a source whose own bytes show the same picture as the output would is copied (an
     // upright JPEG at its own size); every other output bigger than its source is written and flagged.
     void neverBigger_data() {

@@ -220,6 +220,36 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains("a level near 80"), run.err.constData());
     }
 
+    // --keep-subfolders: a picture found in a folder argument keeps its path below it, a picture named by
+    // itself goes to the top; a link in the output folder where a subfolder belongs fails that picture alone.
+    void keepSubfolders() {
+        QVERIFY(QDir().mkpath(scratch_->in + "/trip/day 1") && QDir().mkpath(scratch_->in + "/trip/day 2"));
+        QVERIFY(QDir().mkpath(scratch_->in + "/trip/linked"));
+        copyIn("png/basn2c08.png", "trip/day 1/IMG_1.png");
+        copyIn("png/basn2c08.png", "trip/day 2/IMG_1.png");
+        copyIn("png/basn2c08.png", "trip/linked/IMG_1.png");
+        const QString single = copyIn("png/basn2c08.png", "trip/day 2/single.png");
+        const QString elsewhere = scratch_->filePath("elsewhere");
+        QVERIFY(QDir().mkpath(scratch_->out) && QDir().mkpath(elsewhere));
+        QVERIFY(QFile::link(elsewhere, scratch_->out + "/linked"));
+
+        const Run run = runBatch({"--json", "--keep-subfolders", "--output", scratch_->out, scratch_->in + "/trip",
+                                  single});
+        QCOMPARE(run.exitCode, 1);
+        QMap<QString, QString> statusOf;
+        for (const QJsonValue& value : reportOf(run).value("pictures").toArray())
+            statusOf.insert(value.toObject().value("output").toString(), value.toObject().value("status").toString());
+        QCOMPARE(statusOf, (QMap<QString, QString>{{scratch_->out + "/day 1/img_1.jpg", "ok"},
+                                                   {scratch_->out + "/day 2/img_1.jpg", "ok"},
+                                                   {scratch_->out + "/day 2/single.jpg", "ok"},
+                                                   {scratch_->out + "/linked/img_1.jpg", "failed"},
+                                                   {scratch_->out + "/single.jpg", "ok"}}));
+        for (const QString& output : statusOf.keys())
+            QCOMPARE(ImageCodec::ReadHeader(output).ok(), statusOf[output] == "ok");
+        QCOMPARE(ScratchFolders::entriesOf(elsewhere), QStringList());
+        QVERIFY2(run.err.contains("Can't create folder when resize"), run.err.constData());
+    }
+
     // A folder of phone, web and scanner pictures: each is found by its ending, read by its content and
     // written upright at its own size.
     void modernPicturesFromAFolder() {
