@@ -1,4 +1,5 @@
 #include "app/aboutdialog.h"
+#include "core/text.h"
 
 #include "app/helppages.h"
 #include "app/resources.h"
@@ -19,7 +20,7 @@ constexpr int kIconSize = 64;
 CAboutDialog::CAboutDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(ControlName(kAboutDialogId));
-    setWindowTitle(QStringLiteral("About Quolmir"));
+    setWindowTitle(Text::tr("About Quolmir"));
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("aboutIcon"));
@@ -37,18 +38,18 @@ CAboutDialog::CAboutDialog(QWidget* parent)
     notice->setObjectName(ControlName(kAboutNoticeId));
 
     // The home page is a page of the program's own, so the link names it rather than showing its file path.
-    auto* link = new QLabel(QStringLiteral("<a href=\"home\">Quolmir home page</a>"), this);
+    auto* link = new QLabel(Text::tr("<a href=\"home\">Quolmir home page</a>"), this);
     link->setObjectName(ControlName(kAboutLinkId));
     link->setTextFormat(Qt::RichText);
     link->setTextInteractionFlags(Qt::TextBrowserInteraction);
     link->setOpenExternalLinks(false);
-    link->setToolTip(QStringLiteral("Opens the home page in your web browser"));
+    link->setToolTip(Text::tr("Opens the home page in your web browser"));
     connect(link, &QLabel::linkActivated, this, &CAboutDialog::OpenHomePage);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
     ok->setObjectName(ControlName(kAboutOkId));
-    ok->setText(QStringLiteral("OK"));
+    ok->setText(Text::tr("OK"));
     ok->setIcon(QIcon());
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

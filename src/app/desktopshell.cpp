@@ -1,4 +1,5 @@
 #include "app/desktopshell.h"
+#include "core/text.h"
 
 #include "core/messages.h"
 
@@ -13,7 +14,7 @@ namespace {
 // Without a file manager or browser the request would vanish without a trace; the user is told instead.
 void Open(const QUrl& url, const QString& shown) {
     if (!QDesktopServices::openUrl(url))
-        ShowMessage(QStringLiteral("No program on this computer could open %1").arg(shown));
+        ShowMessage(Text::tr("No program on this computer could open %1").arg(shown));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/resources.h"
 #include "app/singleinstance.h"
 #include "app/startup.h"
+#include "core/translations.h"
 
 #include <QApplication>
 
@@ -16,6 +17,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quolmir"));
     QApplication::setWindowIcon(quolmir::ProgramIcon(quolmir::kProgramIconId));
+    quolmir::InstallTranslations();
 
     // Everything after the program's name (Qt's own options already taken out) is a picture or a folder.
     const QStringList opened = QApplication::arguments().mid(1);

@@ -1,4 +1,5 @@
 #include "batch/progressdialog.h"
+#include "core/text.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -14,9 +15,9 @@ CProgressDlg::CProgressDlg(QWidget* parent)
       statusText_(new QLabel(this)),
       percentText_(new QLabel(QStringLiteral("0%"), this)),
       progressBar_(new QProgressBar(this)),
-      cancelButton_(new QPushButton(QStringLiteral("Cancel"), this)) {
+      cancelButton_(new QPushButton(Text::tr("Cancel"), this)) {
     setObjectName(QStringLiteral("progressDialog"));
-    setWindowTitle(QStringLiteral("Current state"));
+    setWindowTitle(Text::tr("Current state"));
     statusText_->setObjectName(QStringLiteral("statusText"));
     statusText_->setAlignment(Qt::AlignCenter);
     percentText_->setObjectName(QStringLiteral("percentText"));

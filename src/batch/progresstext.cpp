@@ -1,4 +1,5 @@
 #include "batch/progresstext.h"
+#include "core/text.h"
 
 namespace quolmir {
 
@@ -12,7 +13,7 @@ QString PercentText(int position, int rangeLow, int rangeHigh) {
 }
 
 QString BatchCaption(int done, int count) {
-    return QStringLiteral("File %1 of %2").arg(done).arg(count);
+    return Text::tr("File %1 of %2").arg(done).arg(count);
 }
 
 } // namespace quolmir

@@ -1,4 +1,5 @@
 #include "filelist/fileentry.h"
+#include "core/text.h"
 
 #include "core/helpers.h"
 #include "filelist/folderscan.h"
@@ -18,13 +19,13 @@ namespace quolmir {
 
 QList<FileListColumn> FileListColumns(FileListLayout layout) {
     if (layout == FileListLayout::Wizard)
-        return {{QStringLiteral("   ID "), 50}, {QStringLiteral("Name"), 250}, {QStringLiteral("Size"), 60},
-                {QStringLiteral("Remove"), 60}};
-    return {{QStringLiteral("   ID"), 30},
-            {QStringLiteral("Name"), 280},
-            {QStringLiteral("Width*Height"), 80},
-            {QStringLiteral("Size (KB)"), 70},
-            {QStringLiteral("Remove"), 60}};
+        return {{Text::tr("   ID "), 50}, {Text::tr("Name"), 250}, {Text::tr("Size"), 60},
+                {Text::tr("Remove"), 60}};
+    return {{Text::tr("   ID"), 30},
+            {Text::tr("Name"), 280},
+            {Text::tr("Width*Height"), 80},
+            {Text::tr("Size (KB)"), 70},
+            {Text::tr("Remove"), 60}};
 }
 
 int RemoveColumnOf(FileListLayout layout) {

@@ -1,4 +1,5 @@
 #include "filelist/filelist.h"
+#include "core/text.h"
 
 #include "app/services.h"
 #include "batch/progressjob.h"
@@ -76,7 +77,7 @@ constexpr int kRowsToDeleteOneByOne = 64;
 QString PictureFileFilter() {
     // The entry for all pictures first, then one entry per format: the classic formats as they always were,
     // then the phone and web formats. The entry for all pictures also lists .tiff, as the folder scan takes it.
-    return QStringLiteral("All Image Files (*.bmp *.gif *.jpg *.jpeg *.png *.tif *.wmf *.emf *.tiff *.heic *.heif "
+    return Text::tr("All Image Files (*.bmp *.gif *.jpg *.jpeg *.png *.tif *.wmf *.emf *.tiff *.heic *.heif "
                           "*.hif *.avif *.webp *.jxl);;"
                           "Windows BMP Files (*.bmp);;TIFF files (*.tif);;JPEG Files (*.jpg);;"
                           "PNG Files (*.png);;WMF Files (*.wmf);;EMF Files (*.emf);;"
@@ -238,7 +239,7 @@ void CFileList::AddPictureFiles() {
 }
 
 void CFileList::AddPictureFolder() {
-    const QString folder = AppDialogs().ChooseFolder(owner_, QString::fromLatin1(kChooseFolderTitle), QString());
+    const QString folder = AppDialogs().ChooseFolder(owner_, Text::tr(kChooseFolderTitle), QString());
     if (!folder.isEmpty())
         ScanFolder(folder);
 }
@@ -358,7 +359,7 @@ void CFileList::RemoveEntryAt(int row) {
 void CFileList::ClearEntries() {
     if (Count() == 0)
         return;
-    if (!AppDialogs().Confirm(owner_, QString::fromLatin1(kClearQuestion), QString::fromLatin1(kClearCaption)))
+    if (!AppDialogs().Confirm(owner_, Text::tr(kClearQuestion), Text::tr(kClearCaption)))
         return;
     StopScans();
     StopMeasuring();
@@ -383,7 +384,7 @@ bool CFileList::FinishAdding() {
     auto idle = std::make_shared<std::atomic<bool>>(false);
     const QMetaObject::Connection done =
         connect(this, &CFileList::addingFinished, this, [idle] { idle->store(true); });
-    RunWithProgress(owner_, QStringLiteral("Adding pictures"), [idle](JobProgress& progress) {
+    RunWithProgress(owner_, Text::tr("Adding pictures"), [idle](JobProgress& progress) {
         while (!idle->load() && !progress.Cancelled())
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     });
@@ -395,9 +396,9 @@ bool CFileList::FinishAdding() {
     StopScans();
     StopMeasuring(); // rows not measured yet keep empty size cells
     if (scanCut)
-        ShowMessage(QStringLiteral("%1 of the folder's pictures were added before the wait was cancelled; the rest "
-                                   "of the folder was left out.")
-                        .arg(added));
+        ShowMessage(Text::tr("%n of the folder's pictures were added before the wait was cancelled; the rest of "
+                             "the folder was left out.",
+                             nullptr, added));
     return false;
 }
 

@@ -22,9 +22,9 @@ class CReportCtrl;
 // Control numbers and texts of the file list.
 inline constexpr int kFileListControlId = 1013;
 inline constexpr int kRemoveIconId = 149;
-inline constexpr const char* kClearQuestion = "Do you want to remove all items in the list?";
-inline constexpr const char* kClearCaption = "Please confirm";
-inline constexpr const char* kChooseFolderTitle = "Please select a output folder";
+inline constexpr const char* kClearQuestion = QT_TRANSLATE_NOOP("Quolmir", "Do you want to remove all items in the list?");
+inline constexpr const char* kClearCaption = QT_TRANSLATE_NOOP("Quolmir", "Please confirm");
+inline constexpr const char* kChooseFolderTitle = QT_TRANSLATE_NOOP("Quolmir", "Please select a output folder");
 // The open-file dialog's filter: "All Image Files" (every ending the folder scan takes) first, then one entry
 // per format.
 QString PictureFileFilter();

@@ -1,4 +1,5 @@
 #include "filelist/savelist.h"
+#include "core/text.h"
 
 #include "batch/progressjob.h"
 
@@ -30,7 +31,7 @@ private:
 FileListSaveResult SaveFileListWithProgress(const QList<FileListRow>& rows, QWidget* owner,
                                             const std::function<void(CProgressDlg*)>& shown) {
     return RunWithProgressFor<FileListSaveResult>(
-        owner, QStringLiteral("      Saving File List......"),
+        owner, Text::tr("      Saving File List......"),
         [&rows](JobProgress& progress) {
             SaveProgress relay(progress);
             return SaveFileList(rows, &relay);

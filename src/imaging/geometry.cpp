@@ -1,4 +1,5 @@
 #include "imaging/geometry.h"
+#include "core/text.h"
 
 #include <cmath>
 #include <limits>
@@ -20,15 +21,27 @@ MatchMode::Boxes MatchMode::BoxesAt(int index) {
     }
 }
 
+QString MatchMode::DisplayName(const QString& name) {
+    if (name == BestMatchBoth)
+        return Text::tr("Best Match Both");
+    if (name == ExactMatchBoth)
+        return Text::tr("Exact Match Both");
+    if (name == ExactMatchWidth)
+        return Text::tr("Exact Match Width");
+    if (name == ExactMatchHeight)
+        return Text::tr("Exact Match Height");
+    return name;
+}
+
 QString MatchMode::Tooltip(const QString& name) {
     if (name == BestMatchBoth)
-        return QStringLiteral("Width and Height both less than and most close to value you input. Keep ratio");
+        return Text::tr("Width and Height both less than and most close to value you input. Keep ratio");
     if (name == ExactMatchBoth)
-        return QStringLiteral("Width and Height both exactly equal the value you input.Not Keep Ratio");
+        return Text::tr("Width and Height both exactly equal the value you input.Not Keep Ratio");
     if (name == ExactMatchWidth)
-        return QStringLiteral("Make Width exactly equal you input.Scale Height Down/up");
+        return Text::tr("Make Width exactly equal you input.Scale Height Down/up");
     if (name == ExactMatchHeight)
-        return QStringLiteral("Make Height exactly equal you input.Scale Width Down/up");
+        return Text::tr("Make Height exactly equal you input.Scale Width Down/up");
     return {};
 }
 

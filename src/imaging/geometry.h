@@ -14,6 +14,8 @@ inline const QString ExactMatchBoth = QStringLiteral("Exact Match Both");
 inline const QString ExactMatchWidth = QStringLiteral("Exact Match Width");
 inline const QString ExactMatchHeight = QStringLiteral("Exact Match Height");
 QStringList Names();
+// The name as the user reads it, in the user's language; lists show these and store Names() by position.
+QString DisplayName(const QString& name);
 // The explanation shown as the tooltip of each name; empty for an unknown name.
 QString Tooltip(const QString& name);
 

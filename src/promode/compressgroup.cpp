@@ -1,4 +1,5 @@
 #include "promode/compressgroup.h"
+#include "core/text.h"
 
 #include "controls/inputcheck.h"
 #include "controls/numberedit.h"
@@ -22,17 +23,17 @@ namespace quolmir {
 using namespace promode;
 
 CompressSettingGroup::CompressSettingGroup(QWidget* parent)
-    : QGroupBox(QStringLiteral("Compress Setting"), parent) {
+    : QGroupBox(Text::tr("Compress Setting"), parent) {
     setObjectName(QStringLiteral("compressSetting"));
-    levelRadio_ = Named(new QRadioButton(QStringLiteral("Compress By level"), this), kLevelRadio);
+    levelRadio_ = Named(new QRadioButton(Text::tr("Compress By level"), this), kLevelRadio);
     levelSlider_ = Named(new QSlider(Qt::Horizontal, this), kLevelSlider);
     levelSlider_->setRange(0, 100);
     levelEdit_ = MakeNumberEdit(ControlName(kLevelEdit), this, 7);
-    levelEdit_->setAccessibleName(QStringLiteral("Level"));
+    levelEdit_->setAccessibleName(Text::tr("Level"));
     levelSpin_ = Named(new CUpDownButtons(this), kLevelSpin);
-    sizeRadio_ = Named(new QRadioButton(QStringLiteral("Make  picture file size less than"), this), kSizeRadio);
+    sizeRadio_ = Named(new QRadioButton(Text::tr("Make  picture file size less than"), this), kSizeRadio);
     sizeEdit_ = MakeNumberEdit(ControlName(kSizeEdit), this, 7);
-    sizeEdit_->setAccessibleName(QStringLiteral("File size in KB"));
+    sizeEdit_->setAccessibleName(Text::tr("File size in KB"));
     sizeSpin_ = Named(new CUpDownButtons(this), kSizeSpin);
 
     auto* grid = new QGridLayout(this);
@@ -50,7 +51,7 @@ CompressSettingGroup::CompressSettingGroup(QWidget* parent)
     sizeRow->addWidget(sizeEdit_);
     sizeRow->addWidget(sizeSpin_);
     sizeRow->addSpacing(6);
-    sizeRow->addWidget(Named(new QLabel(QStringLiteral("KB"), this), kKbLabel));
+    sizeRow->addWidget(Named(new QLabel(Text::tr("KB"), this), kKbLabel));
     sizeRow->addStretch();
     grid->addLayout(sizeRow, 3, 0, 1, 2);
     grid->setRowStretch(4, 1);
@@ -122,7 +123,7 @@ void CompressSettingGroup::ApplyEnableGroup() {
 void CompressSettingGroup::OnLevelEdited(const QString& text) {
     const auto position = LevelSliderPosition(text);
     if (!position) {
-        ShowMessage(kLevelMessage);
+        ShowMessage(Text::tr(kLevelMessage));
         return;
     }
     const QSignalBlocker quiet(levelSlider_);

@@ -1,4 +1,5 @@
 #include "promode/imagepreview.h"
+#include "core/text.h"
 
 #include "imaging/preview.h"
 #include "promode/backgroundwork.h"
@@ -88,7 +89,7 @@ void CImagePreviewStatic::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::white);
     if (path_.isEmpty()) {
         painter.setPen(Qt::black);
-        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, kPlaceholderText);
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, Text::tr(kPlaceholderText));
         return;
     }
     const QRectF target = PictureRect();

@@ -24,7 +24,7 @@ class CImagePreviewStatic : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kControlId = 1058;
-    static inline const QString kPlaceholderText = QStringLiteral("Select Image to Preview");
+    static constexpr const char* kPlaceholderText = QT_TRANSLATE_NOOP("Quolmir", "Select Image to Preview");
 
     explicit CImagePreviewStatic(QWidget* parent = nullptr);
     ~CImagePreviewStatic() override;

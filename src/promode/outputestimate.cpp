@@ -1,4 +1,5 @@
 #include "promode/outputestimate.h"
+#include "core/text.h"
 
 #include "imaging/preview.h"
 #include "promode/backgroundwork.h"
@@ -76,7 +77,7 @@ void PreviewEstimate::start() {
         [this, stop](const Result<OutputEstimate>& estimate) {
             if (stop->load())
                 return;
-            setText(estimate ? EstimateText(estimate.value()) : QStringLiteral("No output: ") + estimate.error());
+            setText(estimate ? EstimateText(estimate.value()) : Text::tr("No output: ") + estimate.error());
         });
 }
 

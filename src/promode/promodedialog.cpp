@@ -1,4 +1,5 @@
 #include "promode/promodedialog.h"
+#include "core/text.h"
 
 #include "app/appmenu.h"
 #include "app/helppages.h"
@@ -186,7 +187,7 @@ void CProModeDialog::BuildMenu() {
     connect(MenuAction(menuBar_, kRemoveCommand), &QAction::triggered, this, &CProModeDialog::RemoveSelectedRow);
     connect(MenuAction(menuBar_, kClearCommand), &QAction::triggered, fileList_, &CFileList::ClearEntries);
     connect(MenuAction(menuBar_, kProModeCommand), &QAction::triggered, this,
-            [] { ShowMessage(kAlreadyProModeMessage); });
+            [] { ShowMessage(Text::tr(kAlreadyProModeMessage)); });
     connect(MenuAction(menuBar_, kWizardModeCommand), &QAction::triggered, this, &CProModeDialog::ToWizardMode);
 }
 
@@ -229,7 +230,7 @@ void CProModeDialog::RemoveSelectedRow() {
         if (row < 0 || index.row() < row)
             row = index.row();
     if (row < 0) {
-        ShowMessage(kSelectItemMessage);
+        ShowMessage(Text::tr(kSelectItemMessage));
         return;
     }
     fileList_->RemoveEntryAt(row);
@@ -244,7 +245,7 @@ void CProModeDialog::RemoveSelectedRow() {
 
 void CProModeDialog::ChooseOutputFolder() {
     const QString folder =
-        AppDialogs().ChooseFolder(this, QString::fromLatin1(kChooseFolderTitle), outputEdit_->text());
+        AppDialogs().ChooseFolder(this, Text::tr(kChooseFolderTitle), outputEdit_->text());
     if (!folder.isEmpty())
         outputEdit_->setText(folder);
 }

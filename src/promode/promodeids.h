@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace quolmir::promode {
@@ -45,10 +46,11 @@ inline constexpr int kStatusBar = 59393;
 // Not a numbered control: the line under the preview with the estimated output.
 inline const QString kEstimateLabelName = QStringLiteral("previewEstimate");
 
-inline const QString kPercentMessage = QStringLiteral("Sorry, percent must between  1 and 100.");
-inline const QString kLevelMessage = QStringLiteral("Sorry,Level must between 0 and 100");
-inline const QString kSelectItemMessage = QStringLiteral("Please select an item and try again.");
-inline const QString kAlreadyProModeMessage = QStringLiteral("Sorry, you are already in pro mode");
-inline const QString kMatchModeTooltip = QStringLiteral("Select Resize Width Height Match Mode");
+// Messages, translated where they are shown.
+inline constexpr const char* kPercentMessage = QT_TRANSLATE_NOOP("Quolmir", "Sorry, percent must between  1 and 100.");
+inline constexpr const char* kLevelMessage = QT_TRANSLATE_NOOP("Quolmir", "Sorry,Level must between 0 and 100");
+inline constexpr const char* kSelectItemMessage = QT_TRANSLATE_NOOP("Quolmir", "Please select an item and try again.");
+inline constexpr const char* kAlreadyProModeMessage = QT_TRANSLATE_NOOP("Quolmir", "Sorry, you are already in pro mode");
+inline constexpr const char* kMatchModeTooltip = QT_TRANSLATE_NOOP("Quolmir", "Select Resize Width Height Match Mode");
 
 } // namespace quolmir::promode

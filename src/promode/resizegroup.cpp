@@ -1,4 +1,5 @@
 #include "promode/resizegroup.h"
+#include "core/text.h"
 
 #include "controls/inputcheck.h"
 #include "controls/numberedit.h"
@@ -23,20 +24,20 @@ namespace quolmir {
 
 using namespace promode;
 
-ResizeSettingGroup::ResizeSettingGroup(QWidget* parent) : QGroupBox(QStringLiteral("Resize Setting"), parent) {
+ResizeSettingGroup::ResizeSettingGroup(QWidget* parent) : QGroupBox(Text::tr("Resize Setting"), parent) {
     setObjectName(QStringLiteral("resizeSetting"));
-    percentRadio_ = Named(new QRadioButton(QStringLiteral("Resize to percent"), this), kPercentRadio);
+    percentRadio_ = Named(new QRadioButton(Text::tr("Resize to percent"), this), kPercentRadio);
     percentSlider_ = Named(new QSlider(Qt::Horizontal, this), kPercentSlider);
     percentSlider_->setRange(1, 100);
     percentEdit_ = MakeNumberEdit(ControlName(kPercentEdit), this, 7);
-    percentEdit_->setAccessibleName(QStringLiteral("Percent"));
+    percentEdit_->setAccessibleName(Text::tr("Percent"));
     percentSpin_ = Named(new CUpDownButtons(this), kPercentSpin);
-    valueRadio_ = Named(new QRadioButton(QStringLiteral("Resize to value"), this), kValueRadio);
+    valueRadio_ = Named(new QRadioButton(Text::tr("Resize to value"), this), kValueRadio);
     widthEdit_ = MakeNumberEdit(ControlName(kWidthEdit), this, 7);
-    widthEdit_->setAccessibleName(QStringLiteral("Width"));
+    widthEdit_->setAccessibleName(Text::tr("Width"));
     widthSpin_ = Named(new CUpDownButtons(this), kWidthSpin);
     heightEdit_ = MakeNumberEdit(ControlName(kHeightEdit), this, 7);
-    heightEdit_->setAccessibleName(QStringLiteral("Height"));
+    heightEdit_->setAccessibleName(Text::tr("Height"));
     heightSpin_ = Named(new CUpDownButtons(this), kHeightSpin);
     matchMode_ = Named(new CTooltipComboBox(this), kMatchModeCombo);
 
@@ -62,7 +63,7 @@ ResizeSettingGroup::ResizeSettingGroup(QWidget* parent) : QGroupBox(QStringLiter
     sizeRow->addWidget(heightSpin_);
     sizeRow->addStretch();
     grid->addLayout(sizeRow, 3, 0, 1, 6);
-    grid->addWidget(new QLabel(QStringLiteral("Match Mode:"), this), 4, 0);
+    grid->addWidget(new QLabel(Text::tr("Match Mode:"), this), 4, 0);
     grid->addWidget(matchMode_, 4, 1, 1, 5);
 
     // The arrows have no buddy: each step is worked out here from the field's text, with the field's clamps.
@@ -95,8 +96,8 @@ ResizeSettingGroup::ResizeSettingGroup(QWidget* parent) : QGroupBox(QStringLiter
 void ResizeSettingGroup::InitMatchModes() {
     const QStringList names = MatchMode::Names();
     for (int i = 0; i < names.size(); ++i)
-        matchMode_->insertItem(i, names.at(i));
-    matchMode_->SetTooltipText(kMatchModeTooltip);
+        matchMode_->insertItem(i, MatchMode::DisplayName(names.at(i)));
+    matchMode_->SetTooltipText(Text::tr(kMatchModeTooltip));
     for (int i = 0; i < names.size(); ++i)
         matchMode_->SetItemTip(i, MatchMode::Tooltip(names.at(i)));
 }
@@ -129,7 +130,7 @@ void ResizeSettingGroup::AddChanges(ProfileChanges& changes) const {
     changes.SetResizeWidth(ReadSignedFieldInt(widthEdit_->text()))
         .SetResizeHeight(ReadSignedFieldInt(heightEdit_->text()))
         .SetResizeMode(ResizeMode::ByValue)
-        .SetMatchMode(matchMode_->itemText(index));
+        .SetMatchMode(MatchMode::Names().value(index));
 }
 
 ResizeSettings ResizeSettingGroup::RunSettings() const {
@@ -138,7 +139,7 @@ ResizeSettings ResizeSettingGroup::RunSettings() const {
     settings.percent = ReadSignedFieldInt(percentEdit_->text());
     settings.width = ReadSignedFieldInt(widthEdit_->text());
     settings.height = ReadSignedFieldInt(heightEdit_->text());
-    settings.matchMode = matchMode_->itemText(std::max(0, matchMode_->currentIndex()));
+    settings.matchMode = MatchMode::Names().value(std::max(0, matchMode_->currentIndex()));
     return settings;
 }
 
@@ -167,7 +168,7 @@ void ResizeSettingGroup::ApplyMatchModeEnabling() {
 void ResizeSettingGroup::OnPercentEdited(const QString& text) {
     const auto position = PercentSliderPosition(text);
     if (!position) {
-        ShowMessage(kPercentMessage);
+        ShowMessage(Text::tr(kPercentMessage));
         return;
     }
     const QSignalBlocker quiet(percentSlider_);

@@ -1,4 +1,5 @@
 #include "settings/datafiles.h"
+#include "core/text.h"
 
 #include "core/messages.h"
 #include "settings/inifile.h"
@@ -36,12 +37,12 @@ QMutex g_profileWriteMutex;
 
 QString GetDataFolder() {
     return QuolmirFolderIn(QStandardPaths::GenericDataLocation,
-                           QStringLiteral("Sorry,Cannot create config file folder."));
+                           Text::tr("Sorry,Cannot create config file folder."));
 }
 
 QString GetDefaultOutputFolder() {
     return QuolmirFolderIn(QStandardPaths::DocumentsLocation,
-                           QStringLiteral("Sorry,Cannot create output file folder."));
+                           Text::tr("Sorry,Cannot create output file folder."));
 }
 
 QString GetProfilePath() {
@@ -74,7 +75,7 @@ bool UpdateProfile(const std::function<void(IniDocument&)>& change) {
         }
     }
     if (!written)
-        ShowMessage(QStringLiteral("Can't write file "));
+        ShowMessage(Text::tr("Can't write file "));
     return written;
 }
 

@@ -1,4 +1,5 @@
 #include "settings/fileliststore.h"
+#include "core/text.h"
 
 #include "core/helpers.h"
 #include "core/messages.h"
@@ -24,7 +25,7 @@ QString FileKey(qint64 index) {
 }
 
 void ShowCannotOpen() {
-    ShowMessage(QStringLiteral("Can't open file list path"));
+    ShowMessage(Text::tr("Can't open file list path"));
 }
 
 // The stored count, kept within reach of the keys the file really holds.

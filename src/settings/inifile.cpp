@@ -1,4 +1,5 @@
 #include "settings/inifile.h"
+#include "core/text.h"
 
 #include "core/messages.h"
 
@@ -53,7 +54,7 @@ bool SaveIniFile(const QString& path, const IniDocument& document) {
 IniDocument OpenIniForRead(const QString& path) {
     std::optional<IniDocument> document = LoadIniFile(path);
     if (!document) {
-        ShowMessage(QStringLiteral("Can not open file %1 for read\n").arg(path));
+        ShowMessage(Text::tr("Can not open file %1 for read\n").arg(path));
         return {};
     }
     return std::move(*document);

@@ -1,4 +1,5 @@
 #include "wizard/compressoptionpage.h"
+#include "core/text.h"
 
 #include "controls/inputcheck.h"
 #include "controls/updownbuttons.h"
@@ -38,7 +39,7 @@ CCompressOptionPage::CCompressOptionPage(QWidget* parent) : CWizardStep(parent),
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(8);
-    layout->addWidget(MakeStepTitle(QStringLiteral("Step 3 of 3, Compress Options"), this));
+    layout->addWidget(MakeStepTitle(Text::tr("Step 3 of 3, Compress Options"), this));
     layout->addWidget(BuildLevelGroup());
     layout->addWidget(BuildSizeGroup());
     layout->addStretch(1);
@@ -70,7 +71,7 @@ CCompressOptionPage::CCompressOptionPage(QWidget* parent) : CWizardStep(parent),
 QWidget* CCompressOptionPage::BuildLevelGroup() {
     auto* group = new QGroupBox(this);
     auto* layout = new QVBoxLayout(group);
-    levelRadio_ = new QRadioButton(QStringLiteral("Compress By level"), group);
+    levelRadio_ = new QRadioButton(Text::tr("Compress By level"), group);
     levelRadio_->setObjectName(QStringLiteral("levelRadio"));
     layout->addWidget(levelRadio_, 0, Qt::AlignLeft);
 
@@ -81,11 +82,11 @@ QWidget* CCompressOptionPage::BuildLevelGroup() {
     levelSlider_->setObjectName(QStringLiteral("levelSlider"));
     levelSlider_->setTickPosition(QSlider::NoTicks);
     levelEdit_ = MakeNumberEdit(QStringLiteral("levelEdit"), group, 3);
-    levelEdit_->setAccessibleName(QStringLiteral("Level"));
+    levelEdit_->setAccessibleName(Text::tr("Level"));
     levelSpin_ = new CUpDownButtons(group);
     levelSpin_->setObjectName(QStringLiteral("levelSpin"));
-    grid->addWidget(new QLabel(QStringLiteral("Small size"), group), 0, 0, Qt::AlignLeft);
-    grid->addWidget(new QLabel(QStringLiteral("High quality"), group), 0, 1, Qt::AlignRight);
+    grid->addWidget(new QLabel(Text::tr("Small size"), group), 0, 0, Qt::AlignLeft);
+    grid->addWidget(new QLabel(Text::tr("High quality"), group), 0, 1, Qt::AlignRight);
     grid->addWidget(levelSlider_, 1, 0, 1, 2);
     auto* box = new QHBoxLayout;
     box->setSpacing(0);
@@ -100,7 +101,7 @@ QWidget* CCompressOptionPage::BuildLevelGroup() {
 QWidget* CCompressOptionPage::BuildSizeGroup() {
     auto* group = new QGroupBox(this);
     auto* layout = new QVBoxLayout(group);
-    sizeRadio_ = new QRadioButton(QStringLiteral("Make  picture file size less than"), group);
+    sizeRadio_ = new QRadioButton(Text::tr("Make  picture file size less than"), group);
     sizeRadio_->setObjectName(QStringLiteral("sizeRadio"));
     layout->addWidget(sizeRadio_, 0, Qt::AlignLeft);
 
@@ -108,10 +109,10 @@ QWidget* CCompressOptionPage::BuildSizeGroup() {
     row->setContentsMargins(20, 0, 0, 0);
     row->setSpacing(0);
     sizeEdit_ = MakeNumberEdit(QStringLiteral("sizeEdit"), group, 8);
-    sizeEdit_->setAccessibleName(QStringLiteral("File size in KB"));
+    sizeEdit_->setAccessibleName(Text::tr("File size in KB"));
     sizeSpin_ = new CUpDownButtons(group);
     sizeSpin_->setObjectName(QStringLiteral("sizeSpin"));
-    auto* unit = new QLabel(QStringLiteral("KB(Kilobyte)"), group);
+    auto* unit = new QLabel(Text::tr("KB(Kilobyte)"), group);
     unit->setObjectName(QStringLiteral("sizeUnit"));
     row->addWidget(sizeEdit_);
     row->addWidget(sizeSpin_);

@@ -1,4 +1,5 @@
 #include "wizard/quolmirwizard.h"
+#include "core/text.h"
 
 #include "app/appmenu.h"
 #include "app/helppages.h"
@@ -94,9 +95,9 @@ CQuolmirWizard::CQuolmirWizard(QWidget* parent) : QDialog(parent) {
     for (CWizardStep* step : steps_)
         stack_->addWidget(step);
 
-    backButton_ = MakeNavigationButton(client, kWizardBackId, kBackIconId, QStringLiteral("Back"), kBackX);
-    nextButton_ = MakeNavigationButton(client, kWizardNextId, kNextIconId, QStringLiteral("Next"), kNextX);
-    finishButton_ = MakeNavigationButton(client, kWizardFinishId, kStartIconId, QStringLiteral("Start"), kNextX);
+    backButton_ = MakeNavigationButton(client, kWizardBackId, kBackIconId, Text::tr("Back"), kBackX);
+    nextButton_ = MakeNavigationButton(client, kWizardNextId, kNextIconId, Text::tr("Next"), kNextX);
+    finishButton_ = MakeNavigationButton(client, kWizardFinishId, kStartIconId, Text::tr("Start"), kNextX);
     connect(backButton_, &QToolButton::clicked, this, &CQuolmirWizard::Back);
     connect(nextButton_, &QToolButton::clicked, this, &CQuolmirWizard::Next);
     connect(finishButton_, &QToolButton::clicked, this, &CQuolmirWizard::Finish);
@@ -181,7 +182,7 @@ void CQuolmirWizard::ArrangeWizardButtons() {
     } plan[] = {{backButton_, active > 0}, {nextButton_, active < 3}, {finishButton_, active == 3}};
     for (const auto& entry : plan) {
         if (!entry.button) {
-            ShowMessage(QStringLiteral("Can't find button"));
+            ShowMessage(Text::tr("Can't find button"));
             continue;
         }
         entry.button->setVisible(entry.shown);
@@ -229,7 +230,7 @@ void CQuolmirWizard::ConnectCommands() {
     onList(kRemoveCommand, &CSelectFilePage::RemoveSelectedEntries);
     onList(kClearCommand, &CSelectFilePage::ClearEntries);
     on(kProModeCommand, [this] { OpenProMode(); });
-    on(kWizardModeCommand, [] { ShowMessage(QStringLiteral("Sorry, you are already in wizard mode.")); });
+    on(kWizardModeCommand, [] { ShowMessage(Text::tr("Sorry, you are already in wizard mode.")); });
 }
 
 void CQuolmirWizard::ShowStepHelp() {

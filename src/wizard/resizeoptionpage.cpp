@@ -1,4 +1,5 @@
 #include "wizard/resizeoptionpage.h"
+#include "core/text.h"
 
 #include "controls/inputcheck.h"
 #include "controls/tooltipcombobox.h"
@@ -47,7 +48,7 @@ CResizeOptionPage::CResizeOptionPage(QWidget* parent) : CWizardStep(parent), mod
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(8);
-    layout->addWidget(MakeStepTitle(QStringLiteral("Step 2 of 3, Resize Options"), this));
+    layout->addWidget(MakeStepTitle(Text::tr("Step 2 of 3, Resize Options"), this));
     layout->addWidget(BuildPercentGroup());
     layout->addWidget(BuildValueGroup());
     layout->addStretch(1);
@@ -67,8 +68,8 @@ CResizeOptionPage::CResizeOptionPage(QWidget* parent) : CWizardStep(parent), mod
 
     const QStringList names = MatchMode::Names();
     for (int i = 0; i < names.size(); ++i)
-        matchMode_->insertItem(i, names[i]);
-    matchMode_->SetTooltipText(QStringLiteral("Select Resize Width Height Match Mode"));
+        matchMode_->insertItem(i, MatchMode::DisplayName(names[i]));
+    matchMode_->SetTooltipText(Text::tr("Select Resize Width Height Match Mode"));
     for (int i = 0; i < names.size(); ++i)
         matchMode_->SetItemTip(i, MatchMode::Tooltip(names[i]));
     matchMode_->setCurrentIndex(0);
@@ -76,9 +77,9 @@ CResizeOptionPage::CResizeOptionPage(QWidget* parent) : CWizardStep(parent), mod
     OnPercentMode();
     percentEdit_->setText(QString::number(percentSlider_->value()));
 
-    percentEdit_->setToolTip(QStringLiteral("Please Input value between 1 and 100"));
-    widthEdit_->setToolTip(QStringLiteral("Width must be positive value"));
-    heightEdit_->setToolTip(QStringLiteral("Height must be positive value"));
+    percentEdit_->setToolTip(Text::tr("Please Input value between 1 and 100"));
+    widthEdit_->setToolTip(Text::tr("Width must be positive value"));
+    heightEdit_->setToolTip(Text::tr("Height must be positive value"));
 
     connect(percentRadio_, &QRadioButton::clicked, this, [this] { OnPercentMode(); });
     connect(valueRadio_, &QRadioButton::clicked, this, [this] { OnValueMode(); });
@@ -101,7 +102,7 @@ CResizeOptionPage::CResizeOptionPage(QWidget* parent) : CWizardStep(parent), mod
 QWidget* CResizeOptionPage::BuildPercentGroup() {
     auto* group = new QGroupBox(this);
     auto* layout = new QVBoxLayout(group);
-    percentRadio_ = new QRadioButton(QStringLiteral("Resize to percent"), group);
+    percentRadio_ = new QRadioButton(Text::tr("Resize to percent"), group);
     percentRadio_->setObjectName(QStringLiteral("percentRadio"));
     layout->addWidget(percentRadio_, 0, Qt::AlignLeft);
 
@@ -111,7 +112,7 @@ QWidget* CResizeOptionPage::BuildPercentGroup() {
     percentSlider_->setObjectName(QStringLiteral("percentSlider"));
     percentSlider_->setTickPosition(QSlider::NoTicks);
     percentEdit_ = MakeNumberEdit(QStringLiteral("percentEdit"), group, 3);
-    percentEdit_->setAccessibleName(QStringLiteral("Percent"));
+    percentEdit_->setAccessibleName(Text::tr("Percent"));
     percentSpin_ = MakeArrows(QStringLiteral("percentSpin"), group);
     row->addWidget(percentSlider_, 1);
     row->addSpacing(8);
@@ -125,7 +126,7 @@ QWidget* CResizeOptionPage::BuildPercentGroup() {
 QWidget* CResizeOptionPage::BuildValueGroup() {
     auto* group = new QGroupBox(this);
     auto* layout = new QVBoxLayout(group);
-    valueRadio_ = new QRadioButton(QStringLiteral("Resize to value"), group);
+    valueRadio_ = new QRadioButton(Text::tr("Resize to value"), group);
     valueRadio_->setObjectName(QStringLiteral("valueRadio"));
     layout->addWidget(valueRadio_, 0, Qt::AlignLeft);
 
@@ -133,28 +134,28 @@ QWidget* CResizeOptionPage::BuildValueGroup() {
     grid->setContentsMargins(20, 0, 0, 0);
     grid->setHorizontalSpacing(6);
     widthEdit_ = MakeNumberEdit(QStringLiteral("widthEdit"), group, 7);
-    widthEdit_->setAccessibleName(QStringLiteral("Width"));
+    widthEdit_->setAccessibleName(Text::tr("Width"));
     widthSpin_ = MakeArrows(QStringLiteral("widthSpin"), group);
     heightEdit_ = MakeNumberEdit(QStringLiteral("heightEdit"), group, 7);
-    heightEdit_->setAccessibleName(QStringLiteral("Height"));
+    heightEdit_->setAccessibleName(Text::tr("Height"));
     heightSpin_ = MakeArrows(QStringLiteral("heightSpin"), group);
     matchMode_ = new CTooltipComboBox(group);
     matchMode_->setObjectName(QStringLiteral("matchModeCombo"));
 
-    grid->addWidget(new QLabel(QStringLiteral("Width"), group), 0, 0);
+    grid->addWidget(new QLabel(Text::tr("Width"), group), 0, 0);
     auto* widthRow = new QHBoxLayout;
     widthRow->setSpacing(0);
     widthRow->addWidget(widthEdit_);
     widthRow->addWidget(widthSpin_);
     grid->addLayout(widthRow, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("X"), group), 0, 2, Qt::AlignCenter);
-    grid->addWidget(new QLabel(QStringLiteral("Height"), group), 0, 3);
+    grid->addWidget(new QLabel(Text::tr("Height"), group), 0, 3);
     auto* heightRow = new QHBoxLayout;
     heightRow->setSpacing(0);
     heightRow->addWidget(heightEdit_);
     heightRow->addWidget(heightSpin_);
     grid->addLayout(heightRow, 0, 4);
-    grid->addWidget(new QLabel(QStringLiteral("Match Mode:"), group), 1, 0);
+    grid->addWidget(new QLabel(Text::tr("Match Mode:"), group), 1, 0);
     grid->addWidget(matchMode_, 1, 1, 1, 4);
     grid->setColumnStretch(5, 1);
     layout->addLayout(grid);
@@ -223,7 +224,7 @@ void CResizeOptionPage::LoadResizeSettings() {
         OnValueMode();
         widthEdit_->setText(settings.width);
         heightEdit_->setText(settings.height);
-        matchMode_->setCurrentIndex(std::max(0, matchMode_->findText(settings.matchMode)));
+        matchMode_->setCurrentIndex(std::max(0, int(MatchMode::Names().indexOf(settings.matchMode))));
         OnMatchModeChanged();
     } else {
         percentRadio_->setChecked(true);
@@ -240,7 +241,7 @@ void CResizeOptionPage::SaveResizeSettings() {
         .SetResizeWidth(ReadSignedFieldInt(widthEdit_->text()))
         .SetResizeHeight(ReadSignedFieldInt(heightEdit_->text()))
         .SetResizeMode(percentRadio_->isChecked() ? ResizeMode::ByPercent : ResizeMode::ByValue)
-        .SetMatchMode(selected >= 0 ? matchMode_->itemText(selected) : MatchMode::Names().constFirst())
+        .SetMatchMode(MatchMode::Names().value(selected, MatchMode::Names().constFirst()))
         .Write();
 }
 

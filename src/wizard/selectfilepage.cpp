@@ -1,4 +1,5 @@
 #include "wizard/selectfilepage.h"
+#include "core/text.h"
 
 #include "controls/inputcheck.h"
 #include "core/messages.h"
@@ -28,7 +29,7 @@ CSelectFilePage::CSelectFilePage(QWidget* parent) : CWizardStep(parent) {
     setObjectName(QStringLiteral("selectFilePage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 4);
-    auto* title = new QLabel(QStringLiteral("Step 1 of 3, Select Files"), this);
+    auto* title = new QLabel(Text::tr("Step 1 of 3, Select Files"), this);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
@@ -41,11 +42,11 @@ CSelectFilePage::CSelectFilePage(QWidget* parent) : CWizardStep(parent) {
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    QPushButton* addFile = AddButton(buttons, kSelectAddFileId, QStringLiteral("Add File"), this);
-    QPushButton* addFolder = AddButton(buttons, kSelectAddFolderId, QStringLiteral("Add Folder"), this);
+    QPushButton* addFile = AddButton(buttons, kSelectAddFileId, Text::tr("Add File"), this);
+    QPushButton* addFolder = AddButton(buttons, kSelectAddFolderId, Text::tr("Add Folder"), this);
     buttons->addStretch(1);
-    QPushButton* removeOne = AddButton(buttons, kSelectRemoveOneId, QStringLiteral(" Remove One"), this);
-    QPushButton* removeAll = AddButton(buttons, kSelectRemoveAllId, QStringLiteral("Remove All"), this);
+    QPushButton* removeOne = AddButton(buttons, kSelectRemoveOneId, Text::tr(" Remove One"), this);
+    QPushButton* removeAll = AddButton(buttons, kSelectRemoveAllId, Text::tr("Remove All"), this);
     layout->addLayout(buttons);
 
     CFileList* list = fileList_.get();
@@ -87,7 +88,7 @@ void CSelectFilePage::ClearEntries() {
 bool CSelectFilePage::OnWizardNext() {
     if (fileList_->Count() > 0)
         return true;
-    ShowMessage(QStringLiteral("Please select some files."));
+    ShowMessage(Text::tr("Please select some files."));
     FlashControlFrame(listView_);
     return false;
 }

@@ -3,6 +3,8 @@
 //     quolmir-screenshots OUTDIR [SCENE...]     (no scene names: every scene)
 //     quolmir-screenshots --list
 //
+// The windows are drawn in the language of the environment: LANGUAGE=de or LANGUAGE=fr for the others.
+//
 // Runs in a temporary home and data folder, so the user's settings and file list are never read or
 // touched. Opening a folder or page, and the open and folder dialogs, do nothing here.
 
@@ -10,6 +12,7 @@
 
 #include "app/resources.h"
 #include "app/services.h"
+#include "core/translations.h"
 #include "core/messages.h"
 
 #include <QApplication>
@@ -75,6 +78,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quolmir"));
     QApplication::setWindowIcon(quolmir::ProgramIcon(quolmir::kProgramIconId));
+    // In the language of the environment, as the program itself (LANGUAGE=de shows the German windows).
+    quolmir::InstallTranslations();
     // Each scene's window is closed before the next is shown; that must not end the tool.
     QApplication::setQuitOnLastWindowClosed(false);
     QuietDesktop desktop;

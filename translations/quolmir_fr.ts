@@ -1,0 +1,360 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr" sourcelanguage="en">
+<context>
+    <name>Quolmir</name>
+    <message>
+        <source>About Quolmir</source>
+        <translation>À propos de Quolmir</translation>
+    </message>
+    <message>
+        <source>&lt;a href=&quot;home&quot;&gt;Quolmir home page&lt;/a&gt;</source>
+        <translation>&lt;a href=&quot;home&quot;&gt;Site de Quolmir&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>Opens the home page in your web browser</source>
+        <translation>Ouvre le site dans votre navigateur</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>Add Pictures</source>
+        <translation>Ajouter des images</translation>
+    </message>
+    <message>
+        <source>Add Folder</source>
+        <translation>Ajouter un dossier</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Édition</translation>
+    </message>
+    <message>
+        <source>Remove </source>
+        <translation>Retirer </translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Vider</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Wizard Mode</source>
+        <translation>Mode assistant</translation>
+    </message>
+    <message>
+        <source>Pro Mode</source>
+        <translation>Mode pro</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>Online Help</source>
+        <translation>Aide en ligne</translation>
+    </message>
+    <message>
+        <source>Home Page</source>
+        <translation>Site web</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>À propos</translation>
+    </message>
+    <message>
+        <source>No program on this computer could open %1</source>
+        <translation>Aucun programme de cet ordinateur n&apos;a pu ouvrir %1</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Current state</source>
+        <translation>État actuel</translation>
+    </message>
+    <message>
+        <source>File %1 of %2</source>
+        <translation>Fichier %1 sur %2</translation>
+    </message>
+    <message>
+        <source>   ID </source>
+        <translation>   N° </translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Retirer</translation>
+    </message>
+    <message>
+        <source>   ID</source>
+        <translation>   N°</translation>
+    </message>
+    <message>
+        <source>Width*Height</source>
+        <translation>Largeur*Hauteur</translation>
+    </message>
+    <message>
+        <source>Size (KB)</source>
+        <translation>Taille (Ko)</translation>
+    </message>
+    <message>
+        <source>All Image Files (*.bmp *.gif *.jpg *.jpeg *.png *.tif *.wmf *.emf *.tiff *.heic *.heif *.hif *.avif *.webp *.jxl);;Windows BMP Files (*.bmp);;TIFF files (*.tif);;JPEG Files (*.jpg);;PNG Files (*.png);;WMF Files (*.wmf);;EMF Files (*.emf);;Compuserve GIF Files (*.gif);;HEIC/HEIF Files (*.heic *.heif *.hif);;AVIF Files (*.avif);;WebP Files (*.webp);;JPEG XL Files (*.jxl)</source>
+        <translation>Toutes les images (*.bmp *.gif *.jpg *.jpeg *.png *.tif *.wmf *.emf *.tiff *.heic *.heif *.hif *.avif *.webp *.jxl);;Fichiers BMP Windows (*.bmp);;Fichiers TIFF (*.tif);;Fichiers JPEG (*.jpg);;Fichiers PNG (*.png);;Fichiers WMF (*.wmf);;Fichiers EMF (*.emf);;Fichiers GIF CompuServe (*.gif);;Fichiers HEIC/HEIF (*.heic *.heif *.hif);;Fichiers AVIF (*.avif);;Fichiers WebP (*.webp);;Fichiers JPEG XL (*.jxl)</translation>
+    </message>
+    <message>
+        <source>Adding pictures</source>
+        <translation>Ajout des images</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of the folder&apos;s pictures were added before the wait was cancelled; the rest of the folder was left out.</source>
+        <translation>
+            <numerusform>%n image du dossier a été ajoutée avant l&apos;annulation de l&apos;attente ; le reste du dossier a été laissé de côté.</numerusform>
+            <numerusform>%n images du dossier ont été ajoutées avant l&apos;annulation de l&apos;attente ; le reste du dossier a été laissé de côté.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Do you want to remove all items in the list?</source>
+        <translation>Voulez-vous retirer tous les éléments de la liste ?</translation>
+    </message>
+    <message>
+        <source>Please confirm</source>
+        <translation>Veuillez confirmer</translation>
+    </message>
+    <message>
+        <source>Please select a output folder</source>
+        <translation>Veuillez choisir un dossier de sortie</translation>
+    </message>
+    <message>
+        <source>      Saving File List......</source>
+        <translation>      Enregistrement de la liste......</translation>
+    </message>
+    <message>
+        <source>Best Match Both</source>
+        <translation>Meilleur ajustement</translation>
+    </message>
+    <message>
+        <source>Exact Match Both</source>
+        <translation>Les deux exactes</translation>
+    </message>
+    <message>
+        <source>Exact Match Width</source>
+        <translation>Largeur exacte</translation>
+    </message>
+    <message>
+        <source>Exact Match Height</source>
+        <translation>Hauteur exacte</translation>
+    </message>
+    <message>
+        <source>Width and Height both less than and most close to value you input. Keep ratio</source>
+        <translation>Largeur et hauteur au plus égales aux valeurs saisies et aussi proches que possible. Proportions gardées</translation>
+    </message>
+    <message>
+        <source>Width and Height both exactly equal the value you input.Not Keep Ratio</source>
+        <translation>Largeur et hauteur exactement égales aux valeurs saisies. Proportions non gardées</translation>
+    </message>
+    <message>
+        <source>Make Width exactly equal you input.Scale Height Down/up</source>
+        <translation>Largeur exactement égale à la valeur saisie. Hauteur mise à l&apos;échelle</translation>
+    </message>
+    <message>
+        <source>Make Height exactly equal you input.Scale Width Down/up</source>
+        <translation>Hauteur exactement égale à la valeur saisie. Largeur mise à l&apos;échelle</translation>
+    </message>
+    <message>
+        <source>Compress Setting</source>
+        <translation>Compression</translation>
+    </message>
+    <message>
+        <source>Compress By level</source>
+        <translation>Compresser par niveau</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Niveau</translation>
+    </message>
+    <message>
+        <source>Make  picture file size less than</source>
+        <translation>Taille de fichier inférieure à</translation>
+    </message>
+    <message>
+        <source>File size in KB</source>
+        <translation>Taille du fichier en Ko</translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>Ko</translation>
+    </message>
+    <message>
+        <source>Select Image to Preview</source>
+        <translation>Choisissez une image à prévisualiser</translation>
+    </message>
+    <message>
+        <source>No output: </source>
+        <translation>Pas de sortie : </translation>
+    </message>
+    <message>
+        <source>Sorry, percent must between  1 and 100.</source>
+        <translation>Le pourcentage doit être compris entre 1 et 100.</translation>
+    </message>
+    <message>
+        <source>Sorry,Level must between 0 and 100</source>
+        <translation>Le niveau doit être compris entre 0 et 100.</translation>
+    </message>
+    <message>
+        <source>Please select an item and try again.</source>
+        <translation>Veuillez choisir un élément et réessayer.</translation>
+    </message>
+    <message>
+        <source>Sorry, you are already in pro mode</source>
+        <translation>Vous êtes déjà en mode pro.</translation>
+    </message>
+    <message>
+        <source>Select Resize Width Height Match Mode</source>
+        <translation>Comment la largeur et la hauteur sont respectées</translation>
+    </message>
+    <message>
+        <source>Resize Setting</source>
+        <translation>Redimensionnement</translation>
+    </message>
+    <message>
+        <source>Resize to percent</source>
+        <translation>En pourcentage</translation>
+    </message>
+    <message>
+        <source>Percent</source>
+        <translation>Pourcentage</translation>
+    </message>
+    <message>
+        <source>Resize to value</source>
+        <translation>Aux dimensions</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Largeur</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Hauteur</translation>
+    </message>
+    <message>
+        <source>Match Mode:</source>
+        <translation>Ajustement :</translation>
+    </message>
+    <message>
+        <source>Sorry,Cannot create config file folder.</source>
+        <translation>Impossible de créer le dossier des réglages.</translation>
+    </message>
+    <message>
+        <source>Sorry,Cannot create output file folder.</source>
+        <translation>Impossible de créer le dossier de sortie.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t write file </source>
+        <translation>Impossible d&apos;écrire le fichier </translation>
+    </message>
+    <message>
+        <source>Can&apos;t open file list path</source>
+        <translation>Impossible d&apos;ouvrir la liste des fichiers</translation>
+    </message>
+    <message>
+        <source>Can not open file %1 for read
+</source>
+        <translation>Impossible de lire le fichier %1
+</translation>
+    </message>
+    <message>
+        <source>Step 3 of 3, Compress Options</source>
+        <translation>Étape 3 sur 3, compression</translation>
+    </message>
+    <message>
+        <source>Small size</source>
+        <translation>Petite taille</translation>
+    </message>
+    <message>
+        <source>High quality</source>
+        <translation>Haute qualité</translation>
+    </message>
+    <message>
+        <source>KB(Kilobyte)</source>
+        <translation>Ko (kilooctets)</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Précédent</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Suivant</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Démarrer</translation>
+    </message>
+    <message>
+        <source>Can&apos;t find button</source>
+        <translation>Bouton introuvable</translation>
+    </message>
+    <message>
+        <source>Sorry, you are already in wizard mode.</source>
+        <translation>Vous êtes déjà en mode assistant.</translation>
+    </message>
+    <message>
+        <source>Step 2 of 3, Resize Options</source>
+        <translation>Étape 2 sur 3, dimensions</translation>
+    </message>
+    <message>
+        <source>Please Input value between 1 and 100</source>
+        <translation>Veuillez saisir une valeur entre 1 et 100</translation>
+    </message>
+    <message>
+        <source>Width must be positive value</source>
+        <translation>La largeur doit être positive</translation>
+    </message>
+    <message>
+        <source>Height must be positive value</source>
+        <translation>La hauteur doit être positive</translation>
+    </message>
+    <message>
+        <source>Step 1 of 3, Select Files</source>
+        <translation>Étape 1 sur 3, choix des fichiers</translation>
+    </message>
+    <message>
+        <source>Add File</source>
+        <translation>Ajouter un fichier</translation>
+    </message>
+    <message>
+        <source> Remove One</source>
+        <translation> Retirer</translation>
+    </message>
+    <message>
+        <source>Remove All</source>
+        <translation>Tout retirer</translation>
+    </message>
+    <message>
+        <source>Please select some files.</source>
+        <translation>Veuillez choisir des fichiers.</translation>
+    </message>
+</context>
+</TS>
