@@ -15,6 +15,8 @@ PACKAGES=(
   librsvg2-bin desktop-file-utils appstream
   # The Debian package: built by cpack, checked by lintian; the window-system plugins it depends on.
   lintian qt6-qpa-plugins
+  # Translations: lupdate and lrelease with their CMake functions, and Qt's own catalogues for its dialogs.
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   # The recipes for many machines: GNU parallel runs one, and the Kubernetes manifest is read as YAML.
   parallel python3-yaml
 )
