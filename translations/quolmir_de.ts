@@ -8,8 +8,8 @@
         <translation>Über Quolmir</translation>
     </message>
     <message>
-        <source>&lt;a href=&quot;home&quot;&gt;Quolmir home page&lt;/a&gt;</source>
-        <translation>&lt;a href=&quot;home&quot;&gt;Quolmir-Startseite&lt;/a&gt;</translation>
+        <source>&lt;a href="home"&gt;Quolmir home page&lt;/a&gt;</source>
+        <translation>&lt;a href="home"&gt;Quolmir-Startseite&lt;/a&gt;</translation>
     </message>
     <message>
         <source>Opens the home page in your web browser</source>
@@ -128,11 +128,8 @@
         <translation>Bilder werden hinzugefügt</translation>
     </message>
     <message numerus="yes">
-        <source>%n of the folder&apos;s pictures were added before the wait was cancelled; the rest of the folder was left out.</source>
-        <translation>
-            <numerusform>%n Bild des Ordners wurde hinzugefügt, bevor das Warten abgebrochen wurde; der Rest des Ordners wurde ausgelassen.</numerusform>
-            <numerusform>%n Bilder des Ordners wurden hinzugefügt, bevor das Warten abgebrochen wurde; der Rest des Ordners wurde ausgelassen.</numerusform>
-        </translation>
+        <source>%n of the folder's pictures were added before the wait was cancelled; the rest of the folder was left out.</source>
+        <translation><numerusform>%n Bild des Ordners wurde hinzugefügt, bevor das Warten abgebrochen wurde; der Rest des Ordners wurde ausgelassen.</numerusform><numerusform>%n Bilder des Ordners wurden hinzugefügt, bevor das Warten abgebrochen wurde; der Rest des Ordners wurde ausgelassen.</numerusform></translation>
     </message>
     <message>
         <source>Do you want to remove all items in the list?</source>
@@ -271,11 +268,11 @@
         <translation>Der Ausgabeordner kann nicht angelegt werden.</translation>
     </message>
     <message>
-        <source>Can&apos;t write file </source>
+        <source>Can't write file </source>
         <translation>Datei kann nicht geschrieben werden: </translation>
     </message>
     <message>
-        <source>Can&apos;t open file list path</source>
+        <source>Can't open file list path</source>
         <translation>Die Dateiliste kann nicht geöffnet werden</translation>
     </message>
     <message>
@@ -313,7 +310,7 @@
         <translation>Start</translation>
     </message>
     <message>
-        <source>Can&apos;t find button</source>
+        <source>Can't find button</source>
         <translation>Schaltfläche nicht gefunden</translation>
     </message>
     <message>
@@ -355,6 +352,190 @@
     <message>
         <source>Please select some files.</source>
         <translation>Bitte Dateien wählen.</translation>
+    </message>
+    <message>
+        <source>Please choose an output folder.</source>
+        <translation>Bitte einen Ausgabeordner wählen.</translation>
+    </message>
+    <message>
+        <source>the output folder %1 cannot be created</source>
+        <translation>der Ausgabeordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>the output %1 would overwrite a source picture</source>
+        <translation>die Ausgabe %1 würde ein Quellbild überschreiben</translation>
+    </message>
+    <message>
+        <source>written as %1, as another picture of the batch has its name</source>
+        <translation>als %1 geschrieben, da ein anderes Bild des Stapels diesen Namen hat</translation>
+    </message>
+    <message>
+        <source>Written, with a warning</source>
+        <translation>Geschrieben, mit Warnung</translation>
+    </message>
+    <message>
+        <source>Skipped</source>
+        <translation>Übersprungen</translation>
+    </message>
+    <message>
+        <source>Up to date</source>
+        <translation>Aktuell</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Batch cancelled</source>
+        <translation>Stapel abgebrochen</translation>
+    </message>
+    <message>
+        <source>Batch finished</source>
+        <translation>Stapel fertig</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Bild</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Grund</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>no output folder was chosen</source>
+        <translation>es wurde kein Ausgabeordner gewählt</translation>
+    </message>
+    <message>
+        <source>the output %1 would overwrite the source picture</source>
+        <translation>die Ausgabe %1 würde das Quellbild überschreiben</translation>
+    </message>
+    <message>
+        <source>cannot create the output folder %1</source>
+        <translation>der Ausgabeordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>could not get under %1 KB</source>
+        <translation>nicht unter %1 KB gekommen</translation>
+    </message>
+    <message>
+        <source>larger than the original</source>
+        <translation>größer als das Original</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pictures written</source>
+        <translation><numerusform>%n Bild geschrieben</numerusform><numerusform>%n Bilder geschrieben</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n skipped</source>
+        <translation><numerusform>%n übersprungen</numerusform><numerusform>%n übersprungen</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n failed</source>
+        <translation><numerusform>%n fehlgeschlagen</numerusform><numerusform>%n fehlgeschlagen</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source> Stopped: %1; %n pictures not done.</source>
+        <translation><numerusform> Angehalten: %1; %n Bild nicht bearbeitet.</numerusform><numerusform> Angehalten: %1; %n Bilder nicht bearbeitet.</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source> Cancelled: %n pictures not done.</source>
+        <translation><numerusform> Abgebrochen: %n Bild nicht bearbeitet.</numerusform><numerusform> Abgebrochen: %n Bilder nicht bearbeitet.</numerusform></translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 Bytes</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>Nothing written, %1.</source>
+        <translation>Nichts geschrieben, %1.</translation>
+    </message>
+    <message>
+        <source>%1 in, %2 out%3, %4.</source>
+        <translation>%1 gelesen, %2 geschrieben%3, %4.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pictures came out larger than their originals.</source>
+        <translation><numerusform>%n Bild wurde größer als sein Original.</numerusform><numerusform>%n Bilder wurden größer als ihre Originale.</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n originals were kept as they were, as a new JPEG would have been bigger.</source>
+        <translation><numerusform>%n Original wurde unverändert übernommen, da ein neues JPEG größer gewesen wäre.</numerusform><numerusform>%n Originale wurden unverändert übernommen, da ein neues JPEG größer gewesen wäre.</numerusform></translation>
+    </message>
+    <message>
+        <source>Level 100 keeps every detail; a level near 80 usually halves the size with no visible change.</source>
+        <translation>Stufe 100 erhält jedes Detail; eine Stufe um 80 halbiert die Größe meist ohne sichtbaren Unterschied.</translation>
+    </message>
+    <message>
+        <source>A level near 80 usually halves the size with no visible change.</source>
+        <translation>Eine Stufe um 80 halbiert die Größe meist ohne sichtbaren Unterschied.</translation>
+    </message>
+    <message>
+        <source>Original File Info</source>
+        <translation>Originaldateien</translation>
+    </message>
+    <message>
+        <source>Add Picture</source>
+        <translation>Bild hinzufügen</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Output Path</source>
+        <translation>Ausgabeordner</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>Durchsuchen</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Anzeigen</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Open output folder after process completion</source>
+        <translation>Ausgabeordner nach Abschluss öffnen</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Ausgabe</translation>
+    </message>
+    <message>
+        <source>Final Step, Please Click "Start" to Start Work</source>
+        <translation>Letzter Schritt: „Start“ klicken, um zu beginnen</translation>
     </message>
 </context>
 </TS>

@@ -4,11 +4,36 @@
 <context>
     <name>Quolmir</name>
     <message numerus="yes">
-        <source>%n of the folder&apos;s pictures were added before the wait was cancelled; the rest of the folder was left out.</source>
-        <translation>
-            <numerusform>%n of the folder&apos;s pictures was added before the wait was cancelled; the rest of the folder was left out.</numerusform>
-            <numerusform>%n of the folder&apos;s pictures were added before the wait was cancelled; the rest of the folder was left out.</numerusform>
-        </translation>
+        <source>%n of the folder's pictures were added before the wait was cancelled; the rest of the folder was left out.</source>
+        <translation><numerusform>%n of the folder's pictures was added before the wait was cancelled; the rest of the folder was left out.</numerusform><numerusform>%n of the folder's pictures were added before the wait was cancelled; the rest of the folder was left out.</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pictures written</source>
+        <translation><numerusform>%n picture written</numerusform><numerusform>%n pictures written</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n skipped</source>
+        <translation><numerusform>%n skipped</numerusform><numerusform>%n skipped</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n failed</source>
+        <translation><numerusform>%n failed</numerusform><numerusform>%n failed</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source> Stopped: %1; %n pictures not done.</source>
+        <translation><numerusform> Stopped: %1; %n picture not done.</numerusform><numerusform> Stopped: %1; %n pictures not done.</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source> Cancelled: %n pictures not done.</source>
+        <translation><numerusform> Cancelled: %n picture not done.</numerusform><numerusform> Cancelled: %n pictures not done.</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pictures came out larger than their originals.</source>
+        <translation><numerusform>%n picture came out larger than its original.</numerusform><numerusform>%n pictures came out larger than their originals.</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n originals were kept as they were, as a new JPEG would have been bigger.</source>
+        <translation><numerusform>%n original was kept as it was, as a new JPEG would have been bigger.</numerusform><numerusform>%n originals were kept as they were, as a new JPEG would have been bigger.</numerusform></translation>
     </message>
 </context>
 </TS>

@@ -8,8 +8,8 @@
         <translation>À propos de Quolmir</translation>
     </message>
     <message>
-        <source>&lt;a href=&quot;home&quot;&gt;Quolmir home page&lt;/a&gt;</source>
-        <translation>&lt;a href=&quot;home&quot;&gt;Site de Quolmir&lt;/a&gt;</translation>
+        <source>&lt;a href="home"&gt;Quolmir home page&lt;/a&gt;</source>
+        <translation>&lt;a href="home"&gt;Site de Quolmir&lt;/a&gt;</translation>
     </message>
     <message>
         <source>Opens the home page in your web browser</source>
@@ -77,7 +77,7 @@
     </message>
     <message>
         <source>No program on this computer could open %1</source>
-        <translation>Aucun programme de cet ordinateur n&apos;a pu ouvrir %1</translation>
+        <translation>Aucun programme de cet ordinateur n'a pu ouvrir %1</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -128,11 +128,8 @@
         <translation>Ajout des images</translation>
     </message>
     <message numerus="yes">
-        <source>%n of the folder&apos;s pictures were added before the wait was cancelled; the rest of the folder was left out.</source>
-        <translation>
-            <numerusform>%n image du dossier a été ajoutée avant l&apos;annulation de l&apos;attente ; le reste du dossier a été laissé de côté.</numerusform>
-            <numerusform>%n images du dossier ont été ajoutées avant l&apos;annulation de l&apos;attente ; le reste du dossier a été laissé de côté.</numerusform>
-        </translation>
+        <source>%n of the folder's pictures were added before the wait was cancelled; the rest of the folder was left out.</source>
+        <translation><numerusform>%n image du dossier a été ajoutée avant l'annulation de l'attente ; le reste du dossier a été laissé de côté.</numerusform><numerusform>%n images du dossier ont été ajoutées avant l'annulation de l'attente ; le reste du dossier a été laissé de côté.</numerusform></translation>
     </message>
     <message>
         <source>Do you want to remove all items in the list?</source>
@@ -176,11 +173,11 @@
     </message>
     <message>
         <source>Make Width exactly equal you input.Scale Height Down/up</source>
-        <translation>Largeur exactement égale à la valeur saisie. Hauteur mise à l&apos;échelle</translation>
+        <translation>Largeur exactement égale à la valeur saisie. Hauteur mise à l'échelle</translation>
     </message>
     <message>
         <source>Make Height exactly equal you input.Scale Width Down/up</source>
-        <translation>Hauteur exactement égale à la valeur saisie. Largeur mise à l&apos;échelle</translation>
+        <translation>Hauteur exactement égale à la valeur saisie. Largeur mise à l'échelle</translation>
     </message>
     <message>
         <source>Compress Setting</source>
@@ -271,12 +268,12 @@
         <translation>Impossible de créer le dossier de sortie.</translation>
     </message>
     <message>
-        <source>Can&apos;t write file </source>
-        <translation>Impossible d&apos;écrire le fichier </translation>
+        <source>Can't write file </source>
+        <translation>Impossible d'écrire le fichier </translation>
     </message>
     <message>
-        <source>Can&apos;t open file list path</source>
-        <translation>Impossible d&apos;ouvrir la liste des fichiers</translation>
+        <source>Can't open file list path</source>
+        <translation>Impossible d'ouvrir la liste des fichiers</translation>
     </message>
     <message>
         <source>Can not open file %1 for read
@@ -313,7 +310,7 @@
         <translation>Démarrer</translation>
     </message>
     <message>
-        <source>Can&apos;t find button</source>
+        <source>Can't find button</source>
         <translation>Bouton introuvable</translation>
     </message>
     <message>
@@ -355,6 +352,190 @@
     <message>
         <source>Please select some files.</source>
         <translation>Veuillez choisir des fichiers.</translation>
+    </message>
+    <message>
+        <source>Please choose an output folder.</source>
+        <translation>Veuillez choisir un dossier de sortie.</translation>
+    </message>
+    <message>
+        <source>the output folder %1 cannot be created</source>
+        <translation>le dossier de sortie %1 ne peut pas être créé</translation>
+    </message>
+    <message>
+        <source>the output %1 would overwrite a source picture</source>
+        <translation>la sortie %1 écraserait une image source</translation>
+    </message>
+    <message>
+        <source>written as %1, as another picture of the batch has its name</source>
+        <translation>écrite sous %1, car une autre image du lot porte ce nom</translation>
+    </message>
+    <message>
+        <source>Written, with a warning</source>
+        <translation>Écrite, avec un avertissement</translation>
+    </message>
+    <message>
+        <source>Skipped</source>
+        <translation>Ignorée</translation>
+    </message>
+    <message>
+        <source>Up to date</source>
+        <translation>À jour</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Échec</translation>
+    </message>
+    <message>
+        <source>Batch cancelled</source>
+        <translation>Lot annulé</translation>
+    </message>
+    <message>
+        <source>Batch finished</source>
+        <translation>Lot terminé</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Résultat</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Raison</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>impossible d'écrire %1 : %2</translation>
+    </message>
+    <message>
+        <source>no output folder was chosen</source>
+        <translation>aucun dossier de sortie n'a été choisi</translation>
+    </message>
+    <message>
+        <source>the output %1 would overwrite the source picture</source>
+        <translation>la sortie %1 écraserait l'image source</translation>
+    </message>
+    <message>
+        <source>cannot create the output folder %1</source>
+        <translation>impossible de créer le dossier de sortie %1</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>impossible de lire %1 : %2</translation>
+    </message>
+    <message>
+        <source>could not get under %1 KB</source>
+        <translation>impossible de descendre sous %1 Ko</translation>
+    </message>
+    <message>
+        <source>larger than the original</source>
+        <translation>plus grande que l'original</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pictures written</source>
+        <translation><numerusform>%n image écrite</numerusform><numerusform>%n images écrites</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n skipped</source>
+        <translation><numerusform>%n ignorée</numerusform><numerusform>%n ignorées</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n failed</source>
+        <translation><numerusform>%n en échec</numerusform><numerusform>%n en échec</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source> Stopped: %1; %n pictures not done.</source>
+        <translation><numerusform> Arrêté : %1 ; %n image non traitée.</numerusform><numerusform> Arrêté : %1 ; %n images non traitées.</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source> Cancelled: %n pictures not done.</source>
+        <translation><numerusform> Annulé : %n image non traitée.</numerusform><numerusform> Annulé : %n images non traitées.</numerusform></translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 octets</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 Ko</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 Mo</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 Go</translation>
+    </message>
+    <message>
+        <source>Nothing written, %1.</source>
+        <translation>Rien d'écrit, %1.</translation>
+    </message>
+    <message>
+        <source>%1 in, %2 out%3, %4.</source>
+        <translation>%1 lus, %2 écrits%3, %4.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pictures came out larger than their originals.</source>
+        <translation><numerusform>%n image est plus grande que son original.</numerusform><numerusform>%n images sont plus grandes que leurs originaux.</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n originals were kept as they were, as a new JPEG would have been bigger.</source>
+        <translation><numerusform>%n original a été gardé tel quel, car un nouveau JPEG aurait été plus gros.</numerusform><numerusform>%n originaux ont été gardés tels quels, car un nouveau JPEG aurait été plus gros.</numerusform></translation>
+    </message>
+    <message>
+        <source>Level 100 keeps every detail; a level near 80 usually halves the size with no visible change.</source>
+        <translation>Le niveau 100 garde chaque détail ; un niveau proche de 80 divise en général la taille par deux sans différence visible.</translation>
+    </message>
+    <message>
+        <source>A level near 80 usually halves the size with no visible change.</source>
+        <translation>Un niveau proche de 80 divise en général la taille par deux sans différence visible.</translation>
+    </message>
+    <message>
+        <source>Original File Info</source>
+        <translation>Fichiers d'origine</translation>
+    </message>
+    <message>
+        <source>Add Picture</source>
+        <translation>Ajouter une image</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Aperçu</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>Output Path</source>
+        <translation>Dossier de sortie</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>Parcourir</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Afficher</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Par défaut</translation>
+    </message>
+    <message>
+        <source>Open output folder after process completion</source>
+        <translation>Ouvrir le dossier de sortie à la fin</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Sortie</translation>
+    </message>
+    <message>
+        <source>Final Step, Please Click "Start" to Start Work</source>
+        <translation>Dernière étape : cliquez sur « Démarrer » pour commencer</translation>
     </message>
 </context>
 </TS>

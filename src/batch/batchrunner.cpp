@@ -1,4 +1,5 @@
 #include "batch/batchrunner.h"
+#include "core/text.h"
 
 #include "batch/outputpath.h"
 #include "imaging/codec.h"
@@ -55,7 +56,7 @@ int workerCount(int requested, qsizetype items) {
 BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, const std::atomic<bool>* cancel) {
     BatchSummary summary;
     if (request.outputFolder.isEmpty()) {
-        CountMessage(summary.messages, QStringLiteral("Please choose an output folder."));
+        CountMessage(summary.messages, Text::tr("Please choose an output folder."));
         return summary;
     }
     QElapsedTimer timer;
@@ -77,7 +78,7 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
     if (total > 0 && !request.dryRun && !(cancel && cancel->load()) &&
         !EnsureFolder(BuildOutputPath(request.outputFolder, request.sources[0]))) {
         summary.notDone = total;
-        summary.stopped = QStringLiteral("the output folder %1 cannot be created").arg(request.outputFolder);
+        summary.stopped = Text::tr("the output folder %1 cannot be created").arg(request.outputFolder);
         CountMessage(summary.messages, kCantCreateFolderMessage);
         summary.elapsedMs = timer.elapsed();
         return summary;
@@ -139,7 +140,7 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
             if (sourceFiles.Contains(job.output)) {
                 outcome.status = PictureStatus::Skipped;
                 outcome.sourceBytes = QFileInfo(job.source).size();
-                outcome.error = QStringLiteral("the output %1 would overwrite a source picture").arg(job.output);
+                outcome.error = Text::tr("the output %1 would overwrite a source picture").arg(job.output);
             } else if (request.skipExisting && IsOutputUpToDate(job.source, job.output)) {
                 outcome.status = PictureStatus::UpToDate;
                 outcome.sourceBytes = QFileInfo(job.source).size();
@@ -176,7 +177,7 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
                 break;
             QStringList notes;
             if (outputs.Renamed(i))
-                notes << QStringLiteral("written as %1, as another picture of the batch has its name")
+                notes << Text::tr("written as %1, as another picture of the batch has its name")
                              .arg(job.output.mid(job.output.lastIndexOf(u'/') + 1));
             if (!outcome.warning.isEmpty())
                 notes << outcome.warning;

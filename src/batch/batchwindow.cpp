@@ -1,4 +1,5 @@
 #include "batch/batchwindow.h"
+#include "core/text.h"
 
 #include "batch/progressjob.h"
 #include "batch/progresstext.h"
@@ -34,22 +35,22 @@ private:
 QString ProblemStatusText(const BatchProblem& problem) {
     switch (problem.status) {
     case PictureStatus::Ok:
-        return QStringLiteral("Written, with a warning");
+        return Text::tr("Written, with a warning");
     case PictureStatus::Skipped:
-        return QStringLiteral("Skipped");
+        return Text::tr("Skipped");
     case PictureStatus::UpToDate:
-        return QStringLiteral("Up to date");
+        return Text::tr("Up to date");
     case PictureStatus::Failed:
         break;
     }
-    return QStringLiteral("Failed");
+    return Text::tr("Failed");
 }
 
 } // namespace
 
 BatchSummary RunBatchWithProgress(QWidget* owner, const BatchRequest& request) {
     const BatchSummary summary = RunWithProgressFor<BatchSummary>(
-        owner, QStringLiteral("Current state"), [&request](JobProgress& progress) {
+        owner, Text::tr("Current state"), [&request](JobProgress& progress) {
             BatchProgress observer(progress);
             BatchSummary result = RunBatch(request, &observer, progress.CancelFlag());
             // Raised here, on the job's thread, they are shown once the batch is over.
@@ -67,7 +68,7 @@ BatchSummary RunBatchWithProgress(QWidget* owner, const BatchRequest& request) {
 CBatchSummaryDlg::CBatchSummaryDlg(const BatchSummary& summary, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("batchSummary"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(summary.cancelled ? QStringLiteral("Batch cancelled") : QStringLiteral("Batch finished"));
+    setWindowTitle(summary.cancelled ? Text::tr("Batch cancelled") : Text::tr("Batch finished"));
 
     auto* layout = new QVBoxLayout(this);
     auto* headline = new QLabel(SummaryHeadline(summary), this);
@@ -93,7 +94,7 @@ CBatchSummaryDlg::CBatchSummaryDlg(const BatchSummary& summary, QWidget* parent)
         auto* details = new QTreeWidget(this);
         details->setObjectName(QStringLiteral("summaryDetails"));
         details->setRootIsDecorated(false);
-        details->setHeaderLabels({QStringLiteral("Picture"), QStringLiteral("Result"), QStringLiteral("Reason")});
+        details->setHeaderLabels({Text::tr("Picture"), Text::tr("Result"), Text::tr("Reason")});
         for (const BatchProblem& problem : summary.problems) {
             auto* item = new QTreeWidgetItem(details, {problem.source, ProblemStatusText(problem), problem.reason});
             item->setToolTip(0, problem.source);

@@ -1,4 +1,5 @@
 #include "batch/picturejob.h"
+#include "core/text.h"
 
 #include "batch/outputpath.h"
 #include "imaging/resize.h"
@@ -34,7 +35,7 @@ QString writeAtomically(const QString& path, const QByteArray& bytes) {
     // Unbuffered, so that a write the system refuses (a full disk, the file-size limit) fails at once with
     // the system's own reason, which a buffered write loses by the time it is flushed.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return Text::tr("cannot write %1: %2").arg(path, file.errorString());
     // A write cut short (the file-size limit reached part-way) is followed by one for the rest, which then
     // fails with the system's reason.
     qint64 written = 0;
@@ -47,10 +48,10 @@ QString writeAtomically(const QString& path, const QByteArray& bytes) {
     if (written != bytes.size()) {
         const QString error = file.errorString();
         file.cancelWriting();
-        return QStringLiteral("cannot write %1: %2").arg(path, error);
+        return Text::tr("cannot write %1: %2").arg(path, error);
     }
     if (!file.commit())
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return Text::tr("cannot write %1: %2").arg(path, file.errorString());
     return {};
 }
 
@@ -64,10 +65,10 @@ bool CanKeepOriginal(const ResizedPicture& picture) {
 // The outcome of a picture that cannot have an output at all, before anything is read.
 std::optional<PictureOutcome> refused(const PictureJob& job, const PictureOutcome& outcome) {
     if (job.output.isEmpty())
-        return failed(outcome, PictureStatus::Failed, QStringLiteral("no output folder was chosen"));
+        return failed(outcome, PictureStatus::Failed, Text::tr("no output folder was chosen"));
     if (job.output == job.source || IsSameFile(job.source, job.output))
         return failed(outcome, PictureStatus::Skipped,
-                      QStringLiteral("the output %1 would overwrite the source picture").arg(job.output));
+                      Text::tr("the output %1 would overwrite the source picture").arg(job.output));
     if (!job.outputRoot.isEmpty()) {
         const QString problem = SubfolderProblem(job.outputRoot, job.output);
         if (!problem.isEmpty())
@@ -108,7 +109,7 @@ PictureOutcome ProcessPicture(const PictureJob& job) {
     if (job.outputRoot.isEmpty() ? !EnsureFolder(job.output) : !EnsureSubfolders(job.outputRoot, job.output)) {
         outcome.message = kCantCreateFolderMessage;
         return failed(outcome, PictureStatus::Failed,
-                      QStringLiteral("cannot create the output folder %1").arg(FolderOfPath(job.output)));
+                      Text::tr("cannot create the output folder %1").arg(FolderOfPath(job.output)));
     }
 
     const auto resized = ResizePicture(job.source, job.resize);
@@ -119,7 +120,7 @@ PictureOutcome ProcessPicture(const PictureJob& job) {
         QFile source(job.source);
         if (!source.open(QIODevice::ReadOnly))
             return failed(kept, PictureStatus::Failed,
-                          QStringLiteral("cannot read %1: %2").arg(job.source, source.errorString()));
+                          Text::tr("cannot read %1: %2").arg(job.source, source.errorString()));
         const QByteArray bytes = source.readAll();
         const QString error = writeAtomically(job.output, bytes);
         if (!error.isEmpty())
@@ -156,9 +157,9 @@ PictureOutcome ProcessPicture(const PictureJob& job) {
     outcome.larger = outcome.bytes > outcome.sourceBytes;
     QStringList warnings;
     if (!compressed->fitsTarget)
-        warnings << QStringLiteral("could not get under %1 KB").arg(job.compress.fileSizeKb);
+        warnings << Text::tr("could not get under %1 KB").arg(job.compress.fileSizeKb);
     if (outcome.larger && job.options.neverBigger)
-        warnings << QStringLiteral("larger than the original");
+        warnings << Text::tr("larger than the original");
     outcome.warning = warnings.join(QStringLiteral("; "));
     return outcome;
 }

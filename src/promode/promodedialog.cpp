@@ -98,13 +98,13 @@ CProModeDialog::CProModeDialog(QWidget* parent) : QDialog(parent) {
 CProModeDialog::~CProModeDialog() = default;
 
 QWidget* CProModeDialog::BuildFileGroup() {
-    auto* group = new QGroupBox(QStringLiteral("Original File Info"), this);
+    auto* group = new QGroupBox(Text::tr("Original File Info"), this);
     group->setObjectName(QStringLiteral("originalFileInfo"));
-    auto* addPicture = MakeButton(QStringLiteral("Add Picture"), kAddPictureButton, group);
-    auto* addFolder = MakeButton(QStringLiteral("Add Folder"), kAddFolderButton, group);
-    auto* removeOne = MakeButton(QStringLiteral(" Remove One"), kRemoveOneButton, group);
+    auto* addPicture = MakeButton(Text::tr("Add Picture"), kAddPictureButton, group);
+    auto* addFolder = MakeButton(Text::tr("Add Folder"), kAddFolderButton, group);
+    auto* removeOne = MakeButton(Text::tr(" Remove One"), kRemoveOneButton, group);
     removeOne->hide();
-    auto* clear = MakeButton(QStringLiteral("Clear"), kClearButton, group);
+    auto* clear = MakeButton(Text::tr("Clear"), kClearButton, group);
     listView_ = new CReportCtrl(group);
     listView_->setMinimumSize(545, 250);
     fileList_ = new CFileList(listView_, FileListLayout::ProMode, this);
@@ -128,7 +128,7 @@ QWidget* CProModeDialog::BuildFileGroup() {
 }
 
 QWidget* CProModeDialog::BuildPreviewGroup() {
-    auto* group = new QGroupBox(QStringLiteral("Preview"), this);
+    auto* group = new QGroupBox(Text::tr("Preview"), this);
     group->setObjectName(QStringLiteral("previewGroup"));
     preview_ = new CImagePreviewStatic(group);
     preview_->setFixedSize(330, 262);
@@ -144,22 +144,22 @@ QWidget* CProModeDialog::BuildPreviewGroup() {
 }
 
 QWidget* CProModeDialog::BuildSettingsGroup() {
-    auto* group = new QGroupBox(QStringLiteral("Settings"), this);
+    auto* group = new QGroupBox(Text::tr("Settings"), this);
     group->setObjectName(QStringLiteral("settingsGroup"));
     resize_ = new ResizeSettingGroup(group);
     compress_ = new CompressSettingGroup(group);
     outputEdit_ = new QLineEdit(group);
-    outputEdit_->setAccessibleName(QStringLiteral("Output Path"));
+    outputEdit_->setAccessibleName(Text::tr("Output Path"));
     outputEdit_->setObjectName(ControlName(kOutputEdit));
-    auto* browse = MakeButton(QStringLiteral("Browse"), kBrowseButton, group);
-    auto* view = MakeButton(QStringLiteral("View"), kViewButton, group);
-    auto* start = MakeButton(QStringLiteral("Start"), kStartButton, group);
+    auto* browse = MakeButton(Text::tr("Browse"), kBrowseButton, group);
+    auto* view = MakeButton(Text::tr("View"), kViewButton, group);
+    auto* start = MakeButton(Text::tr("Start"), kStartButton, group);
 
     auto* groups = new QHBoxLayout;
     groups->addWidget(resize_, 1);
     groups->addWidget(compress_, 1);
     auto* output = new QHBoxLayout;
-    output->addWidget(new QLabel(QStringLiteral("Output Path"), group));
+    output->addWidget(new QLabel(Text::tr("Output Path"), group));
     output->addWidget(outputEdit_, 1);
     output->addWidget(browse);
     output->addSpacing(12);

@@ -1,4 +1,5 @@
 #include "wizard/outputoptionpage.h"
+#include "core/text.h"
 
 #include "app/services.h"
 #include "batch/batchrunner.h"
@@ -21,14 +22,14 @@
 namespace quolmir {
 
 COutputOptionPage::COutputOptionPage(QWidget* parent)
-    : CWizardStep(parent), folderEdit_(new QLineEdit(this)), browseButton_(new QPushButton(QStringLiteral("Browse"), this)),
-      defaultButton_(new QPushButton(QStringLiteral("Default"), this)),
-      viewButton_(new QPushButton(QStringLiteral("View"), this)),
-      openFolderCheck_(new QCheckBox(QStringLiteral("Open output folder after process completion"), this)),
+    : CWizardStep(parent), folderEdit_(new QLineEdit(this)), browseButton_(new QPushButton(Text::tr("Browse"), this)),
+      defaultButton_(new QPushButton(Text::tr("Default"), this)),
+      viewButton_(new QPushButton(Text::tr("View"), this)),
+      openFolderCheck_(new QCheckBox(Text::tr("Open output folder after process completion"), this)),
       optionBoxes_(new OutputOptionBoxes(this)) {
     setObjectName(QStringLiteral("outputOptionPage"));
     folderEdit_->setObjectName(QStringLiteral("folderEdit"));
-    folderEdit_->setAccessibleName(QStringLiteral("Output"));
+    folderEdit_->setAccessibleName(Text::tr("Output"));
     folderEdit_->setMinimumWidth(120);
     browseButton_->setObjectName(QStringLiteral("browseButton"));
     defaultButton_->setObjectName(QStringLiteral("defaultButton"));
@@ -40,13 +41,13 @@ COutputOptionPage::COutputOptionPage(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(8);
-    layout->addWidget(MakeStepTitle(QStringLiteral("Final Step, Please Click \"Start\" to Start Work"), this));
+    layout->addWidget(MakeStepTitle(Text::tr("Final Step, Please Click \"Start\" to Start Work"), this));
 
     auto* group = new QGroupBox(this);
     auto* grid = new QGridLayout(group);
     grid->setContentsMargins(16, 20, 16, 16);
     grid->setVerticalSpacing(14);
-    grid->addWidget(new QLabel(QStringLiteral("Output"), group), 0, 0);
+    grid->addWidget(new QLabel(Text::tr("Output"), group), 0, 0);
     grid->addWidget(folderEdit_, 0, 1, 1, 2);
     grid->addWidget(browseButton_, 0, 3);
     grid->addWidget(defaultButton_, 1, 1, Qt::AlignLeft);
@@ -78,7 +79,7 @@ void COutputOptionPage::OnSetActive() {
 
 void COutputOptionPage::BrowseOutputFolder() {
     const QString chosen =
-        AppDialogs().ChooseFolder(this, QStringLiteral("Please select a output folder"), folderEdit_->text());
+        AppDialogs().ChooseFolder(this, Text::tr("Please select a output folder"), folderEdit_->text());
     if (!chosen.isEmpty())
         folderEdit_->setText(chosen);
 }

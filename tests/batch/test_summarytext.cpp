@@ -1,4 +1,5 @@
 #include "batch/summarytext.h"
+#include "core/translations.h"
 
 #include <QTest>
 
@@ -8,6 +9,33 @@ class TestSummaryText : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // As in the windows: the English catalogue gives the counted texts their singular.
+    void init() { InstallTranslations(QLocale(QLocale::English)); }
+
+    // The counts in German and French take those languages' own singular and plural.
+    void headlineInOtherLanguages_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("written");
+        QTest::addColumn<int>("notDone");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("de one") << "de" << 1 << 1 << "1 Bild geschrieben. Abgebrochen: 1 Bild nicht bearbeitet.";
+        QTest::newRow("de many") << "de" << 3 << 2 << "3 Bilder geschrieben. Abgebrochen: 2 Bilder nicht bearbeitet.";
+        QTest::newRow("fr none") << "fr" << 0 << 1 << "0 image écrite. Annulé : 1 image non traitée.";
+        QTest::newRow("fr many") << "fr" << 2 << 5 << "2 images écrites. Annulé : 5 images non traitées.";
+    }
+    void headlineInOtherLanguages() {
+        QFETCH(QString, locale);
+        QFETCH(int, written);
+        QFETCH(int, notDone);
+        QFETCH(QString, expected);
+        QVERIFY(InstallTranslations(QLocale(locale)));
+        BatchSummary summary;
+        summary.written = written;
+        summary.notDone = notDone;
+        summary.cancelled = true;
+        QCOMPARE(SummaryHeadline(summary), expected);
+    }
+
     void headline_data() {
         QTest::addColumn<int>("written");
         QTest::addColumn<int>("skipped");
@@ -98,5 +126,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(TestSummaryText)
+QTEST_GUILESS_MAIN(TestSummaryText)
 #include "test_summarytext.moc"
