@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-image-formats-plugins libqt6svg6 libgl-dev
-  libvips-dev libvips-tools libswscale-dev
+  libvips-dev libvips-tools libswscale-dev libjpeg62-turbo-dev
   # HEIC and AVIF: Debian 12's libheif1 carries its HEVC (libde265) and AV1 (dav1d, aom) decoders itself.
   libheif-dev libde265-0 libdav1d6 libjxl-dev liblcms2-dev libwebp-dev
   libemf2svg-dev libmagickcore-6.q16-6-extra librsvg2-common fonts-urw-base35

@@ -2,12 +2,14 @@
 #include "core/text.h"
 
 #include "batch/outputpath.h"
+#include "batch/sourcelist.h"
 #include "imaging/codec.h"
 #include "imaging/colourtransforms.h"
 #include "imaging/decodememory.h"
 #include "settings/fileliststore.h"
 #include "settings/profile.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 
@@ -169,6 +171,8 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
         switch (outcome.status) {
         case PictureStatus::Ok: {
             ++summary.written;
+            if (!outcome.warning.isEmpty())
+                ++summary.warned;
             summary.sourceBytes += outcome.sourceBytes;
             summary.outputBytes += outcome.bytes;
             summary.larger += outcome.larger ? 1 : 0;
@@ -247,15 +251,63 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
     return summary;
 }
 
-BatchRequest WizardBatchRequest() {
+BatchRequest WizardBatchRequest(QString* listError, qint64* missingEntries) {
     BatchRequest request;
-    request.sources = ReadFileListPaths();
+    SavedFileList list = ReadSavedFileList();
+    request.sources = std::move(list.paths);
+    if (listError)
+        *listError = list.error;
+    if (missingEntries)
+        *missingEntries = list.missing;
     request.resize = ReadResizeSettingsForRun();
     request.compress = ReadCompressSettingsForRun();
     request.outputFolder = ReadOutputFolder();
     request.memoryLimit = ReadMemoryLimit();
     request.options = ReadOutputOptions();
     return request;
+}
+
+qsizetype DropDuplicateSources(BatchRequest* request) {
+    // A hash of each path seen, with where it was kept: a list of a million paths stays small. Two paths of
+    // one hash are compared in full.
+    std::unordered_multimap<std::uint64_t, qsizetype> seen;
+    seen.reserve(size_t(request->sources.size()));
+    QStringList kept;
+    QList<bool> keptInclude;
+    QList<int> keptStarts;
+    const bool shards = !request->include.isEmpty();
+    const bool starts = !request->subfolderStarts.isEmpty();
+    // With subfolders kept, one picture named by itself and found in a folder goes to two places: both stay.
+    auto keyOf = [&](const QString& path, qsizetype i) {
+        const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        return starts ? cleaned + u'\0' + QString::number(request->subfolderStarts[i]) : cleaned;
+    };
+    std::vector<qsizetype> keptFrom; // where each kept source stands in the request
+    for (qsizetype i = 0; i < request->sources.size(); ++i) {
+        const QString key = keyOf(request->sources[i], i);
+        const std::uint64_t hash = ShardHash(key.toUtf8());
+        bool duplicate = false;
+        for (auto [it, end] = seen.equal_range(hash); it != end && !duplicate; ++it)
+            duplicate = keyOf(kept[it->second], keptFrom[size_t(it->second)]) == key;
+        if (duplicate)
+            continue;
+        seen.emplace(hash, kept.size());
+        kept.append(request->sources[i]);
+        keptFrom.push_back(i);
+        if (shards)
+            keptInclude.append(request->include[i]);
+        if (starts)
+            keptStarts.append(request->subfolderStarts[i]);
+    }
+    const qsizetype dropped = request->sources.size() - kept.size();
+    if (dropped > 0) {
+        request->sources = std::move(kept);
+        if (shards)
+            request->include = std::move(keptInclude);
+        if (starts)
+            request->subfolderStarts = std::move(keptStarts);
+    }
+    return dropped;
 }
 
 } // namespace quolmir

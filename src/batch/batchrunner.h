@@ -48,6 +48,7 @@ struct BatchSummary {
     bool cancelled = false;
     int total = 0;
     int written = 0;
+    int warned = 0; // of those written, with a warning (PictureOutcome::warning)
     int skipped = 0;
     int failed = 0;
     int upToDate = 0;
@@ -94,7 +95,15 @@ public:
 BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, const std::atomic<bool>* cancel);
 
 // The batch that the wizard's Start runs: the saved file list and the profile's resize, compress and output
-// settings and output options, read as the run reads them.
-BatchRequest WizardBatchRequest();
+// settings and output options, read as the run reads them. Entries of the list that hold no path are left
+// out; listError gets why the list cannot be read at all (then there are no sources), missingEntries how
+// many were left out.
+BatchRequest WizardBatchRequest(QString* listError = nullptr, qint64* missingEntries = nullptr);
+
+// Keeps the first of each source path given more than once (its shard mark and subfolder start with it) and
+// drops the later
+// ones: each picture is worked once per batch. Paths are compared as cleaned absolute paths (and, with
+// subfolders kept, with where their subfolder begins). Returns how many were dropped.
+qsizetype DropDuplicateSources(BatchRequest* request);
 
 } // namespace quolmir

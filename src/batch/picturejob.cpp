@@ -156,6 +156,8 @@ PictureOutcome ProcessPicture(const PictureJob& job) {
     outcome.level = compressed->level;
     outcome.larger = outcome.bytes > outcome.sourceBytes;
     QStringList warnings;
+    if (!resized->warning.isEmpty())
+        warnings << resized->warning;
     if (!compressed->fitsTarget)
         warnings << Text::tr("could not get under %1 KB").arg(job.compress.fileSizeKb);
     if (outcome.larger && job.options.neverBigger)

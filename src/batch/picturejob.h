@@ -27,7 +27,8 @@ enum class PictureStatus { Ok, Failed, Skipped, UpToDate };
 struct PictureOutcome {
     PictureStatus status = PictureStatus::Failed;
     QString error;     // why the picture failed or was skipped
-    QString warning;   // written, but not as asked (size mode could not get under the target)
+    QString warning;   // written, but not as asked (size mode could not get under the target) or from a
+                       // damaged source
     QString message;   // one of the program's messages that goes with the failure, for the front end to show
     int width = 0;     // of the written picture
     int height = 0;

@@ -61,7 +61,7 @@ bool ReadPathList(std::FILE* file, char separator, const std::function<void(cons
 }
 
 void AddSources(const QString& input, const Shard& shard, QStringList* sources, QList<bool>* inShard,
-                QList<int>* subfolderStarts) {
+                QList<int>* subfolderStarts, const QString& skipFolder) {
     QString root; // the folder the pictures are found in, made absolute as they are
     auto add = [&](const QString& path) {
         sources->append(QFileInfo(path).absoluteFilePath());
@@ -72,10 +72,13 @@ void AddSources(const QString& input, const Shard& shard, QStringList* sources, 
     struct stat st {};
     if (::stat(QFile::encodeName(input).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
         root = QFileInfo(input).absoluteFilePath();
-        ScanFolder(input, [&](const QString& path) {
-            add(path);
-            return true;
-        });
+        ScanFolder(
+            input,
+            [&](const QString& path) {
+                add(path);
+                return true;
+            },
+            skipFolder, add); // a name that cannot be kept fails as a picture, with its reason
     } else {
         add(input);
     }

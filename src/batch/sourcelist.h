@@ -39,8 +39,8 @@ bool ReadPathList(std::FILE* file, char separator, const std::function<void(cons
 // given (for a picture found in a folder: the folder as given, then the names below it), so every machine
 // splits the same list the same way whatever its working folder. subfolderStarts, when given, gets for each
 // where its kept subfolder begins (SubfolderStart): below the folder it was found in, none for a picture
-// named by itself.
+// named by itself. The folder skipFolder (the batch's output folder) is not walked.
 void AddSources(const QString& input, const Shard& shard, QStringList* sources, QList<bool>* inShard,
-                QList<int>* subfolderStarts = nullptr);
+                QList<int>* subfolderStarts = nullptr, const QString& skipFolder = {});
 
 } // namespace quolmir

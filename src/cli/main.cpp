@@ -8,6 +8,7 @@
 #include "core/allocator.h"
 #include "core/messages.h"
 #include "imaging/decodememory.h"
+#include "settings/datafiles.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -232,7 +233,7 @@ Options parseOptions(const QStringList& arguments) {
 QStringList collectSources(const Options& options, QList<bool>* inShard, QList<int>* subfolderStarts) {
     QStringList sources;
     for (const QString& input : options.inputs)
-        AddSources(input, options.shard, &sources, inShard, subfolderStarts);
+        AddSources(input, options.shard, &sources, inShard, subfolderStarts, options.outputFolder);
     if (options.list.isEmpty())
         return sources;
     const bool fromStdin = options.list == QStringLiteral("-");
@@ -240,7 +241,8 @@ QStringList collectSources(const Options& options, QList<bool>* inShard, QList<i
     QString error;
     const bool read = file && ReadPathList(file, options.nullSeparated ? '\0' : '\n',
                                            [&](const QString& path) {
-                                               AddSources(path, options.shard, &sources, inShard, subfolderStarts);
+                                               AddSources(path, options.shard, &sources, inShard, subfolderStarts,
+                                                          options.outputFolder);
                                            },
                                            &error);
     if (!file)
@@ -378,8 +380,8 @@ QByteArray indented(const QJsonObject& object, int spaces) {
 // lines (flushed at once, for a driver that follows the run), or one JSON document written as it grows.
 class Report : public BatchObserver {
 public:
-    Report(const Options& options, const BatchRequest& request)
-        : options_(options), request_(request), progress_(request.include.isEmpty() ? request.sources.size()
+    Report(const Options& options, const BatchRequest& request, qsizetype duplicates)
+        : options_(options), request_(request), duplicates_(duplicates), progress_(request.include.isEmpty() ? request.sources.size()
                                                                                    : request.include.count(true)) {}
 
     void PictureStarted(int, int, const QString&) override { progress_.show(started_++); }
@@ -406,6 +408,8 @@ public:
             QJsonObject totals{
                 {QStringLiteral("pictures"), summary.total},
                 {QStringLiteral("written"), options_.dryRun ? 0 : summary.written},
+                {QStringLiteral("warnings"), summary.warned},
+                {QStringLiteral("duplicates"), qint64(duplicates_)},
                 {QStringLiteral("failed"), summary.failed},
                 {QStringLiteral("skipped"), summary.skipped},
                 {QStringLiteral("upToDate"), summary.upToDate},
@@ -439,9 +443,11 @@ public:
         }
         const QString upToDate =
             summary.upToDate > 0 ? QStringLiteral(", %1 up to date").arg(summary.upToDate) : QString();
-        QString line = QStringLiteral("%1 written%2, %3 skipped, %4 failed; %5 bytes -> %6 bytes in %7 s")
+        const QString warned =
+            summary.warned > 0 ? QStringLiteral(" (%1 with warnings)").arg(summary.warned) : QString();
+        QString line = QStringLiteral("%1 written%2%3, %4 skipped, %5 failed; %6 bytes -> %7 bytes in %8 s")
                            .arg(summary.written)
-                           .arg(upToDate)
+                           .arg(warned, upToDate)
                            .arg(summary.skipped)
                            .arg(summary.failed)
                            .arg(summary.sourceBytes)
@@ -451,6 +457,8 @@ public:
             line += QStringLiteral("; %1 larger than the original").arg(summary.larger);
         if (summary.keptOriginal > 0)
             line += QStringLiteral("; %1 kept original").arg(summary.keptOriginal);
+        if (duplicates_ > 0)
+            line += QStringLiteral("; %1 duplicates worked once").arg(duplicates_);
         if (!summary.stopped.isEmpty())
             line += QStringLiteral("; stopped: %1, %2 not done").arg(summary.stopped).arg(summary.notDone);
         else if (summary.cancelled)
@@ -501,6 +509,7 @@ private:
 
     const Options& options_;
     const BatchRequest& request_;
+    qsizetype duplicates_ = 0; // sources given again, dropped before the batch
     ProgressBar progress_;
     int next_ = 0;       // the list position of the next picture to report
     int started_ = 0;    // pictures begun, for the progress bar
@@ -519,8 +528,18 @@ int main(int argc, char* argv[]) {
     SetMessageSink(&sink);
 
     BatchRequest request;
+    qint64 missingEntries = 0;
     if (options.fromProfile) {
-        request = WizardBatchRequest();
+        QString listError;
+        request = WizardBatchRequest(&listError, &missingEntries);
+        if (!listError.isEmpty()) {
+            std::fprintf(stderr, "quolmir-batch: the saved file list cannot be read: %s (%s)\n",
+                         qPrintable(printable(listError)), qPrintable(shownPath(GetFileListPath())));
+            return 1;
+        }
+        if (missingEntries > 0)
+            std::fprintf(stderr, "quolmir-batch: %lld entries of the saved file list hold no path; they were left out\n",
+                         qlonglong(missingEntries));
         for (const QString& path : request.sources)
             request.include.append(InShard(path, options.shard));
     } else {
@@ -530,6 +549,10 @@ int main(int argc, char* argv[]) {
         request.compress = options.compress;
         request.outputFolder = options.outputFolder;
     }
+    const qsizetype duplicates = DropDuplicateSources(&request);
+    if (duplicates > 0)
+        std::fprintf(stderr, "quolmir-batch: %lld pictures were given more than once; each is worked once\n",
+                     qlonglong(duplicates));
     // Every shard sees the whole list, so that it names the outputs as one run of the whole list would.
     if (options.shard.count <= 1)
         request.include.clear();
@@ -547,7 +570,7 @@ int main(int argc, char* argv[]) {
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGINT, requestCancel);
     std::signal(SIGTERM, requestCancel);
-    Report report(options, request);
+    Report report(options, request, duplicates);
     const BatchSummary summary = RunBatch(request, &report, &g_cancel);
     // The batch's own messages, each once, however many pictures raised it.
     for (const RaisedMessage& message : summary.messages)
@@ -561,5 +584,5 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "%s\n", qPrintable(SummaryLargerLine(summary)));
     if (summary.cancelled)
         return kExitInterrupted;
-    return summary.written + summary.upToDate == summary.total ? 0 : 1;
+    return summary.written + summary.upToDate == summary.total && missingEntries == 0 ? 0 : 1;
 }

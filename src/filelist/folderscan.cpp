@@ -4,7 +4,11 @@
 #include <QFile>
 #include <QQueue>
 
+#include <algorithm>
 #include <set>
+#include <vector>
+
+#include <dirent.h>
 #include <utility>
 
 #include <sys/stat.h>
@@ -18,8 +22,42 @@ bool IsPictureFileName(const QString& path) {
     return false;
 }
 
-void ScanFolder(const QString& folder, const std::function<bool(const QString&)>& onPicture) {
+namespace {
+
+// Qt leaves out of a folder's entries the names it cannot turn into text and back (bytes that are not
+// UTF-8); the folder is read again here for them, in name order.
+void reportUnkeptNames(const QString& folder, const std::function<void(const QString&)>& onUnkeptName) {
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    std::vector<QByteArray> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (QFile::encodeName(QFile::decodeName(name)) != name)
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    for (const QByteArray& name : names) {
+        const QString path = folder + u'/' + QFile::decodeName(name);
+        struct stat st {};
+        const QByteArray native = QFile::encodeName(folder) + '/' + name;
+        if (::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) && IsPictureFileName(path))
+            onUnkeptName(path);
+    }
+}
+
+} // namespace
+
+void ScanFolder(const QString& folder, const std::function<bool(const QString&)>& onPicture,
+                const QString& skipFolder, const std::function<void(const QString&)>& onUnkeptName) {
     std::set<std::pair<dev_t, ino_t>> visited;
+    // The folder to skip, as if walked already; never the folder itself that is walked.
+    struct stat skip {}, root {};
+    if (!skipFolder.isEmpty() && ::stat(QFile::encodeName(skipFolder).constData(), &skip) == 0 &&
+        S_ISDIR(skip.st_mode) && ::stat(QFile::encodeName(folder).constData(), &root) == 0 &&
+        (skip.st_dev != root.st_dev || skip.st_ino != root.st_ino))
+        visited.emplace(skip.st_dev, skip.st_ino);
     QQueue<QString> queue;
     queue.enqueue(folder);
     while (!queue.isEmpty()) {
@@ -40,6 +78,8 @@ void ScanFolder(const QString& folder, const std::function<bool(const QString&)>
                     return;
             }
         }
+        if (onUnkeptName)
+            reportUnkeptNames(current, onUnkeptName);
     }
 }
 

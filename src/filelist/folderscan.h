@@ -22,6 +22,12 @@ bool IsPictureFileName(const QString& path);
 // FIFO or a device named like one would block the decoder forever. Folders that cannot be read are passed
 // over. A folder reached again through a link is walked once, so links that lead back into the tree cannot
 // make the walk loop. onPicture is called with each picture's full path; returning false stops the walk.
-void ScanFolder(const QString& folder, const std::function<bool(const QString& path)>& onPicture);
+// A folder named by skipFolder (the same folder however it is reached) is not walked: a batch's own output
+// folder inside the folder it reads.
+// A picture whose name is not valid UTF-8 cannot be named by the program; onUnkeptName, when given, has its
+// path as it reads (with replacement characters), after the folder's other pictures, so that it can be
+// reported rather than left out unsaid.
+void ScanFolder(const QString& folder, const std::function<bool(const QString& path)>& onPicture,
+                const QString& skipFolder = {}, const std::function<void(const QString& path)>& onUnkeptName = {});
 
 } // namespace quolmir

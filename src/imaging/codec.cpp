@@ -1,6 +1,7 @@
 #include "imaging/codec.h"
 
 #include "imaging/decodememory.h"
+#include "imaging/jpegdata.h"
 #include "imaging/metafile.h"
 #include "imaging/modern.h"
 
@@ -9,6 +10,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <mutex>
 
@@ -26,6 +28,7 @@ namespace {
 // The loaders a chosen picture may reach. Everything else under VipsForeignLoad is blocked.
 const char* const kAllowedLoaders[] = {
     "VipsForeignLoadJpegFile",
+    "VipsForeignLoadJpegBuffer", // a whole JPEG that lacks only its end marker, handed over with one
     "VipsForeignLoadPngFile",
     "VipsForeignLoadNsgifFile",
     "VipsForeignLoadTiffFile",
@@ -84,8 +87,14 @@ void checkDecodeMemory(PictureFormat format, const QString& path, const VImage& 
 Result<QByteArray> readHead(const QString& path) {
     // Only regular files: reading a FIFO or a device named like a picture would block or never end.
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        // A name whose bytes are not UTF-8 comes to the program with replacement characters, and no longer
+        // names the file.
+        if (path.contains(QChar::ReplacementCharacter))
+            return Result<QByteArray>::Failure(
+                QStringLiteral("the file name is not valid UTF-8, and Quolmir cannot keep such a name; rename the file"));
         return Result<QByteArray>::Failure(QStringLiteral("the file does not exist"));
+    }
     if (!S_ISREG(st.st_mode))
         return Result<QByteArray>::Failure(QStringLiteral("not a regular file"));
     QFile file(path);
@@ -128,7 +137,28 @@ VImage openWithLoader(PictureFormat format, const QString& path, int shrink, Pic
     case PictureFormat::Jpeg: {
         const int k = (shrink == 2 || shrink == 4 || shrink == 8) ? shrink : 1;
         *shrinkApplied = k;
-        return VImage::jpegload(file.constData(), loadOptions()->set("shrink", k));
+        if (JpegReachesItsEnd(path))
+            return VImage::jpegload(file.constData(), loadOptions()->set("shrink", k));
+        // The file ends before its end-of-image marker: cut short, or whole but for the marker. The data
+        // decides, the same way every time; the decoder's warnings are alike for both.
+        const JpegDataCheck check = CheckJpegData(path);
+        if (!check.decoded)
+            throw VError(check.damage.toStdString());
+        if (check.ranOut || check.scansMissing)
+            throw VError("the file ends part-way through its picture: it was cut short");
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw VError("cannot open the file");
+        const QByteArray bytes = f.readAll() + QByteArray("\xFF\xD9", 2);
+        VipsBlob* blob = vips_blob_copy(bytes.constData(), size_t(bytes.size()));
+        try {
+            VImage image = VImage::jpegload_buffer(blob, loadOptions()->set("shrink", k));
+            vips_area_unref(VIPS_AREA(blob));
+            return image;
+        } catch (...) {
+            vips_area_unref(VIPS_AREA(blob));
+            throw;
+        }
     }
     case PictureFormat::Png:
         return VImage::pngload(file.constData(), loadOptions());
@@ -208,7 +238,11 @@ void checkClaimedSize(PictureFormat format, const VImage& image) {
 
 // Decoders warn about every oddity of a damaged file; those warnings belong in the debug log, not on the
 // user's terminal.
+std::atomic<quint64> g_jpegWarnings{0};
+
 void forwardLibraryLog(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
+    if (message && std::strncmp(message, "VipsJpeg", 8) == 0)
+        g_jpegWarnings.fetch_add(1);
     qCDebug(lcCodec) << message;
 }
 
@@ -277,6 +311,17 @@ void ImageCodec::Initialise() {
         vips_cache_set_max(0);
         vips_cache_set_max_mem(0);
     });
+}
+
+quint64 ImageCodec::JpegWarningCount() {
+    return g_jpegWarnings.load();
+}
+
+QString ImageCodec::JpegDamage(const QString& path) {
+    const JpegDataCheck check = CheckJpegData(path);
+    if (check.damage.isEmpty())
+        return {};
+    return QStringLiteral("the JPEG data is damaged (%1); parts of the picture may be wrong").arg(check.damage);
 }
 
 void ImageCodec::SetDecodeMemoryBudget(qint64 bytes) {

@@ -49,6 +49,13 @@ public:
     static void SetDecodeMemoryBudget(qint64 bytes);
     static qint64 DecodeMemoryBudget();
 
+    // How many times libjpeg has complained of damaged data so far, in any picture. A picture decoded while
+    // the count went up may be one of them: JpegDamage tells from its data.
+    static quint64 JpegWarningCount();
+    // What libjpeg finds wrong with the data of the JPEG at path, as a warning for its report; empty when
+    // nothing is.
+    static QString JpegDamage(const QString& path);
+
     // Format and upright size, read from the header without decoding the pixels.
     static Result<PictureHeader> ReadHeader(const QString& path);
 

@@ -122,6 +122,7 @@ Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& 
     }
 
     const int shrink = ChooseDecodeShrink(float(header->width), float(header->height), target.width, target.height);
+    const quint64 jpegWarnings = ImageCodec::JpegWarningCount();
     auto loaded = ImageCodec::Load(path, shrink);
     if (!loaded)
         return R::Failure(loaded.error());
@@ -174,6 +175,12 @@ Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& 
 
         ResizedPicture result;
         result.pixels = computeInMemory(image);
+        // libjpeg decodes damaged data as best it can and only complains, and libvips passes its complaints on
+        // when the decoder is let go: the complaint may be this picture's.
+        image = VImage();
+        loaded->image = VImage();
+        if (loaded->format == PictureFormat::Jpeg && ImageCodec::JpegWarningCount() != jpegWarnings)
+            result.warning = ImageCodec::JpegDamage(path);
         result.width = canvasWidth;
         result.height = canvasHeight;
         result.sourceWidth = header->width;

@@ -17,6 +17,7 @@ struct ResizedPicture {
     vips::VImage pixels;
     int width = 0;
     int height = 0;
+    QString warning;     // written, but the source was damaged (a JPEG libjpeg decoded despite its complaints)
     int sourceWidth = 0; // upright size of the source
     int sourceHeight = 0;
     PictureFormat sourceFormat = PictureFormat::Unknown;

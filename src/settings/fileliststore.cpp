@@ -7,6 +7,7 @@
 #include "settings/inifile.h"
 #include "settings/profile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
@@ -98,6 +99,34 @@ QStringList ReadFileListPaths() {
     for (int i = 0; i < count; ++i)
         paths.append(list.Value(kFileListSection, FileKey(i)));
     return paths;
+}
+
+SavedFileList ReadSavedFileList() {
+    SavedFileList saved;
+    const std::optional<IniDocument> list = LoadIniFile(GetFileListPath(), &saved.error);
+    if (!list)
+        return saved;
+    // A list this program wrote has its sections; text without them (binary junk, another file) is none.
+    if (!list->HasSection(kFileListSection) && !list->HasSection(kTotalSection)) {
+        QFile file(GetFileListPath());
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray();
+        if (!bytes.trimmed().isEmpty() && bytes != QByteArray("\xFF\xFE", 2)) {
+            saved.error = QStringLiteral("it holds no file list");
+            return saved;
+        }
+    }
+    const qint64 stored = std::max(0, ReadLeadingInt(list->Value(kTotalSection, kCountKey)));
+    const int count = BoundedCount(*list);
+    saved.paths.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        QString path = list->Value(kFileListSection, FileKey(i));
+        if (path.isEmpty())
+            ++saved.missing;
+        else
+            saved.paths.append(std::move(path));
+    }
+    saved.missing += stored - count;
+    return saved;
 }
 
 void LoadFileList(const std::function<void(const QString&)>& addPath) {

@@ -59,6 +59,14 @@ QString ReadFileListPath(int index);
 // All ReadFileListCount() paths in one read of the file; a missing key gives an empty path.
 QStringList ReadFileListPaths();
 
+// The saved list as a run reads it: the paths of its entries in order, or why it cannot be read.
+struct SavedFileList {
+    QStringList paths;
+    QString error; // not empty: FileList.txt cannot be read, and this is why ("it is a folder", ...)
+    qint64 missing = 0; // entries below the stored "Count" that hold no path; they are left out of paths
+};
+SavedFileList ReadSavedFileList();
+
 // Hands each stored path, in order, to addPath (which measures and adds the row). The caller empties its
 // list first.
 void LoadFileList(const std::function<void(const QString&)>& addPath);

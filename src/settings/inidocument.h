@@ -48,6 +48,7 @@ class IniDocument {
 
     // Number of key lines in the first section of that name.
     qsizetype KeyCount(QStringView section) const;
+    bool HasSection(QStringView section) const { return FindSection(section) != nullptr; }
 
   private:
     struct Section {

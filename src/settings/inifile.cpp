@@ -17,18 +17,35 @@ constexpr qint64 kMaxFileBytes = qint64(128) << 20;
 } // namespace
 
 std::optional<IniDocument> LoadIniFile(const QString& path) {
+    return LoadIniFile(path, nullptr);
+}
+
+std::optional<IniDocument> LoadIniFile(const QString& path, QString* why) {
+    auto fail = [why](const QString& reason) {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
     if (path.isEmpty())
-        return std::nullopt;
+        return fail(QStringLiteral("it has no place (no data folder)"));
     const QFileInfo info(path);
+    if (!info.exists())
+        return fail(QStringLiteral("it does not exist"));
     // Only regular files: opening a FIFO or a device would block or never end.
-    if (!info.isFile() || info.size() > kMaxFileBytes)
-        return std::nullopt;
+    if (info.isDir())
+        return fail(QStringLiteral("it is a folder"));
+    if (!info.isFile())
+        return fail(QStringLiteral("it is not a regular file"));
+    if (info.size() > kMaxFileBytes)
+        return fail(QStringLiteral("it is larger than %1 MB").arg(kMaxFileBytes >> 20));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return fail(file.errorString());
     const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (bytes.size() > kMaxFileBytes || file.error() != QFileDevice::NoError)
-        return std::nullopt;
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    if (bytes.size() > kMaxFileBytes)
+        return fail(QStringLiteral("it is larger than %1 MB").arg(kMaxFileBytes >> 20));
     return IniDocument::Parse(bytes);
 }
 

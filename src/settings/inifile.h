@@ -13,6 +13,8 @@ namespace quolmir {
 // Reads the whole file; nullopt when it is missing, is not a regular file, cannot be read, or is larger than
 // any file the program writes (such a file is left alone rather than half read and written back).
 std::optional<IniDocument> LoadIniFile(const QString& path);
+// The same, with why the file cannot be read in `why` ("it is a folder", the system's reason, ...).
+std::optional<IniDocument> LoadIniFile(const QString& path, QString* why);
 
 // Writes bytes to an opened QSaveFile and renames it over its target; false, with the old file untouched,
 // when either step fails.

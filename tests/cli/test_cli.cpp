@@ -1,6 +1,7 @@
 #include "batch/sourcelist.h"
 #include "imaging/codec.h"
 #include "scratchfolders.h"
+#include "settings/datafiles.h"
 #include "settings/fileliststore.h"
 #include "settings/profile.h"
 
@@ -14,6 +15,10 @@
 #include <QTest>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quolmir;
 
@@ -386,6 +391,114 @@ private Q_SLOTS:
     // later one is written beside it as "a (2).jpg".
     // Control characters in file names reach the terminal escaped: a newline cannot split a report line and
     // an escape sequence cannot drive the terminal; names without them are printed as they are.
+    // A saved file list that cannot be read is a failure with its reason, never "0 written".
+    void unreadableSavedList_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO") << "fifo" << "it is not a regular file";
+        QTest::newRow("folder") << "folder" << "it is a folder";
+        QTest::newRow("binary junk") << "junk" << "it holds no file list";
+        QTest::newRow("over the size limit") << "huge" << "it is larger than";
+        QTest::newRow("missing") << "missing" << "it does not exist";
+    }
+    void unreadableSavedList() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", scratch_->filePath("data").toUtf8());
+        const bool saved = ProfileChanges().SetOutputFolder(scratch_->out).Write();
+        const QString list = GetFileListPath();
+        QFile::remove(list);
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(list).constData(), 0600), 0);
+        else if (kind == "folder")
+            QVERIFY(QDir().mkpath(list));
+        else if (kind == "junk")
+            writeFile(list, QByteArray::fromHex("00ff13a7c3deadbeef0a0d0000fe7f") + QByteArray(3000, '\x9c'));
+        else if (kind == "huge") {
+            writeFile(list, "[FileList]\n");
+            QCOMPARE(::truncate(QFile::encodeName(list).constData(), qint64(129) << 20), 0); // sparse
+        }
+        const Run run = runBatch({"--from-profile"});
+        qputenv("XDG_DATA_HOME", dataHome);
+        QVERIFY(saved);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("the saved file list cannot be read: " + reason.toUtf8()), run.err.constData());
+        QVERIFY(!run.out.contains("0 written"));
+    }
+
+    // A "Count" far beyond the stored entries: the entries that are there are worked, the missing ones are
+    // reported once, not as a thousand failures without a name.
+    void savedListCountBeyondItsEntries() {
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", scratch_->filePath("data").toUtf8());
+        const QString a = copyIn("png/basn2c08.png", "a.png");
+        const bool saved = ProfileChanges().SetOutputFolder(scratch_->out).Write();
+        writeFile(GetFileListPath(), "[FileList]\nFile0=" + a.toUtf8() + "\n[Total]\nCount=5000\n");
+        const Run run = runBatch({"--json", "--from-profile"});
+        qputenv("XDG_DATA_HOME", dataHome);
+        QVERIFY(saved);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(sourcesOf(run), QStringList{a});
+        QCOMPARE(run.err.count("hold no path"), 1);
+        QVERIFY2(run.err.contains("4999 entries of the saved file list hold no path"), run.err.constData());
+    }
+
+    // One picture given several times, however spelled, is worked once and the duplicates are counted.
+    void samePictureGivenTwice() {
+        const QString a = copyIn("png/basn2c08.png", "a.png");
+        const QString b = copyIn("gif/pil_hopper.gif", "b.gif");
+        const QString spelledOtherwise = scratch_->in + "/./a.png";
+        const Run run = runBatch({"--json", "--output", scratch_->out, a, b, a, spelledOtherwise, scratch_->in});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(sourcesOf(run), (QStringList{a, b}));
+        QCOMPARE(reportOf(run).value("totals").toObject().value("duplicates").toInt(), 4);
+        QVERIFY2(run.err.contains("4 pictures were given more than once"), run.err.constData());
+        QCOMPARE(ScratchFolders::entriesOf(scratch_->out), (QStringList{"a.jpg", "b.jpg"}));
+    }
+
+    // An output folder inside the folder read: its outputs are not taken as pictures by the next run.
+    void outputFolderInsideTheInputFolder() {
+        copyIn("png/basn2c08.png", "a.png");
+        copyIn("gif/pil_hopper.gif", "b.gif");
+        const QString out = scratch_->in + "/small";
+        for (int run = 0; run < 2; ++run) {
+            const Run r = runBatch({"--json", "--output", out, scratch_->in});
+            QCOMPARE(r.exitCode, 0);
+            QCOMPARE(sourcesOf(r), (QStringList{scratch_->in + "/a.png", scratch_->in + "/b.gif"}));
+            QCOMPARE(reportOf(r).value("totals").toObject().value("written").toInt(), 2);
+        }
+        QCOMPARE(ScratchFolders::entriesOf(out), (QStringList{"a.jpg", "b.jpg"}));
+    }
+
+    // A name of Latin-1 bytes, found in a folder or named in a list, fails with its reason: never left out.
+    void namesThatAreNotUtf8() {
+        const QByteArray latin1 = QFile::encodeName(scratch_->in) + "/lat1\xe9.png";
+        QVERIFY(QFile::copy(QStringLiteral(QUOLMIR_TESTDATA "/formats/png/basn2c08.png"), scratch_->in + "/good.png"));
+        {
+            QFile good(scratch_->in + "/good.png");
+            QVERIFY(good.open(QIODevice::ReadOnly));
+            const QByteArray bytes = good.readAll();
+            const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+            ::close(fd);
+        }
+        const QString listFile = scratch_->filePath("list.txt");
+        writeFile(listFile, latin1 + "\n");
+        for (const QStringList& given : {QStringList{scratch_->in}, QStringList{"--list", listFile}}) {
+            const Run run = runBatch(QStringList{"--json", "--output", scratch_->out} + given);
+            QCOMPARE(run.exitCode, 1);
+            const QJsonArray pictures = reportOf(run).value("pictures").toArray();
+            bool reported = false;
+            for (const QJsonValue& p : pictures)
+                reported = reported || (p.toObject().value("status") == "failed" &&
+                                        p.toObject().value("error").toString().contains("not valid UTF-8"));
+            QVERIFY2(reported, run.out.constData());
+        }
+        ::unlink(latin1.constData()); // a name the temporary folder's clean-up cannot reach
+    }
+
     void controlCharactersInNamesAreEscaped() {
         copyIn("png/basn2c08.png", "two\nlines.png");
         copyIn("png/basn2c08.png", "red\x1b[31m.png");

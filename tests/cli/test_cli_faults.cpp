@@ -2,6 +2,7 @@
 // way, a kill in the middle, Ctrl-C.
 
 #include "imaging/codec.h"
+#include "damagedjpegs.h"
 #include "memorybombs.h"
 #include "scratchfolders.h"
 
@@ -94,7 +95,8 @@ QMap<QString, QPair<ino_t, qint64>> outputStamps(const QString& folder) {
 struct HostileInput {
     QString name;
     std::function<void(const QString&)> make;
-    QString error; // in the picture's error
+    QString error;        // in the picture's error, or its warning when it is written
+    bool written = false; // a damaged picture that is written, with a warning
 };
 
 QList<HostileInput> hostileInputs() {
@@ -105,6 +107,10 @@ QList<HostileInput> hostileInputs() {
         {"bomb.jpg", bytes(progressiveJpegClaiming(65500, 65500)), "65500 x 65500 pixels its decoder would hold"},
         {"interlaced.png", [](const QString& p) { savePng16(p, 2000, 2000, true); }, "an interlaced PNG is held whole"},
         {"strip.tif", bytes(tiffOfOneStrip(3000, 3000)), "a TIFF of one strip is held whole"},
+        {"cut.jpg", bytes(damagedjpegs::cut(damagedjpegs::photo(), 0.9)), "cut short"},
+        {"cut-progressive.jpg", bytes(damagedjpegs::cut(damagedjpegs::photo(true), 0.9)), "cut short"},
+        {"no-end-marker.jpg", bytes(damagedjpegs::withoutEnd(damagedjpegs::photo())), "", true},
+        {"garbled.jpg", bytes(damagedjpegs::garbled(damagedjpegs::photo())), "JPEG data is damaged", true},
     };
 }
 
@@ -164,8 +170,8 @@ private Q_SLOTS:
             const QString good = dirs.in + QStringLiteral("/good%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
             testpictures::ramp(120 + i, 90).jpegsave(testpictures::fileName(good).constData());
             inputs << good;
-            if (i % 4 == 1 && i / 4 < hostile.size()) {
-                const HostileInput& input = hostile[i / 4];
+            if (i % 2 == 1 && i / 2 < hostile.size()) {
+                const HostileInput& input = hostile[i / 2];
                 inputs << dirs.in + u'/' + input.name;
                 input.make(inputs.last());
             }
@@ -181,13 +187,19 @@ private Q_SLOTS:
         const QJsonObject json = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
         for (const QJsonValue& p : json.value("pictures").toArray())
             reports.insert(QFileInfo(p.toObject().value("source").toString()).fileName(), p.toObject());
+        int written = 0;
         for (const HostileInput& input : hostile) {
             const QJsonObject report = reports.value(input.name);
-            QVERIFY2(report.value("status") == "failed" && report.value("error").toString().contains(input.error),
-                     qPrintable(input.name + ": " + QJsonDocument(report).toJson()));
+            written += input.written;
+            const bool asExpected =
+                input.written ? report.value("status") == "ok" && report.value("warning").toString().contains(input.error)
+                              : report.value("status") == "failed" && report.value("error").toString().contains(input.error);
+            QVERIFY2(asExpected, qPrintable(input.name + ": " + QJsonDocument(report).toJson()));
         }
-        QCOMPARE(json.value("totals").toObject().value("written").toInt(), 20);
-        QCOMPARE(json.value("totals").toObject().value("failed").toInt(), int(hostile.size()));
+        const QJsonObject totals = json.value("totals").toObject();
+        QCOMPARE(totals.value("written").toInt(), 20 + written);
+        QCOMPARE(totals.value("warnings").toInt(), 1);
+        QCOMPARE(totals.value("failed").toInt(), int(hostile.size()) - written);
         verifyOutputsWhole(dirs.out);
     }
 

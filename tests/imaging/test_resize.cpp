@@ -30,11 +30,12 @@ VImage resized(const QString& path, const ResizeSettings& settings) {
 }
 
 // The files of the shared set that no decoder here can read: damaged on purpose, or variants libvips and
-// ImageMagick refuse (12-bit JPEG, 2-bit and 64-bit BMP, BMP holding a JPEG, ...).
+// ImageMagick refuse (12-bit JPEG, 2-bit and 64-bit BMP, BMP holding a JPEG, ...). pil_truncated_jpeg.jpg
+// is not among them: it ends within its end marker, after all of its picture, and is read.
 const QStringList kUndecodable = {
     "b_badbitcount.bmp", "b_reallybig.bmp", "b_shortfile.bmp", "q_pal2.bmp", "q_rgb24jpeg.bmp",
     "q_rgba32abf.bmp", "q_rgba64.bmp", "pil_decompression_bomb.gif", "pil_zero_width.gif", "monkey12.jpg",
-    "pil_truncated_jpeg.jpg", "xc1n0g08.png", "xcrn0g04.png", "xd0n2c08.png", "xhdn0g08.png", "xlfn0g04.png", "xs1n0g01.png",
+    "xc1n0g08.png", "xcrn0g04.png", "xd0n2c08.png", "xhdn0g08.png", "xlfn0g04.png", "xs1n0g01.png",
     "pil_12bit.cropped.tif", "pil_libtiff_segfault.tif", "pil_seek_too_large.tif", "pil_tiff_tiled_planar_lzw.tiff",
 };
 

@@ -129,18 +129,16 @@ private Q_SLOTS:
     // A file that ends early fails while the scaler reads it, with the decoder's reason; nothing half grey.
     void damagedSourceFails_data() {
         QTest::addColumn<QString>("file");
-        QTest::newRow("truncated JPEG") << kFormats + "/jpeg/pil_truncated_jpeg.jpg";
-        QTest::newRow("PNG cut in half") << QString();
+        QTest::newRow("JPEG cut in half") << QStringLiteral("half.jpg");
+        QTest::newRow("PNG cut in half") << QStringLiteral("half.png");
     }
     void damagedSourceFails() {
         QFETCH(QString, file);
         QTemporaryDir dir;
-        if (file.isEmpty()) {
-            file = dir.filePath("half.png");
-            ramp(900, 700).pngsave(fileName(file).constData());
-            QFile png(file);
-            QVERIFY(png.resize(png.size() / 2));
-        }
+        file = dir.filePath(file);
+        ramp(900, 700).write_to_file(fileName(file).constData());
+        QFile cut(file);
+        QVERIFY(cut.resize(cut.size() / 2));
         const auto r = ResizePicture(file, percent(40));
         QVERIFY(!r);
         QVERIFY2(r.error().startsWith("cannot decode the"), qPrintable(r.error()));

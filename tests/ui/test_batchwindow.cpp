@@ -56,7 +56,7 @@ private Q_SLOTS:
 
         BatchRequest request;
         request.sources = {TestPicture("jpeg/exif_Landscape_1.jpg"), TestPicture("png/basn2c08.png"),
-                           TestPicture("jpeg/pil_truncated_jpeg.jpg")};
+                           TestPicture("png/xc1n0g08.png")};
         request.resize.percent = 50;
         request.compress.level = 80;
         request.outputFolder = out.path();

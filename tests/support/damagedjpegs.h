@@ -1,0 +1,54 @@
+#pragma once
+
+// JPEG files cut short, lacking their end marker, or with damaged scan data, made from a small picture.
+
+#include "pictures.h"
+
+#include <QByteArray>
+
+namespace damagedjpegs {
+
+inline QByteArray jpegOf(const vips::VImage& image, bool progressive) {
+    size_t size = 0;
+    VipsBlob* blob = image.jpegsave_buffer(vips::VImage::option()->set("interlace", progressive)->set("Q", 90));
+    const void* data = vips_blob_get(blob, &size);
+    QByteArray jpeg(static_cast<const char*>(data), qsizetype(size));
+    vips_area_unref(VIPS_AREA(blob));
+    return jpeg;
+}
+
+inline QByteArray photo(bool progressive = false) {
+    return jpegOf(testpictures::ramp(640, 480), progressive);
+}
+
+// The first `fraction` of the file: the scan data stops part-way.
+inline QByteArray cut(const QByteArray& jpeg, double fraction) {
+    return jpeg.left(qsizetype(jpeg.size() * fraction));
+}
+
+// Everything but the end-of-image marker.
+inline QByteArray withoutEnd(const QByteArray& jpeg) {
+    return jpeg.endsWith("\xFF\xD9") ? jpeg.chopped(2) : jpeg;
+}
+
+// A progressive file that stops cleanly after its first scans, before the later ones that refine them.
+inline QByteArray withoutLaterScans(const QByteArray& jpeg) {
+    qsizetype at = 0;
+    for (int scan = 0; scan < 3; ++scan)
+        at = jpeg.indexOf(QByteArray("\xFF\xDA", 2), at + 1);
+    return jpeg.left(at);
+}
+
+// Scan data garbled in the middle (no marker made or broken), the end marker in place: libjpeg decodes it
+// with complaints.
+inline QByteArray garbled(const QByteArray& jpeg) {
+    QByteArray bytes = jpeg;
+    const qsizetype scan = bytes.indexOf(QByteArray("\xFF\xDA", 2));
+    const qsizetype middle = scan + (bytes.size() - scan) / 2;
+    for (qsizetype i = middle; i < middle + 64; ++i)
+        if (uchar(bytes[i]) != 0xFF && uchar(bytes[i - 1]) != 0xFF)
+            bytes[i] = char(0xFE);
+    return bytes;
+}
+
+} // namespace damagedjpegs
