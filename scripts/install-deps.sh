@@ -10,6 +10,8 @@ PACKAGES=(
   libheif-dev libde265-0 libdav1d6 libjxl-dev liblcms2-dev libwebp-dev
   libemf2svg-dev libmagickcore-6.q16-6-extra librsvg2-common fonts-urw-base35
   libwmf-dev libwmf-0.2-7
+  # Photo details kept in the outputs; the tests read them back with exiftool, which did not write them.
+  libexiv2-dev libimage-exiftool-perl
   xvfb xauth
   # The installed program's PNG icons are drawn at build time; the tests check the desktop entry and metainfo.
   librsvg2-bin desktop-file-utils appstream

@@ -2,6 +2,7 @@
 #include "core/text.h"
 
 #include "batch/outputpath.h"
+#include "imaging/details.h"
 #include "imaging/resize.h"
 
 #include <QFile>
@@ -62,6 +63,21 @@ bool CanKeepOriginal(const ResizedPicture& picture) {
            picture.width == picture.sourceWidth && picture.height == picture.sourceHeight;
 }
 
+// Formats whose files may hold photo details (EXIF, XMP) that the metadata library reads.
+bool CarriesDetails(PictureFormat format) {
+    switch (format) {
+    case PictureFormat::Jpeg:
+    case PictureFormat::Tiff:
+    case PictureFormat::Png:
+    case PictureFormat::Webp:
+    case PictureFormat::Heif:
+    case PictureFormat::Avif:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The outcome of a picture that cannot have an output at all, before anything is read.
 std::optional<PictureOutcome> refused(const PictureJob& job, const PictureOutcome& outcome) {
     if (job.output.isEmpty())
@@ -96,6 +112,87 @@ PictureOutcome PlanPicture(const PictureJob& job) {
     return outcome;
 }
 
+Result<PictureBytes> MakePictureBytes(const PictureJob& job, const std::atomic<bool>* stop) {
+    using R = Result<PictureBytes>;
+    const auto resized = ResizePicture(job.source, job.resize);
+    if (!resized)
+        return R::Failure(resized.error());
+    const int width = resized->width;
+    const int height = resized->height;
+    PictureBytes made;
+    made.width = width;
+    made.height = height;
+    made.sourceBytes = QFileInfo(job.source).size();
+
+    // Read once, written into each encoding. Formats that carry no photo details are not asked.
+    std::optional<PictureDetails> details;
+    if (job.options.keepDetails && CarriesDetails(resized->sourceFormat)) {
+        auto read = PictureDetails::Read(job.source);
+        if (read)
+            details = std::move(read.value());
+        else
+            made.warnings << read.error();
+    }
+    // Details asked for but unreadable: the source's own bytes would carry what was to be left out.
+    // A source its decoder complained about is not handed on as it is.
+    const bool mayKeepOriginal = job.options.neverBigger && CanKeepOriginal(resized.value()) &&
+                                 resized->warning.isEmpty() &&
+                                 (!job.options.keepDetails || details);
+    auto original = [&]() -> std::optional<QByteArray> {
+        QFile file(job.source);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QByteArray bytes = file.readAll();
+        if (!job.options.keepDetails)
+            return bytes;
+        const auto filtered = details->WriteInto(bytes, width, height);
+        return filtered ? std::optional<QByteArray>(filtered.value()) : std::nullopt;
+    };
+    auto kept = [&made](QByteArray bytes) {
+        made.bytes = std::move(bytes);
+        made.keptOriginal = true;
+        made.level = -1;
+        return made;
+    };
+    const bool bySize = job.compress.mode == CompressMode::BySize;
+    if (mayKeepOriginal && bySize && IsUnderTarget(made.sourceBytes, job.compress.fileSizeKb))
+        if (auto bytes = original(); bytes && IsUnderTarget(bytes->size(), job.compress.fileSizeKb))
+            return kept(std::move(*bytes));
+
+    const vips::VImage pixels = resized->pixels;
+    QString detailsError;
+    const JpegEncoder encode = [&](int level) -> Result<QByteArray> {
+        if (stop && stop->load())
+            return Result<QByteArray>::Failure(QStringLiteral("stopped"));
+        auto jpeg = ImageCodec::EncodeJpeg(pixels, level);
+        if (!jpeg || !details || details->IsEmpty())
+            return jpeg;
+        auto withDetails = details->WriteInto(jpeg.value(), width, height);
+        if (withDetails)
+            return withDetails;
+        detailsError = withDetails.error();
+        return jpeg;
+    };
+    const auto compressed = CompressPicture(encode, job.compress);
+    if (!compressed)
+        return R::Failure(compressed.error());
+    if (mayKeepOriginal && compressed->bytes.size() > made.sourceBytes)
+        if (auto bytes = original(); bytes && bytes->size() < compressed->bytes.size())
+            return kept(std::move(*bytes));
+
+    made.bytes = compressed->bytes;
+    made.level = compressed->level;
+    if (!resized->warning.isEmpty())
+        made.warnings << resized->warning;
+    if (!detailsError.isEmpty())
+        made.warnings << detailsError;
+    if (!compressed->fitsTarget)
+        made.warnings << Text::tr("could not get under %1 KB").arg(job.compress.fileSizeKb);
+    if (job.options.neverBigger && made.bytes.size() > made.sourceBytes)
+        made.warnings << Text::tr("larger than the original");
+    return made;
+}
+
 PictureOutcome ProcessPicture(const PictureJob& job) {
     PictureOutcome outcome;
     outcome.sourceBytes = QFileInfo(job.source).size();
@@ -112,57 +209,21 @@ PictureOutcome ProcessPicture(const PictureJob& job) {
                       Text::tr("cannot create the output folder %1").arg(FolderOfPath(job.output)));
     }
 
-    const auto resized = ResizePicture(job.source, job.resize);
-    if (!resized)
-        return failed(outcome, PictureStatus::Failed, resized.error());
-    const bool mayKeepOriginal = job.options.neverBigger && CanKeepOriginal(resized.value());
-    auto keepOriginal = [&job, &resized](PictureOutcome kept) {
-        QFile source(job.source);
-        if (!source.open(QIODevice::ReadOnly))
-            return failed(kept, PictureStatus::Failed,
-                          Text::tr("cannot read %1: %2").arg(job.source, source.errorString()));
-        const QByteArray bytes = source.readAll();
-        const QString error = writeAtomically(job.output, bytes);
-        if (!error.isEmpty())
-            return failed(kept, PictureStatus::Failed, error);
-        kept.status = PictureStatus::Ok;
-        kept.keptOriginal = true;
-        kept.width = resized->width;
-        kept.height = resized->height;
-        kept.bytes = bytes.size();
-        kept.sourceBytes = bytes.size();
-        return kept;
-    };
-    if (mayKeepOriginal && job.compress.mode == CompressMode::BySize &&
-        IsUnderTarget(outcome.sourceBytes, job.compress.fileSizeKb))
-        return keepOriginal(outcome);
-
-    const vips::VImage pixels = resized->pixels;
-    const auto compressed = CompressPicture([&pixels](int level) { return ImageCodec::EncodeJpeg(pixels, level); },
-                                            job.compress);
-    if (!compressed)
-        return failed(outcome, PictureStatus::Failed, compressed.error());
-    if (mayKeepOriginal && compressed->bytes.size() > outcome.sourceBytes)
-        return keepOriginal(outcome);
-
-    const QString writeError = writeAtomically(job.output, compressed->bytes);
+    const auto made = MakePictureBytes(job);
+    if (!made)
+        return failed(outcome, PictureStatus::Failed, made.error());
+    const QString writeError = writeAtomically(job.output, made->bytes);
     if (!writeError.isEmpty())
         return failed(outcome, PictureStatus::Failed, writeError);
 
     outcome.status = PictureStatus::Ok;
-    outcome.width = resized->width;
-    outcome.height = resized->height;
-    outcome.bytes = compressed->bytes.size();
-    outcome.level = compressed->level;
+    outcome.width = made->width;
+    outcome.height = made->height;
+    outcome.bytes = made->bytes.size();
+    outcome.level = made->level;
+    outcome.keptOriginal = made->keptOriginal;
     outcome.larger = outcome.bytes > outcome.sourceBytes;
-    QStringList warnings;
-    if (!resized->warning.isEmpty())
-        warnings << resized->warning;
-    if (!compressed->fitsTarget)
-        warnings << Text::tr("could not get under %1 KB").arg(job.compress.fileSizeKb);
-    if (outcome.larger && job.options.neverBigger)
-        warnings << Text::tr("larger than the original");
-    outcome.warning = warnings.join(QStringLiteral("; "));
+    outcome.warning = made->warnings.join(QStringLiteral("; "));
     return outcome;
 }
 

@@ -5,6 +5,9 @@
 #include "settings/profile.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <atomic>
 
 namespace quolmir {
 
@@ -41,13 +44,31 @@ struct PictureOutcome {
 
 QString PictureStatusName(PictureStatus status);
 
+// What ProcessPicture writes for a job, made in memory.
+struct PictureBytes {
+    QByteArray bytes;
+    int width = 0;
+    int height = 0;
+    int level = -1; // the quality it was encoded at; -1 for a kept original
+    bool keptOriginal = false;
+    qint64 sourceBytes = 0;
+    QStringList warnings; // written, but not quite as asked
+};
+
+// Decodes, scales and compresses the picture under the job's settings and output options, writing nothing:
+// the batch's work for one picture, and what pro mode's estimate measures. With keepDetails the source's
+// photo details (PictureDetails) go into every encoding, so that size mode counts them; details that cannot
+// be read leave a bare JPEG and a warning. With neverBigger, a JPEG source that is upright and already of the
+// output's pixel size is taken as it is (keptOriginal; with keepDetails, its details filtered the same way)
+// when the encoding would be bigger than it, or in size mode when it is already under the target; any
+// other output bigger than its source gets the warning "larger than the original". `stop` (may be null)
+// abandons the work between encodings.
+Result<PictureBytes> MakePictureBytes(const PictureJob& job, const std::atomic<bool>* stop = nullptr);
+
 inline const QString kCantCreateFolderMessage = QStringLiteral("Can't create folder when resize");
 inline const QString kUnknownMatchModeMessage = QStringLiteral("Error Match Mode when calc size");
 
-// Decodes, scales, compresses and writes one picture. With neverBigger, a JPEG source that is upright and
-// already of the output's pixel size is copied byte for byte instead (keptOriginal) when the encoding would
-// be bigger than it, or in size mode when it is already under the target; any other output bigger than its
-// source is written with the warning "larger than the original". The output appears atomically (a temporary file in
+// Makes one picture's output (MakePictureBytes) and writes it. The output appears atomically (a temporary file in
 // the output folder, renamed over the final name), so an interruption never leaves a truncated JPEG and an
 // earlier output stays whole until the new one replaces it. A picture whose output would be its own source
 // is skipped. Thread-safe and silent: a folder that cannot be made or an unknown match mode fails the picture

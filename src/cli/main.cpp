@@ -37,7 +37,8 @@ const char* const kUsage =
     "usage: quolmir-batch [--percent P | --size WxH [--match best|exact|width|height]]\n"
     "                     [--level L | --max-kb N] --output DIR [--json | --json-lines] [--jobs N]\n"
     "                     [--list FILE|- [--null]] [--shard K/N] [--skip-existing] [--dry-run]\n"
-    "                     [--memory-limit SIZE] [--never-bigger] [--keep-subfolders] FILE|FOLDER...\n"
+    "                     [--memory-limit SIZE] [--keep-details] [--never-bigger]\n"
+    "                     [--keep-subfolders] FILE|FOLDER...\n"
     "       quolmir-batch --from-profile [--json | --json-lines] [--jobs N] [--shard K/N] [--skip-existing]\n"
     "                     [--dry-run] [--memory-limit SIZE]\n";
 
@@ -124,6 +125,9 @@ Options parseOptions(const QStringList& arguments) {
          QStringLiteral("SIZE")},
         {QStringLiteral("dry-run"),
          QStringLiteral("Print what would be written (source, output, size after resizing); write nothing.")},
+        {QStringLiteral("keep-details"),
+         QStringLiteral("Keep the photo's date, camera, lens, exposure, artist and copyright (EXIF, and the XMP "
+                        "rights); leave out its location, maker notes and thumbnail.")},
         {QStringLiteral("never-bigger"),
          QStringLiteral("Copy a JPEG that is upright and already of the output's size when a new JPEG would be "
                         "bigger (or, with --max-kb, when it is already under N); report other outputs bigger "
@@ -147,6 +151,7 @@ Options parseOptions(const QStringList& arguments) {
         badArguments(QStringLiteral("--json and --json-lines exclude each other"));
     options.skipExisting = parser.isSet(QStringLiteral("skip-existing"));
     options.dryRun = parser.isSet(QStringLiteral("dry-run"));
+    options.output.keepDetails = parser.isSet(QStringLiteral("keep-details"));
     options.output.neverBigger = parser.isSet(QStringLiteral("never-bigger"));
     options.output.keepSubfolders = parser.isSet(QStringLiteral("keep-subfolders"));
     if (parser.isSet(QStringLiteral("jobs")))
@@ -170,8 +175,8 @@ Options parseOptions(const QStringList& arguments) {
     if (parser.isSet(QStringLiteral("list")) && options.list.isEmpty())
         badArguments(QStringLiteral("--list needs a file, or - for standard input"));
     if (parser.isSet(QStringLiteral("from-profile"))) {
-        for (const char* other : {"percent", "size", "match", "level", "max-kb", "output", "never-bigger",
-                                  "keep-subfolders"})
+        for (const char* other : {"percent", "size", "match", "level", "max-kb", "output", "keep-details",
+                                  "never-bigger", "keep-subfolders"})
             if (parser.isSet(QLatin1String(other)))
                 badArguments(QStringLiteral("--from-profile takes its settings from the profile, not --%1")
                                  .arg(QLatin1String(other)));

@@ -6,9 +6,13 @@
 namespace quolmir {
 
 OutputOptionBoxes::OutputOptionBoxes(QWidget* parent)
-    : QWidget(parent), neverBigger_(new QCheckBox(QStringLiteral("Never make a picture bigger"), this)),
+    : QWidget(parent), keepDetails_(new QCheckBox(QStringLiteral("Keep date and camera details"), this)),
+      neverBigger_(new QCheckBox(QStringLiteral("Never make a picture bigger"), this)),
       keepSubfolders_(new QCheckBox(QStringLiteral("Keep subfolders"), this)) {
     setObjectName(QStringLiteral("outputOptions"));
+    keepDetails_->setObjectName(QStringLiteral("keepDetailsCheck"));
+    keepDetails_->setToolTip(QStringLiteral("The photo's date, camera, exposure and copyright go with it; the "
+                                            "place it was taken does not"));
     neverBigger_->setObjectName(QStringLiteral("neverBiggerCheck"));
     neverBigger_->setToolTip(QStringLiteral("When a new JPEG would be bigger than an upright JPEG of the same "
                                             "size, the original is copied instead"));
@@ -17,18 +21,21 @@ OutputOptionBoxes::OutputOptionBoxes(QWidget* parent)
                                                "it has below the folder common to all the pictures"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(keepDetails_);
     layout->addWidget(neverBigger_);
     layout->addWidget(keepSubfolders_);
     layout->addStretch(1);
 }
 
 void OutputOptionBoxes::Load(const OutputOptions& options) {
+    keepDetails_->setChecked(options.keepDetails);
     neverBigger_->setChecked(options.neverBigger);
     keepSubfolders_->setChecked(options.keepSubfolders);
 }
 
 OutputOptions OutputOptionBoxes::Options() const {
     OutputOptions options;
+    options.keepDetails = keepDetails_->isChecked();
     options.neverBigger = neverBigger_->isChecked();
     options.keepSubfolders = keepSubfolders_->isChecked();
     return options;

@@ -9,7 +9,7 @@ class QCheckBox;
 namespace quolmir {
 
 // The check boxes of what the output keeps of its source, as the wizard's output step and pro mode's output
-// row both show them. Each box is named after its profile key ("neverBiggerCheck", ...). User-interface
+// row both show them. Each box is named after its profile key ("keepDetailsCheck", ...). User-interface
 // thread only.
 class OutputOptionBoxes : public QWidget {
     Q_OBJECT
@@ -21,6 +21,7 @@ public:
     OutputOptions Options() const;
 
 private:
+    QCheckBox* keepDetails_;
     QCheckBox* neverBigger_;
     QCheckBox* keepSubfolders_;
 };

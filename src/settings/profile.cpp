@@ -28,6 +28,7 @@ const QString kOpenFolderAfterDone = QStringLiteral("OpenFolderAfterDone");
 const QString kMemoryLimit = QStringLiteral("MemoryLimit");
 const QString kNeverBigger = QStringLiteral("NeverBigger");
 const QString kKeepSubfolders = QStringLiteral("KeepSubfolders");
+const QString kKeepDetails = QStringLiteral("KeepDetails");
 
 // Mode texts as stored; compared exactly, letter case included.
 const QString kPercentMode = QStringLiteral("Percent");
@@ -112,6 +113,7 @@ OutputOptions ReadOutputOptions() {
     OutputOptions options;
     options.neverBigger = on(kNeverBigger);
     options.keepSubfolders = on(kKeepSubfolders);
+    options.keepDetails = on(kKeepDetails);
     return options;
 }
 
@@ -167,6 +169,7 @@ ProfileChanges& ProfileChanges::SetOpenFolderAfterDone(bool open) {
 
 ProfileChanges& ProfileChanges::SetOutputOptions(const OutputOptions& options) {
     auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    Add(kOutput, kKeepDetails, flag(options.keepDetails));
     Add(kOutput, kNeverBigger, flag(options.neverBigger));
     return Add(kOutput, kKeepSubfolders, flag(options.keepSubfolders));
 }

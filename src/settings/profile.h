@@ -52,6 +52,7 @@ qint64 ReadMemoryLimit();
 struct OutputOptions {
     bool neverBigger = false; // a JPEG source that re-encoding would only make bigger is copied instead
     bool keepSubfolders = false; // outputs keep the sources' folder tree below their common folder
+    bool keepDetails = false;    // outputs carry the photo's date, camera and rights, not its location
 };
 OutputOptions ReadOutputOptions();
 

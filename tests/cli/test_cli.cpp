@@ -66,6 +66,33 @@ void writeFile(const QString& path, const QByteArray& bytes) {
         qFatal("cannot write %s", qPrintable(path));
 }
 
+// Runs exiftool, which Quolmir does not use, on a picture: to give a fixture photo details, and to read back
+// what an output carries.
+QByteArray runExiftool(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("exiftool"), arguments);
+    if (!process.waitForStarted(-1))
+        qFatal("exiftool did not start (scripts/install-deps.sh installs it): %s", qPrintable(process.errorString()));
+    process.waitForFinished(-1);
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        qFatal("exiftool %s failed: %s", qPrintable(arguments.join(u' ')), process.readAllStandardError().constData());
+    return process.readAllStandardOutput();
+}
+
+// Every tag of the picture as "Group:Tag" -> value, numbers as numbers, unknown tags included.
+QJsonObject tagsOf(const QString& picture) {
+    return QJsonDocument::fromJson(runExiftool({"-json", "-G1", "-a", "-u", "-n", picture})).array().at(0).toObject();
+}
+
+QStringList tagNamesContaining(const QJsonObject& tags, const QStringList& parts) {
+    QStringList found;
+    for (const QString& key : tags.keys())
+        for (const QString& part : parts)
+            if (key.contains(part, Qt::CaseInsensitive))
+                found << key;
+    return found;
+}
+
 } // namespace
 
 // Runs the built quolmir-batch on copies of the shared pictures.
@@ -111,6 +138,8 @@ private Q_SLOTS:
         QTest::newRow("--memory-limit 0") << QStringList{"--memory-limit", "0"};
         QTest::newRow("--list of a missing file") << QStringList{"--list", "/nonexistent/list.txt"};
         QTest::newRow("--list of a folder") << QStringList{"--list", "/"};
+        QTest::newRow("--keep-details with --from-profile")
+            << QStringList{"--from-profile", "--keep-details", "<drop-output>", "<drop-inputs>"};
         QTest::newRow("--never-bigger with --from-profile")
             << QStringList{"--from-profile", "--never-bigger", "<drop-output>", "<drop-inputs>"};
         QTest::newRow("--list with --from-profile") << QStringList{"--from-profile", "--list", "-", "<drop-output>",
@@ -253,6 +282,102 @@ private Q_SLOTS:
             QCOMPARE(ImageCodec::ReadHeader(output).ok(), statusOf[output] == "ok");
         QCOMPARE(ScratchFolders::entriesOf(elsewhere), QStringList());
         QVERIFY2(run.err.contains("Can't create folder when resize"), run.err.constData());
+    }
+
+    // --keep-details, read back by exiftool: the date, camera, lens, exposure, artist, copyright and XMP rights
+    // are there; the location, maker notes, thumbnail and the rest of the XMP are not; the orientation is 1
+    // and the pixel sizes are the output's. Without the option the output carries no details at all. The
+    // JPEG is a shared photo stored turned (orientation 6) given the rest here; the AVIF is a shared phone
+    // photo with its own GPS block.
+    void keepDetails_data() {
+        QTest::addColumn<bool>("option");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+    void keepDetails() {
+        QFETCH(bool, option);
+        const QString photo = copyIn("jpeg/exif_Landscape_6.jpg", "photo.jpg");
+        QVERIFY(QFile::setPermissions(photo, QFile::ReadOwner | QFile::WriteOwner));
+        const QString makerNote = scratch_->filePath("makernote.bin");
+        writeFile(makerNote, "QuolmirMakerNote0123456789");
+        runExiftool({"-q", "-overwrite_original", "-Make=QuolmirTest", "-Model=Test Camera 5",
+                     "-DateTimeOriginal=2021:05:06 07:08:09", "-Artist=A. Person", "-Copyright=(c) A. Person",
+                     "-LensModel=Test 50mm", "-ExposureTime=1/250", "-GPSLatitude=48.85", "-GPSLatitudeRef=N",
+                     "-GPSLongitude=2.35", "-GPSLongitudeRef=E", "-XMP-dc:Rights=All rights reserved",
+                     "-XMP-xmpRights:Marked=True", "-XMP-dc:Title=Where we live",
+                     "-ThumbnailImage<=" QUOLMIR_TESTDATA "/formats/jpeg/testorig.jpg", "-MakerNotes<=" + makerNote,
+                     photo});
+        const QJsonObject before = tagsOf(photo);
+        for (const char* present : {"GPS:GPSLatitude", "IFD1:ThumbnailImage", "ExifIFD:MakerNoteUnknownText",
+                                    "XMP-dc:Title", "IFD0:Orientation"})
+            QVERIFY2(before.contains(QLatin1String(present)), present);
+        const QString phone = scratch_->in + "/phone.avif";
+        QVERIFY(QFile::copy(QUOLMIR_TESTDATA "/modern/avif/lavif_paris_icc_exif_xmp.avif", phone));
+        QVERIFY(tagsOf(phone).contains("GPS:GPSLatitude"));
+
+        QStringList arguments{"--json", "--percent", "50", "--output", scratch_->out, photo, phone};
+        if (option)
+            arguments << "--keep-details";
+        const Run run = runBatch(arguments);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QJsonArray pictures = reportOf(run).value("pictures").toArray();
+        QCOMPARE(pictures.size(), 2);
+
+        const QJsonObject fromPhoto = tagsOf(pictures.at(0).toObject().value("output").toString());
+        const QJsonObject fromPhone = tagsOf(pictures.at(1).toObject().value("output").toString());
+        const QStringList dropped{"GPS", "Thumbnail", "MakerNote", "XMP-dc:Title", "ICC"};
+        QCOMPARE(tagNamesContaining(fromPhoto, dropped), QStringList());
+        QCOMPARE(tagNamesContaining(fromPhone, dropped), QStringList());
+        if (!option) {
+            QCOMPARE(tagNamesContaining(fromPhoto, {"IFD0", "ExifIFD", "XMP"}), QStringList());
+            QCOMPARE(tagNamesContaining(fromPhone, {"IFD0", "ExifIFD", "XMP"}), QStringList());
+            return;
+        }
+        const QList<std::pair<QString, QJsonValue>> photoKept{
+            {"IFD0:Make", "QuolmirTest"},
+            {"IFD0:Model", "Test Camera 5"},
+            {"ExifIFD:DateTimeOriginal", "2021:05:06 07:08:09"},
+            {"IFD0:Artist", "A. Person"},
+            {"IFD0:Copyright", "(c) A. Person"},
+            {"ExifIFD:LensModel", "Test 50mm"},
+            {"ExifIFD:ExposureTime", 0.004},
+            {"XMP-dc:Rights", "All rights reserved"},
+            {"XMP-xmpRights:Marked", true},
+            {"IFD0:Orientation", 1},
+            {"ExifIFD:ExifImageWidth", 900}, // stored 1200 x 1800, turned upright, half size
+            {"ExifIFD:ExifImageHeight", 600},
+        };
+        for (const auto& [tag, value] : photoKept)
+            QVERIFY2(fromPhoto.value(tag) == value, qPrintable(tag + ": " + fromPhoto.value(tag).toVariant().toString()));
+        const QList<std::pair<QString, QJsonValue>> phoneKept{
+            {"IFD0:Make", "Google"},
+            {"IFD0:Model", "Pixel 4a"},
+            {"ExifIFD:DateTimeOriginal", "2022:08:22 20:30:46"},
+            {"ExifIFD:LensModel", "Pixel 4a back camera 4.38mm f/1.73"},
+            {"ExifIFD:FNumber", 1.7},
+            {"IFD0:Orientation", 1},
+            {"ExifIFD:ExifImageWidth", 201},
+            {"ExifIFD:ExifImageHeight", 151},
+        };
+        for (const auto& [tag, value] : phoneKept)
+            QVERIFY2(fromPhone.value(tag) == value, qPrintable(tag + ": " + fromPhone.value(tag).toVariant().toString()));
+    }
+
+    // --keep-details with --never-bigger: an upright JPEG kept as it was still loses its location.
+    void keptOriginalKeepsOnlyTheDetails() {
+        const QString photo = copyIn("jpeg/testorig.jpg", "photo.jpg");
+        QVERIFY(QFile::setPermissions(photo, QFile::ReadOwner | QFile::WriteOwner));
+        runExiftool({"-q", "-overwrite_original", "-Make=QuolmirTest", "-GPSLatitude=48.85", "-GPSLatitudeRef=N",
+                     photo});
+        const Run run = runBatch({"--json", "--keep-details", "--never-bigger", "--output", scratch_->out, photo});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QJsonObject picture = reportOf(run).value("pictures").toArray().at(0).toObject();
+        QCOMPARE(picture.value("status").toString(), QStringLiteral("kept original"));
+        const QJsonObject tags = tagsOf(picture.value("output").toString());
+        QCOMPARE(tagNamesContaining(tags, {"GPS"}), QStringList());
+        QCOMPARE(tags.value("IFD0:Make").toString(), QStringLiteral("QuolmirTest"));
+        QCOMPARE(picture.value("bytes").toInteger(), QFileInfo(picture.value("output").toString()).size());
+        QVERIFY(picture.value("bytes").toInteger() <= QFileInfo(photo).size());
     }
 
     // A folder of phone, web and scanner pictures: each is found by its ending, read by its content and

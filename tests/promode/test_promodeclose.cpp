@@ -176,7 +176,8 @@ private Q_SLOTS:
     void optionBoxesReadAndWriteTheirKeys_data() {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("key");
-        for (const auto& [box, key] : {std::pair{"neverBiggerCheck", "NeverBigger"},
+        for (const auto& [box, key] : {std::pair{"keepDetailsCheck", "KeepDetails"},
+                                       std::pair{"neverBiggerCheck", "NeverBigger"},
                                        std::pair{"keepSubfoldersCheck", "KeepSubfolders"}})
             QTest::addRow("%s", key) << box << key;
     }

@@ -105,7 +105,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("shownTicked");
-        for (const auto& [box, key] : {std::pair{"neverBiggerCheck", "NeverBigger"},
+        for (const auto& [box, key] : {std::pair{"keepDetailsCheck", "KeepDetails"},
+                                       std::pair{"neverBiggerCheck", "NeverBigger"},
                                        std::pair{"keepSubfoldersCheck", "KeepSubfolders"}}) {
             QTest::addRow("%s on", key) << box << key << "1" << true;
             QTest::addRow("%s off", key) << box << key << "0" << false;
