@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstring>
@@ -240,9 +241,34 @@ void checkClaimedSize(PictureFormat format, const VImage& image) {
 // user's terminal.
 std::atomic<quint64> g_jpegWarnings{0};
 
+// The decoders' last complaint (libpng reports why it gives up only as a warning, and leaves the error
+// itself without a reason), numbered so that a picture takes only what came after it started.
+std::mutex g_lastComplaintMutex;
+QString g_lastComplaint;
+quint64 g_complaints = 0;
+thread_local quint64 t_pictureStart = 0;
+
+void markPictureStart() {
+    std::lock_guard lock(g_lastComplaintMutex);
+    t_pictureStart = g_complaints;
+}
+
+QString complaintSincePictureStart() {
+    std::lock_guard lock(g_lastComplaintMutex);
+    return g_complaints > t_pictureStart ? g_lastComplaint : QString();
+}
+
 void forwardLibraryLog(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
-    if (message && std::strncmp(message, "VipsJpeg", 8) == 0)
+    if (!message)
+        return;
+    if (std::strncmp(message, "VipsJpeg", 8) == 0)
         g_jpegWarnings.fetch_add(1);
+    // libvips's own summaries ("read gave 2 warnings", "error in tile 0 x 64") say nothing of the cause.
+    if (std::strncmp(message, "read gave", 9) != 0 && std::strncmp(message, "error in tile", 13) != 0) {
+        std::lock_guard lock(g_lastComplaintMutex);
+        g_lastComplaint = QString::fromUtf8(message).trimmed();
+        ++g_complaints;
+    }
     qCDebug(lcCodec) << message;
 }
 
@@ -346,15 +372,24 @@ QString ImageCodec::ErrorText(const VError& error) {
     const int newline = text.indexOf(u'\n');
     if (newline >= 0)
         text.truncate(newline);
-    // ImageMagick appends the name of its source file and line: of no use to anyone choosing pictures.
-    const int location = text.indexOf(QStringLiteral(" `"));
+    return WithoutLibraryDetails(text);
+}
+
+QString WithoutLibraryDetails(QString text) {
+    // ImageMagick quotes the file it read (for a metafile, a descriptor of the helper's) and appends the
+    // place in its own sources ("@ error/wmf.c/ReadWMFImage/2663"): of no use to anyone choosing pictures.
+    const int location = text.indexOf(QStringLiteral(" @ "));
     if (location >= 0)
         text.truncate(location);
+    static const QRegularExpression quoted(QStringLiteral(" ?`[^']*'"));
+    text.remove(quoted);
     return text.trimmed();
 }
 
 QString ImageCodec::DecodeErrorText(PictureFormat format, const VError& error) {
-    const QString detail = ErrorText(error);
+    QString detail = ErrorText(error);
+    if (detail.isEmpty())
+        detail = complaintSincePictureStart().left(200);
     const QString text = QStringLiteral("cannot decode the %1 picture").arg(PictureFormatName(format));
     return detail.isEmpty() ? text : text + QStringLiteral(": ") + detail;
 }
@@ -377,6 +412,7 @@ Result<PictureHeader> ImageCodec::ReadHeader(const QString& path) {
         return PictureHeader{format, size->width, size->height};
     }
     vips_error_clear();
+    markPictureStart();
     try {
         PictureFormat applied;
         int shrink;
@@ -403,6 +439,7 @@ Result<LoadedPicture> ImageCodec::Load(const QString& path, int shrink) {
     if (MetafileRenderer::IsMetafile(format))
         return loadMetafile(format, path);
     vips_error_clear();
+    markPictureStart();
     try {
         LoadedPicture picture;
         picture.image = openWithLoader(format, path, shrink, &picture.format, &picture.shrink);

@@ -33,6 +33,10 @@ struct LoadedPicture {
 // text file named .jpg never reaches a parser it was not meant for. WMF and EMF pictures are measured and
 // drawn in a helper process instead (MetafileRenderer). All calls are thread-safe and report
 // failures as values, never by throwing.
+// A decoder library's message without what means nothing to the user: the file names it quotes and the
+// places in its sources ImageMagick appends.
+QString WithoutLibraryDetails(QString text);
+
 class ImageCodec {
 public:
     // Starts libvips once per process; later calls do nothing. Making the application object calls it, on

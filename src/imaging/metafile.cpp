@@ -1,5 +1,7 @@
 #include "imaging/metafile.h"
 
+#include "imaging/codec.h"
+
 #include "metafile/headersize.h"
 #include "metafile/protocol.h"
 
@@ -68,7 +70,7 @@ QString helperReason(const QByteArray& stderrBytes) {
         for (QChar& c : reason)
             if (!c.isPrint())
                 c = u'?';
-        return reason.trimmed();
+        return WithoutLibraryDetails(reason);
     }
     return {};
 }

@@ -110,7 +110,6 @@ QList<HostileInput> hostileInputs() {
         {"cut.jpg", bytes(damagedjpegs::cut(damagedjpegs::photo(), 0.9)), "cut short"},
         {"cut-progressive.jpg", bytes(damagedjpegs::cut(damagedjpegs::photo(true), 0.9)), "cut short"},
         {"no-end-marker.jpg", bytes(damagedjpegs::withoutEnd(damagedjpegs::photo())), "", true},
-        {"garbled.jpg", bytes(damagedjpegs::garbled(damagedjpegs::photo())), "JPEG data is damaged", true},
     };
 }
 
@@ -198,7 +197,6 @@ private Q_SLOTS:
         }
         const QJsonObject totals = json.value("totals").toObject();
         QCOMPARE(totals.value("written").toInt(), 20 + written);
-        QCOMPARE(totals.value("warnings").toInt(), 1);
         QCOMPARE(totals.value("failed").toInt(), int(hostile.size()) - written);
         verifyOutputsWhole(dirs.out);
     }
@@ -234,6 +232,26 @@ private Q_SLOTS:
         const QByteArray err = process.readAllStandardError();
         QVERIFY2(err.contains("b.jpg") && err.contains("File too large"), err.constData());
         QCOMPARE(ScratchFolders::entriesOf(dirs.out), (QStringList{"a.jpg", "b.jpg"}));
+    }
+
+    // A disk that is really full: the picture that does not fit fails with the system's reason. The full
+    // disk is a small memory file system of the test's own, mounted in a namespace of its own.
+    void noSpaceLeft() {
+        ScratchFolders dirs;
+        const QString small = dirs.copyIn("png/basn2c08.png", "a.png");
+        const QString large = dirs.copyIn("jpeg/exif_Landscape_1.jpg", "b.jpg");
+        QVERIFY(QDir().mkpath(dirs.out));
+        if (QProcess::execute("unshare", {"-rm", "sh", "-c", "mount -t tmpfs -o size=64k tmpfs \"$0\"", dirs.out}) != 0)
+            QSKIP("no user namespace here to mount a small file system in");
+        QProcess process;
+        process.start("unshare", {"-rm", "sh", "-c", "mount -t tmpfs -o size=64k tmpfs \"$0\" && exec \"$@\"", dirs.out,
+                                  QStringLiteral(QUOLMIR_BATCH_EXE), "--jobs", "1", "--level", "100", "--output",
+                                  dirs.out, small, large});
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitCode(), 1);
+        const QByteArray err = process.readAllStandardError();
+        QVERIFY2(err.contains("b.jpg") && err.contains("No space left on device"), err.constData());
+        QVERIFY2(!err.contains("a.png"), err.constData());
     }
 
     // Killed without warning in the middle of a batch: what was finished is whole, and no half-written

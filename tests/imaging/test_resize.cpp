@@ -356,6 +356,41 @@ private Q_SLOTS:
         QVERIFY(ResizePicture(path, percent(1)).ok());
     }
 
+    // A PNG that libpng refuses fails with libpng's own reason, as a JPEG does with libjpeg's.
+    void damagedPngGivesTheReason_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("colour type") << "xc1n0g08.png" << "Invalid IHDR data";
+        QTest::newRow("bit depth") << "xd0n2c08.png" << "Invalid IHDR data";
+        QTest::newRow("checksum") << "xhdn0g08.png" << "CRC error";
+    }
+    void damagedPngGivesTheReason() {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        const auto r = ResizePicture(kFormats + "/png/" + file, percent(50));
+        QVERIFY(!r);
+        QVERIFY2(r.error().startsWith("cannot decode the PNG picture: ") && r.error().contains(reason),
+                 qPrintable(r.error()));
+    }
+
+    // What a decoder library says is shown without the file names it quotes (for a metafile, a descriptor of
+    // the helper's) and without the places in its own sources.
+    void libraryMessagesInTheUsersTerms_data() {
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ImageMagick") << "ImproperImageHeader `wmf:/proc/self/fd/5' @ error/wmf.c/ReadWMFImage/2663"
+                                     << "ImproperImageHeader";
+        QTest::newRow("reason after the name")
+            << "unable to open image `/dev/fd/3': No such file or directory @ error/blob.c/OpenBlob/3571"
+            << "unable to open image: No such file or directory";
+        QTest::newRow("plain") << "Invalid color type in IHDR" << "Invalid color type in IHDR";
+    }
+    void libraryMessagesInTheUsersTerms() {
+        QFETCH(QString, said);
+        QFETCH(QString, shown);
+        QCOMPARE(WithoutLibraryDetails(said), shown);
+    }
+
     // A FIFO or a folder named like a picture is refused at once: reading it would block for ever.
     void specialFilesRefused() {
         QTemporaryDir dir;
