@@ -2,6 +2,7 @@
 
 #include "imaging/decodememory.h"
 #include "imaging/jpegdata.h"
+#include "imaging/jpegwriter.h"
 #include "imaging/metafile.h"
 #include "imaging/modern.h"
 
@@ -463,7 +464,15 @@ Result<QByteArray> ImageCodec::EncodeJpeg(const VImage& image, int level) {
     Initialise();
     // libjpeg's quality scale treats 0 as 1; libvips refuses 0 outright.
     const int q = std::clamp(level, 1, 100);
+    const auto failure = [](const QString& detail) {
+        return Result<QByteArray>::Failure(detail.isEmpty() ? QStringLiteral("cannot encode the JPEG")
+                                                            : QStringLiteral("cannot encode the JPEG: ") + detail);
+    };
     try {
+        // The pictures of a batch go straight to libjpeg, which writes the bytes libvips would.
+        if (image.format() == VIPS_FORMAT_UCHAR && image.bands() == 3 &&
+            image.interpretation() == VIPS_INTERPRETATION_sRGB)
+            return WriteJpeg(image, q);
         VipsBlob* blob = image.jpegsave_buffer(VImage::option()
                                                    ->set("Q", q)
                                                    ->set("optimize_coding", true)
@@ -473,10 +482,10 @@ Result<QByteArray> ImageCodec::EncodeJpeg(const VImage& image, int level) {
         QByteArray bytes(static_cast<const char*>(data), qsizetype(size));
         vips_area_unref(VIPS_AREA(blob));
         return bytes;
+    } catch (const JpegWriteError& e) {
+        return failure(QString::fromUtf8(e.what()));
     } catch (const VError& e) {
-        const QString detail = ErrorText(e);
-        return Result<QByteArray>::Failure(detail.isEmpty() ? QStringLiteral("cannot encode the JPEG")
-                                                            : QStringLiteral("cannot encode the JPEG: ") + detail);
+        return failure(ErrorText(e));
     }
 }
 

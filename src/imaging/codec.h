@@ -67,7 +67,8 @@ public:
     // and ignored by the other formats; LoadedPicture::shrink says what was applied.
     static Result<LoadedPicture> Load(const QString& path, int shrink = 1);
 
-    // Encodes 8-bit sRGB pixels as a baseline JPEG with optimised Huffman tables and no metadata.
+    // Encodes 8-bit sRGB pixels as a baseline JPEG with optimised Huffman tables and no metadata, byte for byte
+    // as libvips's jpegsave does with those options (chroma halved both ways below level 90, whole from 90).
     // level 0..100 on libjpeg's quality scale, where 0 means the same as 1: the lowest quality.
     static Result<QByteArray> EncodeJpeg(const vips::VImage& image, int level);
 

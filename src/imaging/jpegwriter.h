@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <stdexcept>
+
+#include <vips/vips8>
+
+namespace quolmir {
+
+struct JpegWriteError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Encodes 8-bit 3-band sRGB pixels with libjpeg-turbo itself, into the very bytes libvips's jpegsave writes
+// with Q=quality, optimize_coding and strip: libjpeg's defaults at that quality (baseline tables), optimised
+// Huffman tables, no markers beyond the picture's own, chroma halved both ways below quality 90 and kept whole
+// from 90 up. Going round libvips saves its set-up for every encoding, which counts in size mode (several
+// encodings of each picture) and on small pictures. quality 1..100. Throws JpegWriteError, or vips::VError
+// when the pixels cannot be computed.
+QByteArray WriteJpeg(const vips::VImage& pixels, int quality);
+
+} // namespace quolmir
