@@ -39,6 +39,10 @@ if [ "$(id -u)" -ne 0 ] || dpkg-query -W -f='${Status}' quolmir 2>/dev/null | gr
   echo "install check skipped: needs root and no installed quolmir"
   exit 0
 fi
+# One install at a time on this machine: two checks (two build folders) must not purge each other's package.
+exec 9>/tmp/quolmir-package-check.lock
+flock 9
+dpkg-query -W -f='${Status}' quolmir 2>/dev/null | grep -q installed && { echo "install check skipped: quolmir is installed"; exit 0; }
 export DEBIAN_FRONTEND=noninteractive
 apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 "$deb" >/dev/null
 trap 'apt-get purge -y -q quolmir >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
