@@ -114,6 +114,8 @@ PictureOutcome PlanPicture(const PictureJob& job) {
 
 Result<PictureBytes> MakePictureBytes(const PictureJob& job, const std::atomic<bool>* stop) {
     using R = Result<PictureBytes>;
+    if (stop && stop->load())
+        return R::Failure(QStringLiteral("stopped"));
     const auto resized = ResizePicture(job.source, job.resize);
     if (!resized)
         return R::Failure(resized.error());

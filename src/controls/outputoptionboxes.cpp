@@ -25,6 +25,8 @@ OutputOptionBoxes::OutputOptionBoxes(QWidget* parent)
     layout->addWidget(neverBigger_);
     layout->addWidget(keepSubfolders_);
     layout->addStretch(1);
+    for (QCheckBox* box : {keepDetails_, neverBigger_, keepSubfolders_})
+        connect(box, &QCheckBox::toggled, this, &OutputOptionBoxes::optionsChanged);
 }
 
 void OutputOptionBoxes::Load(const OutputOptions& options) {

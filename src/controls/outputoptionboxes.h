@@ -20,6 +20,10 @@ public:
     void Load(const OutputOptions& options);
     OutputOptions Options() const;
 
+Q_SIGNALS:
+    // A box was ticked or cleared, by the user or by Load.
+    void optionsChanged();
+
 private:
     QCheckBox* keepDetails_;
     QCheckBox* neverBigger_;

@@ -1,6 +1,7 @@
 #include "promode/outputestimate.h"
 #include "core/text.h"
 
+#include "batch/picturejob.h"
 #include "imaging/preview.h"
 #include "promode/backgroundwork.h"
 
@@ -31,6 +32,24 @@ bool sameSettings(const CompressSettings& a, const CompressSettings& b) {
     return a.mode == b.mode && a.level == b.level && a.fileSizeKb == b.fileSizeKb;
 }
 
+// The folder tree plays no part in one picture's bytes.
+bool sameSettings(const OutputOptions& a, const OutputOptions& b) {
+    return a.keepDetails == b.keepDetails && a.neverBigger == b.neverBigger;
+}
+
+QString estimateText(const PictureBytes& made) {
+    OutputEstimate estimate;
+    estimate.width = made.width;
+    estimate.height = made.height;
+    estimate.bytes = made.bytes.size();
+    const QString text = EstimateText(estimate);
+    if (made.keptOriginal)
+        return text + QStringLiteral(" (the original)");
+    if (made.bytes.size() > made.sourceBytes)
+        return text + QStringLiteral(", bigger than the original");
+    return text;
+}
+
 } // namespace
 
 PreviewEstimate::PreviewEstimate(QObject* parent)
@@ -46,13 +65,16 @@ PreviewEstimate::~PreviewEstimate() {
     delivery_->Detach();
 }
 
-void PreviewEstimate::Request(const QString& path, const ResizeSettings& resize, const CompressSettings& compress) {
-    if (valid_ && path == path_ && sameSettings(resize, resize_) && sameSettings(compress, compress_))
+void PreviewEstimate::Request(const QString& path, const ResizeSettings& resize, const CompressSettings& compress,
+                              const OutputOptions& options) {
+    if (valid_ && path == path_ && sameSettings(resize, resize_) && sameSettings(compress, compress_) &&
+        sameSettings(options, options_))
         return;
     stop_->store(true);
     path_ = path;
     resize_ = resize;
     compress_ = compress;
+    options_ = options;
     valid_ = true;
     setText(QString());
     if (path_.isEmpty()) {
@@ -65,19 +87,18 @@ void PreviewEstimate::Request(const QString& path, const ResizeSettings& resize,
 void PreviewEstimate::start() {
     stop_ = std::make_shared<std::atomic<bool>>(false);
     const std::shared_ptr<std::atomic<bool>> stop = stop_;
-    const QString path = path_;
-    const ResizeSettings resize = resize_;
-    const CompressSettings compress = compress_;
+    // The batch's own work for the picture, with nowhere to write it.
+    const PictureJob job{path_, QString(), resize_, compress_, options_};
     delivery_->Start(
         PreviewEstimatePool(), stop,
-        [path, resize, compress](const std::atomic<bool>* stopFlag) {
+        [job](const std::atomic<bool>* stopFlag) {
             lowerThisThreadsPriority();
-            return EstimateOutput(path, resize, compress, stopFlag);
+            return MakePictureBytes(job, stopFlag);
         },
-        [this, stop](const Result<OutputEstimate>& estimate) {
+        [this, stop](const Result<PictureBytes>& made) {
             if (stop->load())
                 return;
-            setText(estimate ? EstimateText(estimate.value()) : Text::tr("No output: ") + estimate.error());
+            setText(made ? estimateText(made.value()) : Text::tr("No output: ") + made.error());
         });
 }
 

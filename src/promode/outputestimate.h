@@ -2,6 +2,7 @@
 
 #include "imaging/compress.h"
 #include "imaging/geometry.h"
+#include "settings/profile.h"
 
 #include <QObject>
 #include <QString>
@@ -15,7 +16,8 @@ namespace quolmir {
 class BackgroundDelivery;
 
 // The line under the preview: what the batch would write for the previewed picture under the window's
-// current settings ("1600 x 1200 -> about 412 KB"). Worked out on a worker, the way the batch does it,
+// current settings and output options ("1600 x 1200 -> about 412 KB", with ", bigger than the original" or
+// " (the original)" when never-bigger would keep the source). Worked out on a worker, the way the batch does it,
 // after the settings have been still for a moment, so typing in a field or running through the list does
 // not queue an estimate per keystroke. A newer request drops the older one's answer.
 class PreviewEstimate : public QObject {
@@ -28,7 +30,8 @@ public:
 
     // The picture and settings to estimate; an empty path clears the text. The same request again keeps
     // the answer already given or coming.
-    void Request(const QString& path, const ResizeSettings& resize, const CompressSettings& compress);
+    void Request(const QString& path, const ResizeSettings& resize, const CompressSettings& compress,
+                 const OutputOptions& options = {});
     QString Text() const { return text_; }
 
 Q_SIGNALS:
@@ -41,6 +44,7 @@ private:
     QString path_;
     ResizeSettings resize_;
     CompressSettings compress_;
+    OutputOptions options_;
     bool valid_ = false; // path_ and the settings describe a request already made
     QString text_;
     QTimer quiet_;

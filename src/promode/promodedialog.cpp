@@ -92,6 +92,7 @@ CProModeDialog::CProModeDialog(QWidget* parent) : QDialog(parent) {
     connect(fileList_, &CFileList::rowsChanged, this, &CProModeDialog::RefreshPreview);
     connect(resize_, &ResizeSettingGroup::settingsChanged, this, &CProModeDialog::RefreshPreview);
     connect(compress_, &CompressSettingGroup::settingsChanged, this, &CProModeDialog::RefreshPreview);
+    connect(outputOptions_, &OutputOptionBoxes::optionsChanged, this, &CProModeDialog::RefreshPreview);
     RefreshPreview();
 }
 
@@ -219,7 +220,7 @@ QString CProModeDialog::SelectedPath() const {
 void CProModeDialog::RefreshPreview() {
     const QString path = SelectedPath();
     preview_->SetPreviewPath(path);
-    estimate_->Request(path, resize_->RunSettings(), compress_->RunSettings());
+    estimate_->Request(path, resize_->RunSettings(), compress_->RunSettings(), outputOptions_->Options());
 }
 
 void CProModeDialog::RemoveSelectedRow() {

@@ -10,6 +10,8 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QLabel>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -287,6 +289,34 @@ private Q_SLOTS:
         QCOMPARE(list->currentIndex().row(), 1);
         QCOMPARE(dialog.focusWidget(), list);
         QCOMPARE(dialog.findChild<CImagePreviewStatic*>()->PreviewPath(), files.at(1));
+    }
+
+    // The line under the preview follows the output options: at level 100 the upright JPEG would come out
+    // bigger, which it says; with never-bigger the original is what would be written; with the photo
+    // details kept, the estimate counts them.
+    void estimateFollowsTheOutputOptions() {
+        const QString photo = TestPicture(QStringLiteral("jpeg/testorig.jpg"));     // 5770 bytes, upright
+        const QString phone = QStringLiteral(QUOLMIR_TESTDATA "/modern/avif/lavif_paris_icc_exif_xmp.avif");
+        ProModeFixture f({"[Resize]", "Mode=Percent", "Percent=100", "[Compress]", "Mode=Level", "Level=100"},
+                         {photo, phone});
+        CProModeDialog& dialog = f.Open();
+        auto* list = f.Control<CReportCtrl>(kFileList);
+        auto* estimate = dialog.findChild<QLabel*>(kEstimateLabelName);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+        QTRY_VERIFY_WITH_TIMEOUT(estimate->text().endsWith(", bigger than the original"), 30000);
+        QVERIFY2(estimate->text().startsWith("227 x 149 -> about "), qPrintable(estimate->text()));
+
+        QTest::mouseClick(dialog.findChild<QCheckBox*>("neverBiggerCheck"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(estimate->text(), QStringLiteral("227 x 149 -> about 6 KB (the original)"), 30000);
+
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).center());
+        QTRY_VERIFY_WITH_TIMEOUT(estimate->text().startsWith("403 x 302 -> about "), 30000);
+        const auto kilobytes = [estimate] {
+            return estimate->text().section(u' ', 5, 5).toInt();
+        };
+        const int bare = kilobytes();
+        QTest::mouseClick(dialog.findChild<QCheckBox*>("keepDetailsCheck"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(kilobytes() > bare, 30000);
     }
 
     void aClickOnTheSurfaceClearsTheSelection() {
