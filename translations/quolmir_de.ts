@@ -422,10 +422,6 @@
         <translation>der Ausgabeordner %1 kann nicht angelegt werden</translation>
     </message>
     <message>
-        <source>cannot read %1: %2</source>
-        <translation>%1 kann nicht gelesen werden: %2</translation>
-    </message>
-    <message>
         <source>could not get under %1 KB</source>
         <translation>nicht unter %1 KB gekommen</translation>
     </message>
@@ -536,6 +532,158 @@
     <message>
         <source>Final Step, Please Click "Start" to Start Work</source>
         <translation>Letzter Schritt: „Start“ klicken, um zu beginnen</translation>
+    </message>
+    <message>
+        <source>the output %1 is not in the output folder %2</source>
+        <translation>die Ausgabe %1 liegt nicht im Ausgabeordner %2</translation>
+    </message>
+    <message>
+        <source>the subfolder "%1" would lead out of the output folder</source>
+        <translation>der Unterordner „%1“ würde aus dem Ausgabeordner hinausführen</translation>
+    </message>
+    <message>
+        <source>at %1 x %2 pixels its decoder would hold %3 of memory at once (%4), more than the %5 one picture may use</source>
+        <translation>bei %1 x %2 Pixeln bräuchte der Decoder %3 Speicher auf einmal (%4), mehr als die %5, die ein Bild nutzen darf</translation>
+    </message>
+    <message>
+        <source>the file name is not valid UTF-8, and Quolmir cannot keep such a name; rename the file</source>
+        <translation>der Dateiname ist kein gültiges UTF-8, und Quolmir kann ihn nicht übernehmen; bitte die Datei umbenennen</translation>
+    </message>
+    <message>
+        <source>the file does not exist</source>
+        <translation>die Datei existiert nicht</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>cannot open the file: %1</source>
+        <translation>die Datei kann nicht geöffnet werden: %1</translation>
+    </message>
+    <message>
+        <source>not a picture Quolmir can read (BMP, GIF, JPEG, PNG, TIFF, WMF, EMF, HEIC, AVIF, WebP or JPEG XL)</source>
+        <translation>kein Bild, das Quolmir lesen kann (BMP, GIF, JPEG, PNG, TIFF, WMF, EMF, HEIC, AVIF, WebP oder JPEG XL)</translation>
+    </message>
+    <message>
+        <source>the header claims %1 x %2 pixels, more than %3 a side or %4 megapixels</source>
+        <translation>der Kopf gibt %1 x %2 Pixel an, mehr als %3 je Seite oder %4 Megapixel</translation>
+    </message>
+    <message>
+        <source>the JPEG data is damaged (%1); parts of the picture may be wrong</source>
+        <translation>die JPEG-Daten sind beschädigt (%1); Teile des Bildes können falsch sein</translation>
+    </message>
+    <message>
+        <source>cannot decode the %1 picture</source>
+        <translation>das %1-Bild kann nicht dekodiert werden</translation>
+    </message>
+    <message>
+        <source>cannot encode the JPEG</source>
+        <translation>das JPEG kann nicht kodiert werden</translation>
+    </message>
+    <message>
+        <source>cannot encode the JPEG: </source>
+        <translation>das JPEG kann nicht kodiert werden: </translation>
+    </message>
+    <message>
+        <source>its whole frame</source>
+        <translation>sein ganzes Einzelbild</translation>
+    </message>
+    <message>
+        <source>the coefficients of a progressive or multi-scan JPEG are held whole</source>
+        <translation>die Koeffizienten eines progressiven JPEG werden ganz gehalten</translation>
+    </message>
+    <message>
+        <source>an interlaced PNG is held whole</source>
+        <translation>ein PNG mit Zeilensprung wird ganz gehalten</translation>
+    </message>
+    <message>
+        <source>a TIFF of one strip is held whole</source>
+        <translation>ein TIFF aus einem Streifen wird ganz gehalten</translation>
+    </message>
+    <message>
+        <source>its strips or tiles are large</source>
+        <translation>seine Streifen oder Kacheln sind groß</translation>
+    </message>
+    <message>
+        <source>a BMP is held whole</source>
+        <translation>ein BMP wird ganz gehalten</translation>
+    </message>
+    <message>
+        <source>its photo details cannot be read: %1</source>
+        <translation>seine Fotodaten können nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>the photo details cannot be written: %1</source>
+        <translation>die Fotodaten können nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>cannot open the file</source>
+        <translation>die Datei kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>cannot start the %1 decoder (%2): %3</source>
+        <translation>der %1-Decoder kann nicht gestartet werden (%2): %3</translation>
+    </message>
+    <message>
+        <source>the %1 picture took longer than %2 seconds to draw</source>
+        <translation>das Zeichnen des %1-Bildes dauerte länger als %2 Sekunden</translation>
+    </message>
+    <message>
+        <source>the %1 picture took longer than %2 seconds of processor time to draw</source>
+        <translation>das Zeichnen des %1-Bildes brauchte mehr als %2 Sekunden Rechenzeit</translation>
+    </message>
+    <message>
+        <source>the %1 decoder crashed on this picture</source>
+        <translation>der %1-Decoder ist an diesem Bild abgestürzt</translation>
+    </message>
+    <message>
+        <source>EMF+ drawing is not supported</source>
+        <translation>EMF+-Zeichnungen werden nicht unterstützt</translation>
+    </message>
+    <message>
+        <source>the %1 decoder gave an answer that does not fit the question</source>
+        <translation>der %1-Decoder gab eine Antwort, die nicht zur Frage passt</translation>
+    </message>
+    <message>
+        <source>cannot draw a %1 picture %2 x %3 pixels large</source>
+        <translation>ein %1-Bild von %2 x %3 Pixeln kann nicht gezeichnet werden</translation>
+    </message>
+    <message>
+        <source>cannot decode the %1 picture: its drawing came out blank</source>
+        <translation>das %1-Bild kann nicht dekodiert werden: die Zeichnung blieb leer</translation>
+    </message>
+    <message>
+        <source>out of memory for the %1 picture</source>
+        <translation>nicht genug Speicher für das %1-Bild</translation>
+    </message>
+    <message>
+        <source>nothing to show</source>
+        <translation>nichts anzuzeigen</translation>
+    </message>
+    <message>
+        <source>%1 x %2 -&gt; about %3 KB</source>
+        <translation>%1 x %2 -&gt; etwa %3 KB</translation>
+    </message>
+    <message>
+        <source>unknown match mode "%1"</source>
+        <translation>unbekannte Anpassung „%1“</translation>
+    </message>
+    <message>
+        <source>the resized picture would be smaller than one pixel (%1 x %2)</source>
+        <translation>das skalierte Bild wäre kleiner als ein Pixel (%1 x %2)</translation>
+    </message>
+    <message>
+        <source>the resized picture (%1 x %2) would be larger than a JPEG can be (%3 pixels a side)</source>
+        <translation>das skalierte Bild (%1 x %2) wäre größer, als ein JPEG sein kann (%3 Pixel je Seite)</translation>
+    </message>
+    <message>
+        <source>the resized picture (%1 x %2) would be larger than %3 megapixels</source>
+        <translation>das skalierte Bild (%1 x %2) wäre größer als %3 Megapixel</translation>
+    </message>
+    <message>
+        <source>the %1 picture took longer than %2 seconds to decode and was stopped</source>
+        <translation>das Dekodieren des %1-Bildes dauerte länger als %2 Sekunden und wurde abgebrochen</translation>
     </message>
 </context>
 </TS>

@@ -422,10 +422,6 @@
         <translation>impossible de créer le dossier de sortie %1</translation>
     </message>
     <message>
-        <source>cannot read %1: %2</source>
-        <translation>impossible de lire %1 : %2</translation>
-    </message>
-    <message>
         <source>could not get under %1 KB</source>
         <translation>impossible de descendre sous %1 Ko</translation>
     </message>
@@ -536,6 +532,158 @@
     <message>
         <source>Final Step, Please Click "Start" to Start Work</source>
         <translation>Dernière étape : cliquez sur « Démarrer » pour commencer</translation>
+    </message>
+    <message>
+        <source>the output %1 is not in the output folder %2</source>
+        <translation>la sortie %1 n'est pas dans le dossier de sortie %2</translation>
+    </message>
+    <message>
+        <source>the subfolder "%1" would lead out of the output folder</source>
+        <translation>le sous-dossier « %1 » sortirait du dossier de sortie</translation>
+    </message>
+    <message>
+        <source>at %1 x %2 pixels its decoder would hold %3 of memory at once (%4), more than the %5 one picture may use</source>
+        <translation>à %1 x %2 pixels, son décodeur occuperait %3 de mémoire à la fois (%4), plus que les %5 permis à une image</translation>
+    </message>
+    <message>
+        <source>the file name is not valid UTF-8, and Quolmir cannot keep such a name; rename the file</source>
+        <translation>le nom du fichier n'est pas en UTF-8 valide et Quolmir ne peut pas le garder ; renommez le fichier</translation>
+    </message>
+    <message>
+        <source>the file does not exist</source>
+        <translation>le fichier n'existe pas</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>cannot open the file: %1</source>
+        <translation>impossible d'ouvrir le fichier : %1</translation>
+    </message>
+    <message>
+        <source>not a picture Quolmir can read (BMP, GIF, JPEG, PNG, TIFF, WMF, EMF, HEIC, AVIF, WebP or JPEG XL)</source>
+        <translation>pas une image que Quolmir sait lire (BMP, GIF, JPEG, PNG, TIFF, WMF, EMF, HEIC, AVIF, WebP ou JPEG XL)</translation>
+    </message>
+    <message>
+        <source>the header claims %1 x %2 pixels, more than %3 a side or %4 megapixels</source>
+        <translation>l'en-tête annonce %1 x %2 pixels, plus de %3 par côté ou de %4 mégapixels</translation>
+    </message>
+    <message>
+        <source>the JPEG data is damaged (%1); parts of the picture may be wrong</source>
+        <translation>les données JPEG sont endommagées (%1) ; des parties de l'image peuvent être fausses</translation>
+    </message>
+    <message>
+        <source>cannot decode the %1 picture</source>
+        <translation>impossible de décoder l'image %1</translation>
+    </message>
+    <message>
+        <source>cannot encode the JPEG</source>
+        <translation>impossible d'encoder le JPEG</translation>
+    </message>
+    <message>
+        <source>cannot encode the JPEG: </source>
+        <translation>impossible d'encoder le JPEG : </translation>
+    </message>
+    <message>
+        <source>its whole frame</source>
+        <translation>son image entière</translation>
+    </message>
+    <message>
+        <source>the coefficients of a progressive or multi-scan JPEG are held whole</source>
+        <translation>les coefficients d'un JPEG progressif sont gardés en entier</translation>
+    </message>
+    <message>
+        <source>an interlaced PNG is held whole</source>
+        <translation>un PNG entrelacé est gardé en entier</translation>
+    </message>
+    <message>
+        <source>a TIFF of one strip is held whole</source>
+        <translation>un TIFF d'une seule bande est gardé en entier</translation>
+    </message>
+    <message>
+        <source>its strips or tiles are large</source>
+        <translation>ses bandes ou tuiles sont grandes</translation>
+    </message>
+    <message>
+        <source>a BMP is held whole</source>
+        <translation>un BMP est gardé en entier</translation>
+    </message>
+    <message>
+        <source>its photo details cannot be read: %1</source>
+        <translation>ses informations de photo ne peuvent pas être lues : %1</translation>
+    </message>
+    <message>
+        <source>the photo details cannot be written: %1</source>
+        <translation>les informations de photo ne peuvent pas être écrites : %1</translation>
+    </message>
+    <message>
+        <source>cannot open the file</source>
+        <translation>impossible d'ouvrir le fichier</translation>
+    </message>
+    <message>
+        <source>cannot start the %1 decoder (%2): %3</source>
+        <translation>impossible de lancer le décodeur %1 (%2) : %3</translation>
+    </message>
+    <message>
+        <source>the %1 picture took longer than %2 seconds to draw</source>
+        <translation>le dessin de l'image %1 a pris plus de %2 secondes</translation>
+    </message>
+    <message>
+        <source>the %1 picture took longer than %2 seconds of processor time to draw</source>
+        <translation>le dessin de l'image %1 a pris plus de %2 secondes de temps processeur</translation>
+    </message>
+    <message>
+        <source>the %1 decoder crashed on this picture</source>
+        <translation>le décodeur %1 a planté sur cette image</translation>
+    </message>
+    <message>
+        <source>EMF+ drawing is not supported</source>
+        <translation>les dessins EMF+ ne sont pas pris en charge</translation>
+    </message>
+    <message>
+        <source>the %1 decoder gave an answer that does not fit the question</source>
+        <translation>le décodeur %1 a donné une réponse qui ne correspond pas à la question</translation>
+    </message>
+    <message>
+        <source>cannot draw a %1 picture %2 x %3 pixels large</source>
+        <translation>impossible de dessiner une image %1 de %2 x %3 pixels</translation>
+    </message>
+    <message>
+        <source>cannot decode the %1 picture: its drawing came out blank</source>
+        <translation>impossible de décoder l'image %1 : son dessin est vide</translation>
+    </message>
+    <message>
+        <source>out of memory for the %1 picture</source>
+        <translation>mémoire insuffisante pour l'image %1</translation>
+    </message>
+    <message>
+        <source>nothing to show</source>
+        <translation>rien à afficher</translation>
+    </message>
+    <message>
+        <source>%1 x %2 -&gt; about %3 KB</source>
+        <translation>%1 x %2 -&gt; environ %3 Ko</translation>
+    </message>
+    <message>
+        <source>unknown match mode "%1"</source>
+        <translation>ajustement inconnu « %1 »</translation>
+    </message>
+    <message>
+        <source>the resized picture would be smaller than one pixel (%1 x %2)</source>
+        <translation>l'image redimensionnée ferait moins d'un pixel (%1 x %2)</translation>
+    </message>
+    <message>
+        <source>the resized picture (%1 x %2) would be larger than a JPEG can be (%3 pixels a side)</source>
+        <translation>l'image redimensionnée (%1 x %2) serait plus grande qu'un JPEG ne peut l'être (%3 pixels par côté)</translation>
+    </message>
+    <message>
+        <source>the resized picture (%1 x %2) would be larger than %3 megapixels</source>
+        <translation>l'image redimensionnée (%1 x %2) dépasserait %3 mégapixels</translation>
+    </message>
+    <message>
+        <source>the %1 picture took longer than %2 seconds to decode and was stopped</source>
+        <translation>le décodage de l'image %1 a pris plus de %2 secondes et a été arrêté</translation>
     </message>
 </context>
 </TS>

@@ -1,4 +1,5 @@
 #include "batch/outputpath.h"
+#include "core/text.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,13 +72,13 @@ QString AsFolderPrefix(const QString& root) {
 QString SubfolderProblem(const QString& root, const QString& output) {
     const QString prefix = AsFolderPrefix(root);
     if (!output.startsWith(prefix))
-        return QStringLiteral("the output %1 is not in the output folder %2").arg(output, root);
+        return Text::tr("the output %1 is not in the output folder %2").arg(output, root);
     const QString between = FolderOfPath(output.mid(prefix.size()));
     if (between.isEmpty() && !output.mid(prefix.size()).startsWith(u'/'))
         return {};
     for (const QString& part : between.split(u'/'))
         if (part.isEmpty() || part == u"." || part == u"..")
-            return QStringLiteral("the subfolder \"%1\" would lead out of the output folder").arg(between);
+            return Text::tr("the subfolder \"%1\" would lead out of the output folder").arg(between);
     return {};
 }
 

@@ -1,4 +1,5 @@
 #include "imaging/codec.h"
+#include "core/text.h"
 
 #include "imaging/decodememory.h"
 #include "imaging/jpegdata.h"
@@ -65,7 +66,7 @@ void checkDecodeMemory(PictureFormat format, const QByteArray& head, QIODevice* 
     const qint64 allowed = budget();
     if (need.bytes <= allowed)
         return;
-    throw VError(QStringLiteral("at %1 x %2 pixels its decoder would hold %3 of memory at once (%4), more than "
+    throw VError(Text::tr("at %1 x %2 pixels its decoder would hold %3 of memory at once (%4), more than "
                                 "the %5 one picture may use")
                      .arg(layout.width)
                      .arg(layout.height)
@@ -94,22 +95,22 @@ Result<QByteArray> readHead(const QString& path) {
         // names the file.
         if (path.contains(QChar::ReplacementCharacter))
             return Result<QByteArray>::Failure(
-                QStringLiteral("the file name is not valid UTF-8, and Quolmir cannot keep such a name; rename the file"));
-        return Result<QByteArray>::Failure(QStringLiteral("the file does not exist"));
+                Text::tr("the file name is not valid UTF-8, and Quolmir cannot keep such a name; rename the file"));
+        return Result<QByteArray>::Failure(Text::tr("the file does not exist"));
     }
     if (!S_ISREG(st.st_mode))
-        return Result<QByteArray>::Failure(QStringLiteral("not a regular file"));
+        return Result<QByteArray>::Failure(Text::tr("not a regular file"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (!file.exists())
-            return Result<QByteArray>::Failure(QStringLiteral("the file does not exist"));
-        return Result<QByteArray>::Failure(QStringLiteral("cannot open the file: %1").arg(file.errorString()));
+            return Result<QByteArray>::Failure(Text::tr("the file does not exist"));
+        return Result<QByteArray>::Failure(Text::tr("cannot open the file: %1").arg(file.errorString()));
     }
     return file.read(kSniffBytes);
 }
 
 QString notSupported() {
-    return QStringLiteral(
+    return Text::tr(
         "not a picture Quolmir can read (BMP, GIF, JPEG, PNG, TIFF, WMF, EMF, HEIC, AVIF, WebP or JPEG XL)");
 }
 
@@ -230,7 +231,7 @@ void checkClaimedSize(PictureFormat format, const VImage& image) {
     const int width = image.width();
     const int height = image.height();
     if (width > kMaxSourceSide || height > kMaxSourceSide || qint64(width) * height > kMaxSourcePixels)
-        throw VError(QStringLiteral("the header claims %1 x %2 pixels, more than %3 a side or %4 megapixels")
+        throw VError(Text::tr("the header claims %1 x %2 pixels, more than %3 a side or %4 megapixels")
                          .arg(width)
                          .arg(height)
                          .arg(kMaxSourceSide)
@@ -348,7 +349,7 @@ QString ImageCodec::JpegDamage(const QString& path) {
     const JpegDataCheck check = CheckJpegData(path);
     if (check.damage.isEmpty())
         return {};
-    return QStringLiteral("the JPEG data is damaged (%1); parts of the picture may be wrong").arg(check.damage);
+    return Text::tr("the JPEG data is damaged (%1); parts of the picture may be wrong").arg(check.damage);
 }
 
 void ImageCodec::SetDecodeMemoryBudget(qint64 bytes) {
@@ -391,7 +392,7 @@ QString ImageCodec::DecodeErrorText(PictureFormat format, const VError& error) {
     QString detail = ErrorText(error);
     if (detail.isEmpty())
         detail = complaintSincePictureStart().left(200);
-    const QString text = QStringLiteral("cannot decode the %1 picture").arg(PictureFormatName(format));
+    const QString text = Text::tr("cannot decode the %1 picture").arg(PictureFormatName(format));
     return detail.isEmpty() ? text : text + QStringLiteral(": ") + detail;
 }
 
@@ -465,8 +466,8 @@ Result<QByteArray> ImageCodec::EncodeJpeg(const VImage& image, int level) {
     // libjpeg's quality scale treats 0 as 1; libvips refuses 0 outright.
     const int q = std::clamp(level, 1, 100);
     const auto failure = [](const QString& detail) {
-        return Result<QByteArray>::Failure(detail.isEmpty() ? QStringLiteral("cannot encode the JPEG")
-                                                            : QStringLiteral("cannot encode the JPEG: ") + detail);
+        return Result<QByteArray>::Failure(detail.isEmpty() ? Text::tr("cannot encode the JPEG")
+                                                            : Text::tr("cannot encode the JPEG: ") + detail);
     };
     try {
         // The pictures of a batch go straight to libjpeg, which writes the bytes libvips would.

@@ -1,4 +1,5 @@
 #include "imaging/decodememory.h"
+#include "core/text.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -193,32 +194,32 @@ DecodeMemory EstimateDecodeMemory(PictureFormat format, const QByteArray& head, 
     switch (format) {
     case PictureFormat::Gif:
         // The GIF decoder draws every frame onto a canvas of the whole screen, four bytes a pixel.
-        return {times(pixels, 4), QStringLiteral("its whole frame")};
+        return {times(pixels, 4), Text::tr("its whole frame")};
     case PictureFormat::Jpeg:
         if (const qint64 bytes = jpegCoefficientBytes(file))
-            return {bytes, QStringLiteral("the coefficients of a progressive or multi-scan JPEG are held whole")};
+            return {bytes, Text::tr("the coefficients of a progressive or multi-scan JPEG are held whole")};
         return {};
     case PictureFormat::Png:
         if (pngInterlaced(head))
-            return {wholePicture, QStringLiteral("an interlaced PNG is held whole")};
+            return {wholePicture, Text::tr("an interlaced PNG is held whole")};
         return {};
     case PictureFormat::Tiff: {
         qint64 heldWidth = 0;
         const qint64 rows = tiffRowsHeldAtOnce(file, layout, &heldWidth);
         const qint64 bytes = times(times(heldWidth, rows), pixelBytes);
-        return {bytes, rows >= layout.height ? QStringLiteral("a TIFF of one strip is held whole")
-                                             : QStringLiteral("its strips or tiles are large")};
+        return {bytes, rows >= layout.height ? Text::tr("a TIFF of one strip is held whole")
+                                             : Text::tr("its strips or tiles are large")};
     }
     case PictureFormat::Bmp:
         // ImageMagick reads the whole bitmap at 16 bits a channel with alpha, and the pixels are copied out.
-        return {times(pixels, 8 + 4), QStringLiteral("a BMP is held whole")};
+        return {times(pixels, 8 + 4), Text::tr("a BMP is held whole")};
     case PictureFormat::Webp:
-        return {times(pixels, 4), QStringLiteral("its whole frame")};
+        return {times(pixels, 4), Text::tr("its whole frame")};
     case PictureFormat::Heif:
     case PictureFormat::Avif:
     case PictureFormat::Jxl:
         // The decoded planes and the interleaved pixels made from them.
-        return {times(wholePicture, 2), QStringLiteral("its whole frame")};
+        return {times(wholePicture, 2), Text::tr("its whole frame")};
     case PictureFormat::Wmf:
     case PictureFormat::Emf:
     case PictureFormat::Unknown:

@@ -1,4 +1,5 @@
 #include "imaging/details.h"
+#include "core/text.h"
 
 #include <QFile>
 
@@ -76,7 +77,7 @@ Result<PictureDetails> PictureDetails::Read(const QString& path) {
             if (KeepsXmp(datum))
                 data->xmp.add(datum);
     } catch (const std::exception& e) {
-        return R::Failure(QStringLiteral("its photo details cannot be read: %1").arg(LibraryError(e)));
+        return R::Failure(Text::tr("its photo details cannot be read: %1").arg(LibraryError(e)));
     }
     PictureDetails details;
     details.data_ = std::move(data);
@@ -112,7 +113,7 @@ Result<QByteArray> PictureDetails::WriteInto(const QByteArray& jpeg, int width, 
         const Exiv2::DataBuf written = io.read(io.size());
         return QByteArray(reinterpret_cast<const char*>(written.pData_), qsizetype(written.size_));
     } catch (const std::exception& e) {
-        return R::Failure(QStringLiteral("the photo details cannot be written: %1").arg(LibraryError(e)));
+        return R::Failure(Text::tr("the photo details cannot be written: %1").arg(LibraryError(e)));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "imaging/jpegdata.h"
+#include "core/text.h"
 
 #include <QFile>
 
@@ -147,7 +148,7 @@ JpegDataCheck CheckJpegData(const QString& path) {
     JpegDataCheck check;
     std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
     if (!file) {
-        check.damage = QStringLiteral("cannot open the file");
+        check.damage = Text::tr("cannot open the file");
         return check;
     }
     jpeg_decompress_struct cinfo {};

@@ -1,4 +1,5 @@
 #include "imaging/metafile.h"
+#include "core/text.h"
 
 #include "imaging/codec.h"
 
@@ -100,39 +101,39 @@ Result<QByteArray> runHelper(PictureFormat format, const QString& path, const QS
     });
     process.start();
     if (!process.waitForStarted(-1))
-        return R::Failure(QStringLiteral("cannot start the %1 decoder (%2): %3")
+        return R::Failure(Text::tr("cannot start the %1 decoder (%2): %3")
                               .arg(name, process.program(), process.errorString()));
     const int limit = timeLimitOverride.load() > 0 ? timeLimitOverride.load() : MetafileRenderer::kTimeLimitMs;
     if (!process.waitForFinished(limit)) {
         process.kill();
         process.waitForFinished(-1);
         qCInfo(lcMetafile) << "stopped the helper after" << limit << "ms on" << path;
-        return R::Failure(QStringLiteral("the %1 picture took longer than %2 seconds to draw")
+        return R::Failure(Text::tr("the %1 picture took longer than %2 seconds to draw")
                               .arg(name)
                               .arg(limit / 1000.0));
     }
     // A crashed process's exit code is the signal that ended it.
     if (process.exitStatus() == QProcess::CrashExit && process.exitCode() == SIGXCPU)
-        return R::Failure(QStringLiteral("the %1 picture took longer than %2 seconds of processor time to draw")
+        return R::Failure(Text::tr("the %1 picture took longer than %2 seconds of processor time to draw")
                               .arg(name)
                               .arg(MetafileRenderer::kCpuLimitSeconds));
     if (process.exitStatus() == QProcess::CrashExit)
-        return R::Failure(QStringLiteral("the %1 decoder crashed on this picture").arg(name));
+        return R::Failure(Text::tr("the %1 decoder crashed on this picture").arg(name));
     switch (process.exitCode()) {
     case mf::kExitOk:
         return process.readAllStandardOutput();
     case mf::kExitEmfPlusOnly:
-        return R::Failure(QStringLiteral("EMF+ drawing is not supported"));
+        return R::Failure(Text::tr("EMF+ drawing is not supported"));
     default: {
         const QString reason = helperReason(process.readAllStandardError());
-        const QString text = QStringLiteral("cannot decode the %1 picture").arg(name);
+        const QString text = Text::tr("cannot decode the %1 picture").arg(name);
         return R::Failure(reason.isEmpty() ? text : text + QStringLiteral(": ") + reason);
     }
     }
 }
 
 QString garbled(PictureFormat format) {
-    return QStringLiteral("the %1 decoder gave an answer that does not fit the question").arg(PictureFormatName(format));
+    return Text::tr("the %1 decoder gave an answer that does not fit the question").arg(PictureFormatName(format));
 }
 
 // Reads "<decimal>" followed by the expected separator; false when anything else is there.
@@ -185,7 +186,7 @@ Result<vips::VImage> MetafileRenderer::Render(PictureFormat format, const QStrin
     using R = Result<vips::VImage>;
     if (!(width >= 1 && height >= 1 && width <= mf::kMaxSide && height <= mf::kMaxSide &&
           std::floor(width) * std::floor(height) <= double(mf::kMaxPixels)))
-        return R::Failure(QStringLiteral("cannot draw a %1 picture %2 x %3 pixels large")
+        return R::Failure(Text::tr("cannot draw a %1 picture %2 x %3 pixels large")
                               .arg(PictureFormatName(format))
                               .arg(width)
                               .arg(height));
@@ -207,13 +208,13 @@ Result<vips::VImage> MetafileRenderer::Render(PictureFormat format, const QStrin
     // A drawing that came out all white lost its picture on the way (libemf2svg drops some mappings):
     // writing it would pass a blank page off as the user's picture.
     if (std::all_of(ppm.constBegin() + at, ppm.constEnd(), [](char c) { return c == '\xFF'; }))
-        return R::Failure(QStringLiteral("cannot decode the %1 picture: its drawing came out blank")
+        return R::Failure(Text::tr("cannot decode the %1 picture: its drawing came out blank")
                               .arg(PictureFormatName(format)));
     VipsImage* image = vips_image_new_from_memory_copy(ppm.constData() + at, size_t(w * h * 3), int(w), int(h), 3,
                                                        VIPS_FORMAT_UCHAR);
     if (image == nullptr) {
         vips_error_clear();
-        return R::Failure(QStringLiteral("out of memory for the %1 picture").arg(PictureFormatName(format)));
+        return R::Failure(Text::tr("out of memory for the %1 picture").arg(PictureFormatName(format)));
     }
     image->Type = VIPS_INTERPRETATION_sRGB;
     image->Xres = image->Yres = kPixelsPerMm;

@@ -1,4 +1,5 @@
 #include "imaging/preview.h"
+#include "core/text.h"
 
 #include "imaging/codec.h"
 #include "imaging/deadline.h"
@@ -88,7 +89,7 @@ Result<PreviewPixels> DecodePreview(const QString& path, int boxWidth, int boxHe
     const PreviewPlacement placed =
         PlacePreview(float(header->width), float(header->height), 0, 0, boxWidth, boxHeight);
     if (!placed.visible)
-        return R::Failure(QStringLiteral("nothing to show"));
+        return R::Failure(Text::tr("nothing to show"));
     // Whole pixels for the decoded picture; the painter draws it over the exact fractional placement.
     const int width = std::max(1, int(std::lround(placed.width)));
     const int height = std::max(1, int(std::lround(placed.height)));
@@ -161,7 +162,7 @@ Result<OutputEstimate> EstimateOutput(const QString& path, const ResizeSettings&
 
 QString EstimateText(const OutputEstimate& estimate) {
     const qint64 kb = std::max<qint64>(1, (estimate.bytes + 512) / 1024);
-    return QStringLiteral("%1 x %2 -> about %3 KB").arg(estimate.width).arg(estimate.height).arg(kb);
+    return Text::tr("%1 x %2 -> about %3 KB").arg(estimate.width).arg(estimate.height).arg(kb);
 }
 
 } // namespace quolmir

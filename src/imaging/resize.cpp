@@ -1,4 +1,5 @@
 #include "imaging/resize.h"
+#include "core/text.h"
 
 #include "imaging/colourtransforms.h"
 #include "imaging/deadline.h"
@@ -71,13 +72,13 @@ Result<TargetSize> CheckedTargetSize(const PictureHeader& header, const ResizeSe
     using R = Result<TargetSize>;
     const TargetSize target = ComputeResizeSize(settings, float(header.width), float(header.height));
     if (!target.matchModeKnown)
-        return R::Failure(QStringLiteral("unknown match mode \"%1\"").arg(settings.matchMode));
+        return R::Failure(Text::tr("unknown match mode \"%1\"").arg(settings.matchMode));
     if (!(target.width >= 1 && target.height >= 1))
-        return R::Failure(QStringLiteral("the resized picture would be smaller than one pixel (%1 x %2)")
+        return R::Failure(Text::tr("the resized picture would be smaller than one pixel (%1 x %2)")
                               .arg(double(target.width))
                               .arg(double(target.height)));
     if (target.width > kMaxJpegSide || target.height > kMaxJpegSide)
-        return R::Failure(QStringLiteral("the resized picture (%1 x %2) would be larger than a JPEG can be "
+        return R::Failure(Text::tr("the resized picture (%1 x %2) would be larger than a JPEG can be "
                                          "(%3 pixels a side)")
                               .arg(qint64(target.width))
                               .arg(qint64(target.height))
@@ -85,7 +86,7 @@ Result<TargetSize> CheckedTargetSize(const PictureHeader& header, const ResizeSe
     const int canvasWidth = int(target.width);
     const int canvasHeight = int(target.height);
     if (qint64(canvasWidth) * canvasHeight > kMaxOutputPixels)
-        return R::Failure(QStringLiteral("the resized picture (%1 x %2) would be larger than %3 megapixels")
+        return R::Failure(Text::tr("the resized picture (%1 x %2) would be larger than %3 megapixels")
                               .arg(canvasWidth)
                               .arg(canvasHeight)
                               .arg(kMaxOutputPixels / 1000000));
@@ -191,7 +192,7 @@ Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& 
     } catch (const VError& e) {
         if (QString::fromUtf8(e.what()).contains(QLatin1String("killed"))) {
             ImageCodec::ErrorText(e);
-            return R::Failure(QStringLiteral("the %1 picture took longer than %2 seconds to decode and was stopped")
+            return R::Failure(Text::tr("the %1 picture took longer than %2 seconds to decode and was stopped")
                                   .arg(PictureFormatName(loaded->format))
                                   .arg(g_timeLimitMs.load() / 1000.0));
         }
