@@ -685,5 +685,69 @@
         <source>the %1 picture took longer than %2 seconds to decode and was stopped</source>
         <translation>das Dekodieren des %1-Bildes dauerte länger als %2 Sekunden und wurde abgebrochen</translation>
     </message>
+    <message>
+        <source>Can't create folder when resize</source>
+        <translation>Der Ordner kann beim Verkleinern nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Error Match Mode when calc size</source>
+        <translation>Falsche Anpassung beim Berechnen der Größe</translation>
+    </message>
+    <message>
+        <source>Keep date and camera details</source>
+        <translation>Datum und Kameradaten behalten</translation>
+    </message>
+    <message>
+        <source>Never make a picture bigger</source>
+        <translation>Nie ein Bild vergrößern</translation>
+    </message>
+    <message>
+        <source>Keep subfolders</source>
+        <translation>Unterordner behalten</translation>
+    </message>
+    <message>
+        <source>The photo's date, camera, exposure and copyright go with it; the place it was taken does not</source>
+        <translation>Aufnahmedatum, Kamera, Belichtung und Urheberrecht bleiben erhalten; der Aufnahmeort nicht</translation>
+    </message>
+    <message>
+        <source>When a new JPEG would be bigger than an upright JPEG of the same size, the original is copied instead</source>
+        <translation>Wäre ein neues JPEG größer als ein aufrechtes JPEG gleicher Maße, wird stattdessen das Original kopiert</translation>
+    </message>
+    <message>
+        <source>Each picture goes to the same subfolder of the output folder as it has below the folder common to all the pictures</source>
+        <translation>Jedes Bild kommt in denselben Unterordner des Ausgabeordners, in dem es unter dem gemeinsamen Ordner aller Bilder liegt</translation>
+    </message>
+    <message>
+        <source> (the original)</source>
+        <translation> (das Original)</translation>
+    </message>
+    <message>
+        <source>, bigger than the original</source>
+        <translation>, größer als das Original</translation>
+    </message>
+    <message>
+        <source>it holds no file list</source>
+        <translation>sie enthält keine Dateiliste</translation>
+    </message>
+    <message>
+        <source>it has no place (no data folder)</source>
+        <translation>sie hat keinen Ort (kein Datenordner)</translation>
+    </message>
+    <message>
+        <source>it does not exist</source>
+        <translation>sie existiert nicht</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>sie ist ein Ordner</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>sie ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>it is larger than %1 MB</source>
+        <translation>sie ist größer als %1 MB</translation>
+    </message>
 </context>
 </TS>

@@ -685,5 +685,69 @@
         <source>the %1 picture took longer than %2 seconds to decode and was stopped</source>
         <translation>le décodage de l'image %1 a pris plus de %2 secondes et a été arrêté</translation>
     </message>
+    <message>
+        <source>Can't create folder when resize</source>
+        <translation>Impossible de créer le dossier lors du redimensionnement</translation>
+    </message>
+    <message>
+        <source>Error Match Mode when calc size</source>
+        <translation>Ajustement erroné lors du calcul de la taille</translation>
+    </message>
+    <message>
+        <source>Keep date and camera details</source>
+        <translation>Garder date et infos de l'appareil</translation>
+    </message>
+    <message>
+        <source>Never make a picture bigger</source>
+        <translation>Ne jamais agrandir une image</translation>
+    </message>
+    <message>
+        <source>Keep subfolders</source>
+        <translation>Garder les sous-dossiers</translation>
+    </message>
+    <message>
+        <source>The photo's date, camera, exposure and copyright go with it; the place it was taken does not</source>
+        <translation>La date, l'appareil, l'exposition et les droits de la photo la suivent ; le lieu de prise de vue non</translation>
+    </message>
+    <message>
+        <source>When a new JPEG would be bigger than an upright JPEG of the same size, the original is copied instead</source>
+        <translation>Quand un nouveau JPEG serait plus gros qu'un JPEG droit de même taille, l'original est copié à la place</translation>
+    </message>
+    <message>
+        <source>Each picture goes to the same subfolder of the output folder as it has below the folder common to all the pictures</source>
+        <translation>Chaque image va dans le même sous-dossier du dossier de sortie que sous le dossier commun à toutes les images</translation>
+    </message>
+    <message>
+        <source> (the original)</source>
+        <translation> (l'original)</translation>
+    </message>
+    <message>
+        <source>, bigger than the original</source>
+        <translation>, plus grande que l'original</translation>
+    </message>
+    <message>
+        <source>it holds no file list</source>
+        <translation>il ne contient aucune liste de fichiers</translation>
+    </message>
+    <message>
+        <source>it has no place (no data folder)</source>
+        <translation>il n'a pas d'emplacement (pas de dossier de données)</translation>
+    </message>
+    <message>
+        <source>it does not exist</source>
+        <translation>il n'existe pas</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>c'est un dossier</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>ce n'est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>it is larger than %1 MB</source>
+        <translation>il dépasse %1 Mo</translation>
+    </message>
 </context>
 </TS>

@@ -81,7 +81,7 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
         !EnsureFolder(BuildOutputPath(request.outputFolder, request.sources[0]))) {
         summary.notDone = total;
         summary.stopped = Text::tr("the output folder %1 cannot be created").arg(request.outputFolder);
-        CountMessage(summary.messages, kCantCreateFolderMessage);
+        CountMessage(summary.messages, Text::tr(kCantCreateFolderMessage));
         summary.elapsedMs = timer.elapsed();
         return summary;
     }

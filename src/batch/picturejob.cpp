@@ -201,12 +201,12 @@ PictureOutcome ProcessPicture(const PictureJob& job) {
     if (auto refusal = refused(job, outcome))
         return *refusal;
     if (!ComputeResizeSize(job.resize, 1, 1).matchModeKnown) {
-        outcome.message = kUnknownMatchModeMessage;
+        outcome.message = Text::tr(kUnknownMatchModeMessage);
         return failed(outcome, PictureStatus::Failed,
-                      QStringLiteral("unknown match mode \"%1\"").arg(job.resize.matchMode));
+                      Text::tr("unknown match mode \"%1\"").arg(job.resize.matchMode));
     }
     if (job.outputRoot.isEmpty() ? !EnsureFolder(job.output) : !EnsureSubfolders(job.outputRoot, job.output)) {
-        outcome.message = kCantCreateFolderMessage;
+        outcome.message = Text::tr(kCantCreateFolderMessage);
         return failed(outcome, PictureStatus::Failed,
                       Text::tr("cannot create the output folder %1").arg(FolderOfPath(job.output)));
     }

@@ -65,8 +65,8 @@ struct PictureBytes {
 // abandons the work between encodings.
 Result<PictureBytes> MakePictureBytes(const PictureJob& job, const std::atomic<bool>* stop = nullptr);
 
-inline const QString kCantCreateFolderMessage = QStringLiteral("Can't create folder when resize");
-inline const QString kUnknownMatchModeMessage = QStringLiteral("Error Match Mode when calc size");
+inline constexpr const char* kCantCreateFolderMessage = QT_TRANSLATE_NOOP("Quolmir", "Can't create folder when resize");
+inline constexpr const char* kUnknownMatchModeMessage = QT_TRANSLATE_NOOP("Quolmir", "Error Match Mode when calc size");
 
 // Makes one picture's output (MakePictureBytes) and writes it. The output appears atomically (a temporary file in
 // the output folder, renamed over the final name), so an interruption never leaves a truncated JPEG and an

@@ -1,25 +1,26 @@
 #include "controls/outputoptionboxes.h"
+#include "core/text.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
+#include <QBoxLayout>
 
 namespace quolmir {
 
-OutputOptionBoxes::OutputOptionBoxes(QWidget* parent)
-    : QWidget(parent), keepDetails_(new QCheckBox(QStringLiteral("Keep date and camera details"), this)),
-      neverBigger_(new QCheckBox(QStringLiteral("Never make a picture bigger"), this)),
-      keepSubfolders_(new QCheckBox(QStringLiteral("Keep subfolders"), this)) {
+OutputOptionBoxes::OutputOptionBoxes(Qt::Orientation orientation, QWidget* parent)
+    : QWidget(parent), keepDetails_(new QCheckBox(Text::tr("Keep date and camera details"), this)),
+      neverBigger_(new QCheckBox(Text::tr("Never make a picture bigger"), this)),
+      keepSubfolders_(new QCheckBox(Text::tr("Keep subfolders"), this)) {
     setObjectName(QStringLiteral("outputOptions"));
     keepDetails_->setObjectName(QStringLiteral("keepDetailsCheck"));
-    keepDetails_->setToolTip(QStringLiteral("The photo's date, camera, exposure and copyright go with it; the "
-                                            "place it was taken does not"));
+    keepDetails_->setToolTip(Text::tr("The photo's date, camera, exposure and copyright go with it; the "
+                                      "place it was taken does not"));
     neverBigger_->setObjectName(QStringLiteral("neverBiggerCheck"));
-    neverBigger_->setToolTip(QStringLiteral("When a new JPEG would be bigger than an upright JPEG of the same "
-                                            "size, the original is copied instead"));
+    neverBigger_->setToolTip(Text::tr("When a new JPEG would be bigger than an upright JPEG of the same "
+                                      "size, the original is copied instead"));
     keepSubfolders_->setObjectName(QStringLiteral("keepSubfoldersCheck"));
-    keepSubfolders_->setToolTip(QStringLiteral("Each picture goes to the same subfolder of the output folder as "
-                                               "it has below the folder common to all the pictures"));
-    auto* layout = new QHBoxLayout(this);
+    keepSubfolders_->setToolTip(Text::tr("Each picture goes to the same subfolder of the output folder as "
+                                         "it has below the folder common to all the pictures"));
+    auto* layout = new QBoxLayout(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(keepDetails_);
     layout->addWidget(neverBigger_);

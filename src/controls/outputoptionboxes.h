@@ -9,13 +9,14 @@ class QCheckBox;
 namespace quolmir {
 
 // The check boxes of what the output keeps of its source, as the wizard's output step and pro mode's output
-// row both show them. Each box is named after its profile key ("keepDetailsCheck", ...). User-interface
-// thread only.
+// row both show them: one under the other where the window is narrow (the wizard), side by side where it is
+// wide (pro mode). Each box is named after its profile key ("keepDetailsCheck", ...). User-interface thread
+// only.
 class OutputOptionBoxes : public QWidget {
     Q_OBJECT
 
 public:
-    explicit OutputOptionBoxes(QWidget* parent = nullptr);
+    explicit OutputOptionBoxes(Qt::Orientation orientation, QWidget* parent = nullptr);
 
     void Load(const OutputOptions& options);
     OutputOptions Options() const;

@@ -44,9 +44,9 @@ QString estimateText(const PictureBytes& made) {
     estimate.bytes = made.bytes.size();
     const QString text = EstimateText(estimate);
     if (made.keptOriginal)
-        return text + QStringLiteral(" (the original)");
+        return text + Text::tr(" (the original)");
     if (made.bytes.size() > made.sourceBytes)
-        return text + QStringLiteral(", bigger than the original");
+        return text + Text::tr(", bigger than the original");
     return text;
 }
 

@@ -166,7 +166,7 @@ QWidget* CProModeDialog::BuildSettingsGroup() {
     output->addSpacing(12);
     output->addWidget(view);
     output->addWidget(start);
-    outputOptions_ = new OutputOptionBoxes(group);
+    outputOptions_ = new OutputOptionBoxes(Qt::Horizontal, group);
     auto* layout = new QVBoxLayout(group);
     layout->addLayout(groups);
     layout->addLayout(output);

@@ -111,7 +111,7 @@ SavedFileList ReadSavedFileList() {
         QFile file(GetFileListPath());
         const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray();
         if (!bytes.trimmed().isEmpty() && bytes != QByteArray("\xFF\xFE", 2)) {
-            saved.error = QStringLiteral("it holds no file list");
+            saved.error = Text::tr("it holds no file list");
             return saved;
         }
     }

@@ -27,17 +27,17 @@ std::optional<IniDocument> LoadIniFile(const QString& path, QString* why) {
         return std::nullopt;
     };
     if (path.isEmpty())
-        return fail(QStringLiteral("it has no place (no data folder)"));
+        return fail(Text::tr("it has no place (no data folder)"));
     const QFileInfo info(path);
     if (!info.exists())
-        return fail(QStringLiteral("it does not exist"));
+        return fail(Text::tr("it does not exist"));
     // Only regular files: opening a FIFO or a device would block or never end.
     if (info.isDir())
-        return fail(QStringLiteral("it is a folder"));
+        return fail(Text::tr("it is a folder"));
     if (!info.isFile())
-        return fail(QStringLiteral("it is not a regular file"));
+        return fail(Text::tr("it is not a regular file"));
     if (info.size() > kMaxFileBytes)
-        return fail(QStringLiteral("it is larger than %1 MB").arg(kMaxFileBytes >> 20));
+        return fail(Text::tr("it is larger than %1 MB").arg(kMaxFileBytes >> 20));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());
@@ -45,7 +45,7 @@ std::optional<IniDocument> LoadIniFile(const QString& path, QString* why) {
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
     if (bytes.size() > kMaxFileBytes)
-        return fail(QStringLiteral("it is larger than %1 MB").arg(kMaxFileBytes >> 20));
+        return fail(Text::tr("it is larger than %1 MB").arg(kMaxFileBytes >> 20));
     return IniDocument::Parse(bytes);
 }
 

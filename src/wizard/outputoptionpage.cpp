@@ -26,7 +26,7 @@ COutputOptionPage::COutputOptionPage(QWidget* parent)
       defaultButton_(new QPushButton(Text::tr("Default"), this)),
       viewButton_(new QPushButton(Text::tr("View"), this)),
       openFolderCheck_(new QCheckBox(Text::tr("Open output folder after process completion"), this)),
-      optionBoxes_(new OutputOptionBoxes(this)) {
+      optionBoxes_(new OutputOptionBoxes(Qt::Vertical, this)) {
     setObjectName(QStringLiteral("outputOptionPage"));
     folderEdit_->setObjectName(QStringLiteral("folderEdit"));
     folderEdit_->setAccessibleName(Text::tr("Output"));

@@ -151,8 +151,14 @@ private Q_SLOTS:
         SceneWindow window = Scenes()[size_t(scene)].make();
         window.shot->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.shot));
+        // What the tool does once the window is up (a wizard step made active, a menu opened).
+        std::vector<QWidget*> popups;
+        if (window.whenShown)
+            popups = window.whenShown();
         QTest::qWait(50);
-        const QStringList cut = CutTexts(window.shot);
+        QStringList cut = CutTexts(window.shot);
+        for (QWidget* popup : popups)
+            cut << CutTexts(popup);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("\n"))));
     }
 };
