@@ -62,8 +62,10 @@ QString InstanceSocketPath() {
     if (runtime.isEmpty() || data.isEmpty())
         return {};
     // One per data folder: tests and users with their own data folder never meet another's window.
-    const QByteArray key = QCryptographicHash::hash(QFile::encodeName(data), QCryptographicHash::Sha1).toHex();
-    return runtime + QStringLiteral("/quolmir-") + QString::fromLatin1(key.left(16)) + QStringLiteral(".socket");
+    const QByteArray key =
+        QCryptographicHash::hash(QFile::encodeName(data), QCryptographicHash::Sha1).toHex();
+    return runtime + QStringLiteral("/quolmir-") + QString::fromLatin1(key.left(16)) +
+           QStringLiteral(".socket");
 }
 
 CInstanceListener::CInstanceListener(std::unique_ptr<QLocalServer> server) : server_(std::move(server)) {

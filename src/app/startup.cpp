@@ -1,18 +1,17 @@
 #include "app/startup.h"
 
-#include "settings/datafiles.h"
-#include "settings/fileliststore.h"
-#include "filelist/filelist.h"
-#include "wizard/quolmirwizard.h"
-#include "wizard/selectfilepage.h"
 #include "app/singleinstance.h"
 #include "batch/progressjob.h"
 #include "core/exitprogram.h"
+#include "filelist/filelist.h"
 #include "promode/promodedialog.h"
+#include "settings/datafiles.h"
+#include "settings/fileliststore.h"
+#include "wizard/quolmirwizard.h"
+#include "wizard/selectfilepage.h"
 
 #include <QApplication>
 #include <QFileInfo>
-
 #include <algorithm>
 #include <utility>
 
@@ -54,7 +53,8 @@ void COpenedPathsInbox::TryDeliver() {
     QWidget* window = proMode ? static_cast<QWidget*>(proMode) : &wizard_;
     if (!window->isVisible())
         return;
-    const bool onlyFront = std::all_of(pending_.cbegin(), pending_.cend(), [](const QStringList& p) { return p.isEmpty(); });
+    const bool onlyFront =
+        std::all_of(pending_.cbegin(), pending_.cend(), [](const QStringList& p) { return p.isEmpty(); });
     if (!proMode && !onlyFront && wizard_.GetActiveIndex() != 0) {
         if (askedForFirstStep_)
             return;

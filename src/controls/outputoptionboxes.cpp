@@ -1,8 +1,9 @@
 #include "controls/outputoptionboxes.h"
+
 #include "core/text.h"
 
-#include <QCheckBox>
 #include <QBoxLayout>
+#include <QCheckBox>
 
 namespace quolmir {
 
@@ -20,7 +21,8 @@ OutputOptionBoxes::OutputOptionBoxes(Qt::Orientation orientation, QWidget* paren
     keepSubfolders_->setObjectName(QStringLiteral("keepSubfoldersCheck"));
     keepSubfolders_->setToolTip(Text::tr("Each picture goes to the same subfolder of the output folder as "
                                          "it has below the folder common to all the pictures"));
-    auto* layout = new QBoxLayout(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
+    auto* layout = new QBoxLayout(
+        orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(keepDetails_);
     layout->addWidget(neverBigger_);

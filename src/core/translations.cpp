@@ -25,8 +25,8 @@ bool InstallTranslations(const QLocale& locale) {
     QCoreApplication::removeTranslator(&QtCatalogue());
     // An English locale must not pick up the catalogue of a language listed after English among the user's.
     const bool english = locale.language() == QLocale::English || locale.language() == QLocale::C;
-    if (!english &&
-        ProgramCatalogue().load(locale, QStringLiteral("quolmir"), QStringLiteral("_"), QStringLiteral(":/i18n"))) {
+    if (!english && ProgramCatalogue().load(locale, QStringLiteral("quolmir"), QStringLiteral("_"),
+                                            QStringLiteral(":/i18n"))) {
         QCoreApplication::installTranslator(&ProgramCatalogue());
         // Qt's own texts only in a language the program speaks too: a window half in one language and half
         // in another is worse than one in English.

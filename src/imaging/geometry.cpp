@@ -1,4 +1,5 @@
 #include "imaging/geometry.h"
+
 #include "core/text.h"
 
 #include <cmath>
@@ -21,28 +22,44 @@ MatchMode::Boxes MatchMode::BoxesAt(int index) {
     }
 }
 
+namespace {
+
+// Each match mode's name as the user reads it and its explanation, both translated where they are shown.
+struct MatchModeTexts {
+    const QString& name;
+    const char* display;
+    const char* tooltip;
+};
+
+const MatchModeTexts* TextsOf(const QString& name) {
+    static const MatchModeTexts texts[] = {
+        {MatchMode::BestMatchBoth, QT_TRANSLATE_NOOP("Quolmir", "Best Match Both"),
+         QT_TRANSLATE_NOOP("Quolmir",
+                           "Width and Height both less than and most close to value you input. Keep ratio")},
+        {MatchMode::ExactMatchBoth, QT_TRANSLATE_NOOP("Quolmir", "Exact Match Both"),
+         QT_TRANSLATE_NOOP("Quolmir",
+                           "Width and Height both exactly equal the value you input.Not Keep Ratio")},
+        {MatchMode::ExactMatchWidth, QT_TRANSLATE_NOOP("Quolmir", "Exact Match Width"),
+         QT_TRANSLATE_NOOP("Quolmir", "Make Width exactly equal you input.Scale Height Down/up")},
+        {MatchMode::ExactMatchHeight, QT_TRANSLATE_NOOP("Quolmir", "Exact Match Height"),
+         QT_TRANSLATE_NOOP("Quolmir", "Make Height exactly equal you input.Scale Width Down/up")},
+    };
+    for (const MatchModeTexts& t : texts)
+        if (t.name == name)
+            return &t;
+    return nullptr;
+}
+
+} // namespace
+
 QString MatchMode::DisplayName(const QString& name) {
-    if (name == BestMatchBoth)
-        return Text::tr("Best Match Both");
-    if (name == ExactMatchBoth)
-        return Text::tr("Exact Match Both");
-    if (name == ExactMatchWidth)
-        return Text::tr("Exact Match Width");
-    if (name == ExactMatchHeight)
-        return Text::tr("Exact Match Height");
-    return name;
+    const MatchModeTexts* texts = TextsOf(name);
+    return texts ? Text::tr(texts->display) : name;
 }
 
 QString MatchMode::Tooltip(const QString& name) {
-    if (name == BestMatchBoth)
-        return Text::tr("Width and Height both less than and most close to value you input. Keep ratio");
-    if (name == ExactMatchBoth)
-        return Text::tr("Width and Height both exactly equal the value you input.Not Keep Ratio");
-    if (name == ExactMatchWidth)
-        return Text::tr("Make Width exactly equal you input.Scale Height Down/up");
-    if (name == ExactMatchHeight)
-        return Text::tr("Make Height exactly equal you input.Scale Width Down/up");
-    return {};
+    const MatchModeTexts* texts = TextsOf(name);
+    return texts ? Text::tr(texts->tooltip) : QString();
 }
 
 // Every named quantity is held in single precision while each formula is evaluated in double, which is

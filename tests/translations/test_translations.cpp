@@ -1,12 +1,11 @@
 // The windows in German and French: the language follows the locale, and no text is cut off in any
 // window the screenshot tool draws. Run once at 100 % and once at 200 % (QT_SCALE_FACTOR=2).
-#include "core/translations.h"
-#include "core/text.h"
-#include "scenes.h"
-
 #include "../settings/settingsfixture.h"
+#include "core/text.h"
+#include "core/translations.h"
 #include "fakeservices.h"
 #include "recordingsink.h"
+#include "scenes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -67,8 +66,8 @@ QStringList CutTexts(QWidget* window) {
                   radio->width());
         } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
             check(box, box->text(),
-                  style->pixelMetric(QStyle::PM_IndicatorWidth) + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) +
-                      Advance(box, box->text()),
+                  style->pixelMetric(QStyle::PM_IndicatorWidth) +
+                      style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + Advance(box, box->text()),
                   box->width());
         } else if (auto* button = qobject_cast<QPushButton*>(w)) {
             // The room the style leaves for the text inside the button's frame.
@@ -82,13 +81,15 @@ QStringList CutTexts(QWidget* window) {
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
             const int arrow = style->pixelMetric(QStyle::PM_ScrollBarExtent);
             for (int i = 0; i < combo->count(); ++i)
-                check(combo, combo->itemText(i), Advance(combo, combo->itemText(i)) + arrow + 8, combo->width());
+                check(combo, combo->itemText(i), Advance(combo, combo->itemText(i)) + arrow + 8,
+                      combo->width());
         } else if (auto* view = qobject_cast<QTreeView*>(w)) {
             QHeaderView* header = view->header();
             const int margin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin);
             for (int i = 0; i < header->count(); ++i) {
                 const QString text = view->model()->headerData(i, Qt::Horizontal).toString();
-                check(header, text, header->fontMetrics().horizontalAdvance(text) + margin, header->sectionSize(i));
+                check(header, text, header->fontMetrics().horizontalAdvance(text) + margin,
+                      header->sectionSize(i));
             }
         } else if (auto* bar = qobject_cast<QMenuBar*>(w)) {
             for (QAction* action : bar->actions())
@@ -103,7 +104,7 @@ QStringList CutTexts(QWidget* window) {
 class TestTranslations : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void cleanup() { InstallTranslations(QLocale(QLocale::English)); }
 
     void languageFollowsTheLocale_data() {
@@ -111,26 +112,34 @@ private Q_SLOTS:
         QTest::addColumn<bool>("found");
         QTest::addColumn<QString>("addFile");
         QTest::addColumn<QString>("cancel"); // one of Qt's own texts, from Qt's catalogue
-        QTest::newRow("German") << "de_DE" << true << QStringLiteral("Datei hinzufügen") << QStringLiteral("Abbrechen");
-        QTest::newRow("Swiss German") << "de_CH" << true << QStringLiteral("Datei hinzufügen") << QStringLiteral("Abbrechen");
-        QTest::newRow("French") << "fr_FR" << true << QStringLiteral("Ajouter un fichier") << QStringLiteral("Annuler");
-        QTest::newRow("Canadian French") << "fr_CA" << true << QStringLiteral("Ajouter un fichier") << QStringLiteral("Annuler");
+        QTest::newRow("German") << "de_DE" << true << QStringLiteral("Datei hinzufügen")
+                                << QStringLiteral("Abbrechen");
+        QTest::newRow("Swiss German")
+            << "de_CH" << true << QStringLiteral("Datei hinzufügen") << QStringLiteral("Abbrechen");
+        QTest::newRow("French") << "fr_FR" << true << QStringLiteral("Ajouter un fichier")
+                                << QStringLiteral("Annuler");
+        QTest::newRow("Canadian French")
+            << "fr_CA" << true << QStringLiteral("Ajouter un fichier") << QStringLiteral("Annuler");
         QTest::newRow("English") << "en_GB" << true << QStringLiteral("Add File") << QStringLiteral("Cancel");
-        QTest::newRow("no catalogue") << "fi_FI" << false << QStringLiteral("Add File") << QStringLiteral("Cancel");
+        QTest::newRow("no catalogue")
+            << "fi_FI" << false << QStringLiteral("Add File") << QStringLiteral("Cancel");
     }
     void languageFollowsTheLocale() {
         QFETCH(QString, locale);
         QFETCH(bool, found);
         QFETCH(QString, addFile);
         QFETCH(QString, cancel);
-        // A German user's windows are German even after a French start in the same process: nothing is left over.
+        // A German user's windows are German even after a French start in the same process: nothing is left
+        // over.
         InstallTranslations(QLocale(QLocale::French));
         QCOMPARE(InstallTranslations(QLocale(locale)), found);
         QCOMPARE(Text::tr("Add File"), addFile);
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
         // Counted texts take the language's plural forms.
-        const QString one = Text::tr("%n of the folder's pictures were added before the wait was cancelled; the rest of "
-                                     "the folder was left out.", nullptr, 1);
+        const QString one =
+            Text::tr("%n of the folder's pictures were added before the wait was cancelled; the rest of "
+                     "the folder was left out.",
+                     nullptr, 1);
         QVERIFY2(one.startsWith(QStringLiteral("1 ")), qPrintable(one));
     }
 
