@@ -11,7 +11,6 @@
 #include "wizard/selectfilepage.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <algorithm>
 #include <utility>
 
