@@ -1,10 +1,10 @@
 #include "app/aboutdialog.h"
-#include "core/text.h"
 
 #include "app/helppages.h"
 #include "app/resources.h"
 #include "app/services.h"
 #include "core/programinfo.h"
+#include "core/text.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

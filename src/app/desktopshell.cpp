@@ -1,7 +1,7 @@
 #include "app/desktopshell.h"
-#include "core/text.h"
 
 #include "core/messages.h"
+#include "core/text.h"
 
 #include <QDesktopServices>
 #include <QDir>

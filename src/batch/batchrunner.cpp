@@ -1,8 +1,8 @@
 #include "batch/batchrunner.h"
-#include "core/text.h"
 
 #include "batch/outputpath.h"
 #include "batch/sourcelist.h"
+#include "core/text.h"
 #include "imaging/codec.h"
 #include "imaging/colourtransforms.h"
 #include "imaging/decodememory.h"
@@ -66,7 +66,7 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
     summary.started = true;
     const int count = int(request.sources.size()); // list positions, of the batch or not
     auto included = [&request](int i) { return request.include.isEmpty() || request.include[i]; };
-    const int total = int(request.include.isEmpty() ? count : request.include.count(true));
+    const int total = request.PictureCount();
     summary.total = total;
     summary.level = request.compress.mode == CompressMode::ByLevel ? request.compress.level : -1;
 

@@ -33,6 +33,9 @@ struct BatchRequest {
     // are worked on and reported, but outputs are named and sources protected as in a batch of the whole
     // list, so that shards run apart give every picture the output one run would.
     QList<bool> include;
+
+    // The pictures of the batch: the whole list, or the shard's.
+    int PictureCount() const { return int(include.isEmpty() ? sources.size() : include.count(true)); }
 };
 
 struct BatchProblem {
@@ -101,9 +104,8 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
 BatchRequest WizardBatchRequest(QString* listError = nullptr, qint64* missingEntries = nullptr);
 
 // Keeps the first of each source path given more than once (its shard mark and subfolder start with it) and
-// drops the later
-// ones: each picture is worked once per batch. Paths are compared as cleaned absolute paths (and, with
-// subfolders kept, with where their subfolder begins). Returns how many were dropped.
+// drops the later ones: each picture is worked once per batch. Paths are compared as cleaned absolute paths
+// (and, with subfolders kept, with where their subfolder begins). Returns how many were dropped.
 qsizetype DropDuplicateSources(BatchRequest* request);
 
 } // namespace quolmir

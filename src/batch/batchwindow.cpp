@@ -1,9 +1,9 @@
 #include "batch/batchwindow.h"
-#include "core/text.h"
 
 #include "batch/progressjob.h"
 #include "batch/progresstext.h"
 #include "batch/summarytext.h"
+#include "core/text.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

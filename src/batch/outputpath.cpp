@@ -1,4 +1,5 @@
 #include "batch/outputpath.h"
+
 #include "core/text.h"
 
 #include <QDir>
@@ -17,6 +18,11 @@ QString lowerAsciiLetters(QString text) {
             c = QChar(c.unicode() + ('a' - 'A'));
     return text;
 }
+
+// root as a folder prefix of the paths below it: with one '/' at its end.
+QString AsFolderPrefix(const QString& root) {
+    return root.endsWith(u'/') ? root : root + u'/';
+}
 } // namespace
 
 QString BuildOutputPath(const QString& outputFolder, const QString& sourcePath) {
@@ -28,7 +34,7 @@ QString BuildOutputPath(const QString& outputFolder, const QString& sourcePath) 
         name = name.left(dot + 1) + QStringLiteral("jpg");
     else if (!name.endsWith(QStringLiteral("jpg")))
         name += QStringLiteral(".jpg");
-    return outputFolder.endsWith(u'/') ? outputFolder + name : outputFolder + u'/' + name;
+    return AsFolderPrefix(outputFolder) + name;
 }
 
 QList<int> CommonFolderStarts(const QStringList& sources) {
@@ -49,7 +55,7 @@ int SubfolderStart(const QString& source, const QString& root) {
     const int ownName = int(source.lastIndexOf(u'/')) + 1;
     if (root.isEmpty())
         return ownName;
-    const QString folder = root.endsWith(u'/') ? root : root + u'/';
+    const QString folder = AsFolderPrefix(root);
     return source.startsWith(folder) ? int(folder.size()) : ownName;
 }
 
@@ -58,16 +64,8 @@ QString BuildOutputPathInSubfolder(const QString& outputFolder, const QString& s
     if (outputFolder.isEmpty() || start >= slash)
         return BuildOutputPath(outputFolder, sourcePath);
     const QString subfolder = sourcePath.mid(start, slash - start);
-    return BuildOutputPath(outputFolder.endsWith(u'/') ? outputFolder + subfolder : outputFolder + u'/' + subfolder,
-                           sourcePath);
+    return BuildOutputPath(AsFolderPrefix(outputFolder) + subfolder, sourcePath);
 }
-
-namespace {
-// root as a folder prefix of the paths below it: with one '/' at its end.
-QString AsFolderPrefix(const QString& root) {
-    return root.endsWith(u'/') ? root : root + u'/';
-}
-} // namespace
 
 QString SubfolderProblem(const QString& root, const QString& output) {
     const QString prefix = AsFolderPrefix(root);

@@ -1,7 +1,7 @@
 #include "batch/picturejob.h"
-#include "core/text.h"
 
 #include "batch/outputpath.h"
+#include "core/text.h"
 #include "imaging/details.h"
 #include "imaging/resize.h"
 

@@ -1,4 +1,5 @@
 #include "batch/progressdialog.h"
+
 #include "core/text.h"
 
 #include <QCloseEvent>

@@ -1,4 +1,5 @@
 #include "batch/progresstext.h"
+
 #include "core/text.h"
 
 namespace quolmir {

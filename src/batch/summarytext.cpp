@@ -1,4 +1,5 @@
 #include "batch/summarytext.h"
+
 #include "core/text.h"
 
 #include <QStringList>

@@ -386,8 +386,7 @@ QByteArray indented(const QJsonObject& object, int spaces) {
 class Report : public BatchObserver {
 public:
     Report(const Options& options, const BatchRequest& request, qsizetype duplicates)
-        : options_(options), request_(request), duplicates_(duplicates), progress_(request.include.isEmpty() ? request.sources.size()
-                                                                                   : request.include.count(true)) {}
+        : options_(options), request_(request), duplicates_(duplicates), progress_(request.PictureCount()) {}
 
     void PictureStarted(int, int, const QString&) override { progress_.show(started_++); }
 
@@ -543,7 +542,8 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         if (missingEntries > 0)
-            std::fprintf(stderr, "quolmir-batch: %lld entries of the saved file list hold no path; they were left out\n",
+            std::fprintf(stderr,
+                         "quolmir-batch: %lld entries of the saved file list hold no path; they were left out\n",
                          qlonglong(missingEntries));
         for (const QString& path : request.sources)
             request.include.append(InShard(path, options.shard));

@@ -1,7 +1,7 @@
 #include "filelist/fileentry.h"
-#include "core/text.h"
 
 #include "core/helpers.h"
+#include "core/text.h"
 #include "filelist/folderscan.h"
 #include "imaging/codec.h"
 

@@ -1,9 +1,9 @@
 #include "filelist/filelist.h"
-#include "core/text.h"
 
 #include "app/services.h"
 #include "batch/progressjob.h"
 #include "core/messages.h"
+#include "core/text.h"
 #include "filelist/removeicon.h"
 #include "filelist/reportctrl.h"
 #include "filelist/savelist.h"
@@ -78,11 +78,11 @@ QString PictureFileFilter() {
     // The entry for all pictures first, then one entry per format: the classic formats as they always were,
     // then the phone and web formats. The entry for all pictures also lists .tiff, as the folder scan takes it.
     return Text::tr("All Image Files (*.bmp *.gif *.jpg *.jpeg *.png *.tif *.wmf *.emf *.tiff *.heic *.heif "
-                          "*.hif *.avif *.webp *.jxl);;"
-                          "Windows BMP Files (*.bmp);;TIFF files (*.tif);;JPEG Files (*.jpg);;"
-                          "PNG Files (*.png);;WMF Files (*.wmf);;EMF Files (*.emf);;"
-                          "Compuserve GIF Files (*.gif);;HEIC/HEIF Files (*.heic *.heif *.hif);;AVIF Files (*.avif);;"
-                          "WebP Files (*.webp);;JPEG XL Files (*.jxl)");
+                    "*.hif *.avif *.webp *.jxl);;"
+                    "Windows BMP Files (*.bmp);;TIFF files (*.tif);;JPEG Files (*.jpg);;"
+                    "PNG Files (*.png);;WMF Files (*.wmf);;EMF Files (*.emf);;"
+                    "Compuserve GIF Files (*.gif);;HEIC/HEIF Files (*.heic *.heif *.hif);;AVIF Files (*.avif);;"
+                    "WebP Files (*.webp);;JPEG XL Files (*.jxl)");
 }
 
 CFileList::CFileList(CReportCtrl* view, FileListLayout layout, QWidget* owner)

@@ -1,7 +1,7 @@
 #include "filelist/savelist.h"
-#include "core/text.h"
 
 #include "batch/progressjob.h"
+#include "core/text.h"
 
 namespace quolmir {
 

@@ -1,6 +1,6 @@
 #include "imaging/codec.h"
-#include "core/text.h"
 
+#include "core/text.h"
 #include "imaging/decodememory.h"
 #include "imaging/jpegdata.h"
 #include "imaging/jpegwriter.h"
@@ -67,7 +67,7 @@ void checkDecodeMemory(PictureFormat format, const QByteArray& head, QIODevice* 
     if (need.bytes <= allowed)
         return;
     throw VError(Text::tr("at %1 x %2 pixels its decoder would hold %3 of memory at once (%4), more than "
-                                "the %5 one picture may use")
+                          "the %5 one picture may use")
                      .arg(layout.width)
                      .arg(layout.height)
                      .arg(MemoryText(need.bytes), need.held, MemoryText(allowed))
@@ -239,8 +239,7 @@ void checkClaimedSize(PictureFormat format, const VImage& image) {
                          .toStdString());
 }
 
-// Decoders warn about every oddity of a damaged file; those warnings belong in the debug log, not on the
-// user's terminal.
+// How many times libjpeg has complained of damaged data (ImageCodec::JpegWarningCount).
 std::atomic<quint64> g_jpegWarnings{0};
 
 // The decoders' last complaint (libpng reports why it gives up only as a warning, and leaves the error
@@ -260,6 +259,8 @@ QString complaintSincePictureStart() {
     return g_complaints > t_pictureStart ? g_lastComplaint : QString();
 }
 
+// Decoders warn about every oddity of a damaged file; those warnings belong in the debug log, not on the
+// user's terminal.
 void forwardLibraryLog(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
     if (!message)
         return;

@@ -1,4 +1,5 @@
 #include "imaging/decodememory.h"
+
 #include "core/text.h"
 
 #include <QLocale>

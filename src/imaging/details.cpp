@@ -1,4 +1,5 @@
 #include "imaging/details.h"
+
 #include "core/text.h"
 
 #include <QFile>

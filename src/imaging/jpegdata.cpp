@@ -1,4 +1,5 @@
 #include "imaging/jpegdata.h"
+
 #include "core/text.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "imaging/metafile.h"
-#include "core/text.h"
 
+#include "core/text.h"
 #include "imaging/codec.h"
 
 #include "metafile/headersize.h"

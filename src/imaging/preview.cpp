@@ -1,6 +1,6 @@
 #include "imaging/preview.h"
-#include "core/text.h"
 
+#include "core/text.h"
 #include "imaging/codec.h"
 #include "imaging/deadline.h"
 #include "imaging/metafile.h"

@@ -1,6 +1,6 @@
 #include "imaging/resize.h"
-#include "core/text.h"
 
+#include "core/text.h"
 #include "imaging/colourtransforms.h"
 #include "imaging/deadline.h"
 #include "imaging/metafile.h"
@@ -79,7 +79,7 @@ Result<TargetSize> CheckedTargetSize(const PictureHeader& header, const ResizeSe
                               .arg(double(target.height)));
     if (target.width > kMaxJpegSide || target.height > kMaxJpegSide)
         return R::Failure(Text::tr("the resized picture (%1 x %2) would be larger than a JPEG can be "
-                                         "(%3 pixels a side)")
+                                   "(%3 pixels a side)")
                               .arg(qint64(target.width))
                               .arg(qint64(target.height))
                               .arg(kMaxJpegSide));

@@ -1,10 +1,10 @@
 #include "promode/compressgroup.h"
-#include "core/text.h"
 
 #include "controls/inputcheck.h"
 #include "controls/numberedit.h"
 #include "controls/updownbuttons.h"
 #include "core/messages.h"
+#include "core/text.h"
 #include "promode/promodecontrols.h"
 #include "promode/promodeids.h"
 #include "promode/settingsrules.h"

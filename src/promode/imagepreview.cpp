@@ -1,6 +1,6 @@
 #include "promode/imagepreview.h"
-#include "core/text.h"
 
+#include "core/text.h"
 #include "imaging/preview.h"
 #include "promode/backgroundwork.h"
 

@@ -1,7 +1,7 @@
 #include "promode/outputestimate.h"
-#include "core/text.h"
 
 #include "batch/picturejob.h"
+#include "core/text.h"
 #include "imaging/preview.h"
 #include "promode/backgroundwork.h"
 

@@ -1,5 +1,4 @@
 #include "promode/promodedialog.h"
-#include "core/text.h"
 
 #include "app/appmenu.h"
 #include "app/helppages.h"
@@ -12,6 +11,7 @@
 #include "core/exitprogram.h"
 #include "core/messages.h"
 #include "core/programinfo.h"
+#include "core/text.h"
 #include "filelist/filelist.h"
 #include "filelist/reportctrl.h"
 #include "promode/compressgroup.h"

@@ -1,11 +1,11 @@
 #include "promode/resizegroup.h"
-#include "core/text.h"
 
 #include "controls/inputcheck.h"
 #include "controls/numberedit.h"
 #include "controls/tooltipcombobox.h"
 #include "controls/updownbuttons.h"
 #include "core/messages.h"
+#include "core/text.h"
 #include "imaging/geometry.h"
 #include "promode/promodecontrols.h"
 #include "promode/promodeids.h"

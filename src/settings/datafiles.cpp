@@ -1,7 +1,7 @@
 #include "settings/datafiles.h"
-#include "core/text.h"
 
 #include "core/messages.h"
+#include "core/text.h"
 #include "settings/inifile.h"
 
 #include <QDir>

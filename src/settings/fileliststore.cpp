@@ -1,8 +1,8 @@
 #include "settings/fileliststore.h"
-#include "core/text.h"
 
 #include "core/helpers.h"
 #include "core/messages.h"
+#include "core/text.h"
 #include "settings/datafiles.h"
 #include "settings/inifile.h"
 #include "settings/profile.h"

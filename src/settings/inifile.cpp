@@ -1,7 +1,7 @@
 #include "settings/inifile.h"
-#include "core/text.h"
 
 #include "core/messages.h"
+#include "core/text.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "wizard/compressoptionpage.h"
-#include "core/text.h"
 
 #include "controls/inputcheck.h"
 #include "controls/updownbuttons.h"
+#include "core/text.h"
 #include "settings/profile.h"
 #include "wizard/pagecontrols.h"
 

@@ -1,11 +1,11 @@
 #include "wizard/outputoptionpage.h"
-#include "core/text.h"
 
 #include "app/services.h"
 #include "batch/batchrunner.h"
 #include "batch/batchwindow.h"
 #include "controls/outputoptionboxes.h"
 #include "core/exitprogram.h"
+#include "core/text.h"
 #include "settings/datafiles.h"
 #include "settings/profile.h"
 #include "wizard/pagecontrols.h"

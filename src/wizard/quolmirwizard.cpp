@@ -1,5 +1,4 @@
 #include "wizard/quolmirwizard.h"
-#include "core/text.h"
 
 #include "app/appmenu.h"
 #include "app/helppages.h"
@@ -10,6 +9,7 @@
 #include "core/exitprogram.h"
 #include "core/messages.h"
 #include "core/programinfo.h"
+#include "core/text.h"
 #include "promode/modeswitch.h"
 #include "wizard/compressoptionpage.h"
 #include "wizard/outputoptionpage.h"

@@ -1,9 +1,9 @@
 #include "wizard/resizeoptionpage.h"
-#include "core/text.h"
 
 #include "controls/inputcheck.h"
 #include "controls/tooltipcombobox.h"
 #include "controls/updownbuttons.h"
+#include "core/text.h"
 #include "imaging/geometry.h"
 #include "settings/profile.h"
 #include "wizard/pagecontrols.h"

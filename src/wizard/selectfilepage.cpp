@@ -1,8 +1,8 @@
 #include "wizard/selectfilepage.h"
-#include "core/text.h"
 
 #include "controls/inputcheck.h"
 #include "core/messages.h"
+#include "core/text.h"
 #include "filelist/filelist.h"
 #include "filelist/reportctrl.h"
 
