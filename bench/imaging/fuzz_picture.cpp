@@ -9,6 +9,7 @@
 #include "imaging/metafile.h"
 #include "imaging/resize.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 
@@ -55,8 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
     }
     if (format == PictureFormat::Jpeg) {
-        (void)JpegReachesItsEnd(InputPath());
-        (void)CheckJpegData(InputPath());
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        (void)JpegReachesItsEnd(buffer);
+        (void)CheckJpegData(bytes);
     }
     if (MetafileRenderer::IsMetafile(format)) {
         (void)MetafileRenderer::HeaderSize(format, bytes.left(kSniffBytes));

@@ -6,6 +6,7 @@
 #include "imaging/jpegwriter.h"
 #include "imaging/metafile.h"
 #include "imaging/modern.h"
+#include "imaging/picturefile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,8 +17,7 @@
 #include <cstring>
 #include <atomic>
 #include <mutex>
-
-#include <sys/stat.h>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcCodec, "quolmir.imaging", QtWarningMsg)
 
@@ -28,18 +28,27 @@ using vips::VImage;
 
 namespace {
 
-// The loaders a chosen picture may reach. Everything else under VipsForeignLoad is blocked.
+// The loaders a chosen picture may reach. Everything else under VipsForeignLoad is blocked. Pictures are read
+// from a source over the file Quolmir opened (PictureFile); each format's loader by name stays open too, for
+// the same formats only.
 const char* const kAllowedLoaders[] = {
+    "VipsForeignLoadJpegSource",
     "VipsForeignLoadJpegFile",
     "VipsForeignLoadJpegBuffer", // a whole JPEG that lacks only its end marker, handed over with one
+    "VipsForeignLoadPngSource",
     "VipsForeignLoadPngFile",
+    "VipsForeignLoadNsgifSource",
     "VipsForeignLoadNsgifFile",
+    "VipsForeignLoadTiffSource",
     "VipsForeignLoadTiffFile",
     "VipsForeignLoadMagickBuffer", // BMP, handed over as bytes already known to be a BMP
-    "VipsForeignLoadHeifFile",     // HEIC, HEIF and AVIF
+    "VipsForeignLoadHeifSource",   // HEIC, HEIF and AVIF
+    "VipsForeignLoadHeifFile",
+    "VipsForeignLoadWebpSource",
     "VipsForeignLoadWebpFile",
     // libvips marks its JPEG XL loader untrusted. It is reached only by files that start with a JPEG XL
     // signature, under the same pixel limits and time limit as every other picture.
+    "VipsForeignLoadJxlSource",
     "VipsForeignLoadJxlFile",
 };
 
@@ -78,35 +87,10 @@ int bytesPerSample(VipsBandFormat format) {
     return int(vips_format_sizeof(format));
 }
 
-void checkDecodeMemory(PictureFormat format, const QString& path, const VImage& image) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return; // the decoder reports it
-    const QByteArray head = file.read(kSniffBytes);
-    checkDecodeMemory(format, head, &file,
+void checkDecodeMemory(PictureFormat format, const PictureFile& file, const VImage& image) {
+    const auto device = file.device();
+    checkDecodeMemory(format, file.read(0, kSniffBytes), device.get(),
                       PixelLayout{image.width(), image.height(), image.bands(), bytesPerSample(image.format())});
-}
-
-Result<QByteArray> readHead(const QString& path) {
-    // Only regular files: reading a FIFO or a device named like a picture would block or never end.
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
-        // A name whose bytes are not UTF-8 comes to the program with replacement characters, and no longer
-        // names the file.
-        if (path.contains(QChar::ReplacementCharacter))
-            return Result<QByteArray>::Failure(
-                Text::tr("the file name is not valid UTF-8, and Quolmir cannot keep such a name; rename the file"));
-        return Result<QByteArray>::Failure(Text::tr("the file does not exist"));
-    }
-    if (!S_ISREG(st.st_mode))
-        return Result<QByteArray>::Failure(Text::tr("not a regular file"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!file.exists())
-            return Result<QByteArray>::Failure(Text::tr("the file does not exist"));
-        return Result<QByteArray>::Failure(Text::tr("cannot open the file: %1").arg(file.errorString()));
-    }
-    return file.read(kSniffBytes);
 }
 
 QString notSupported() {
@@ -132,90 +116,18 @@ vips::VOption* loadOptions() {
     return VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
 }
 
-VImage openWithLoader(PictureFormat format, const QString& path, int shrink, PictureFormat* applied, int* shrinkApplied) {
-    const QByteArray file = QFile::encodeName(path);
-    *applied = format;
-    *shrinkApplied = 1;
-    switch (format) {
-    case PictureFormat::Jpeg: {
-        const int k = (shrink == 2 || shrink == 4 || shrink == 8) ? shrink : 1;
-        *shrinkApplied = k;
-        if (JpegReachesItsEnd(path))
-            return VImage::jpegload(file.constData(), loadOptions()->set("shrink", k));
-        // The file ends before its end-of-image marker: cut short, or whole but for the marker. The data
-        // decides, the same way every time; the decoder's warnings are alike for both.
-        const JpegDataCheck check = CheckJpegData(path);
-        if (!check.decoded)
-            throw VError(check.damage.toStdString());
-        if (check.ranOut || check.scansMissing)
-            throw VError("the file ends part-way through its picture: it was cut short");
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            throw VError("cannot open the file");
-        const QByteArray bytes = f.readAll() + QByteArray("\xFF\xD9", 2);
-        VipsBlob* blob = vips_blob_copy(bytes.constData(), size_t(bytes.size()));
-        try {
-            VImage image = VImage::jpegload_buffer(blob, loadOptions()->set("shrink", k));
-            vips_area_unref(VIPS_AREA(blob));
-            return image;
-        } catch (...) {
-            vips_area_unref(VIPS_AREA(blob));
-            throw;
-        }
+// Decodes bytes held in memory with a buffer loader.
+template <class Loader>
+VImage fromBytes(const QByteArray& bytes, Loader load) {
+    VipsBlob* blob = vips_blob_copy(bytes.constData(), size_t(bytes.size()));
+    try {
+        VImage image = load(blob);
+        vips_area_unref(VIPS_AREA(blob));
+        return image;
+    } catch (...) {
+        vips_area_unref(VIPS_AREA(blob));
+        throw;
     }
-    case PictureFormat::Png:
-        return VImage::pngload(file.constData(), loadOptions());
-    case PictureFormat::Gif:
-        return VImage::gifload(file.constData(), loadOptions());
-    case PictureFormat::Tiff:
-        return VImage::tiffload(file.constData(), loadOptions());
-    case PictureFormat::Bmp: {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            throw VError("cannot open the file");
-        if (f.size() > kMaxBmpBytes)
-            throw VError("the BMP file is too large");
-        const QByteArray head = f.peek(kSniffBytes);
-        if (const auto size = BmpHeaderSize(head))
-            checkDecodeMemory(format, head, &f, PixelLayout{size->width(), size->height(), 4, 1});
-        f.seek(0);
-        const QByteArray bytes = f.readAll();
-        VipsBlob* blob = vips_blob_copy(bytes.constData(), size_t(bytes.size()));
-        try {
-            VImage image = VImage::magickload_buffer(blob);
-            vips_area_unref(VIPS_AREA(blob));
-            return image;
-        } catch (...) {
-            vips_area_unref(VIPS_AREA(blob));
-            throw;
-        }
-    }
-    case PictureFormat::Heif:
-    case PictureFormat::Avif:
-        // Called by name: the generic open does not know an AVIF sequence ("avis") as a HEIF file. Without a
-        // page, the loader gives the primary picture, never its thumbnail, depth map or gain map, and for a
-        // sequence the still picture that stands for it (its first frame).
-        return VImage::heifload(file.constData(), loadOptions());
-    case PictureFormat::Webp: {
-        // WebP scales while decoding; an animation gives its first frame. The scale rounds the sides, so a
-        // picture of a few pixels is shrunk no further than to one pixel a side.
-        VImage image = VImage::webpload(file.constData(), loadOptions());
-        int k = std::clamp(shrink, 1, 8);
-        while (k > 1 && (image.width() < k || image.height() < k))
-            k /= 2;
-        *shrinkApplied = k;
-        if (k == 1)
-            return image;
-        return VImage::webpload(file.constData(), loadOptions()->set("scale", 1.0 / k));
-    }
-    case PictureFormat::Jxl:
-        return VImage::jxlload(file.constData(), loadOptions());
-    case PictureFormat::Wmf:
-    case PictureFormat::Emf:
-    case PictureFormat::Unknown:
-        break;
-    }
-    throw VError("unsupported format");
 }
 
 bool isModern(PictureFormat format) {
@@ -279,42 +191,222 @@ QString decodeError(PictureFormat format, const VError& error) {
     return ImageCodec::DecodeErrorText(format, error);
 }
 
-// The format of the file at path, told by its content, or why it is no picture Quolmir reads.
-Result<PictureFormat> sniffFile(const QString& path) {
-    const auto head = readHead(path);
-    if (!head)
-        return Result<PictureFormat>::Failure(head.error());
-    const PictureFormat format = SniffPictureFormat(head.value());
-    if (format == PictureFormat::Unknown)
-        return Result<PictureFormat>::Failure(notSupported());
-    return format;
-}
-
-// Most metafiles are measured from their header; only a bare WMF needs the helper to find its bounds.
-Result<MetafileSize> measureMetafile(PictureFormat format, const QString& path) {
-    if (const auto head = readHead(path))
-        if (const auto size = MetafileRenderer::HeaderSize(format, head.value()))
-            return *size;
-    return MetafileRenderer::Measure(format, path);
-}
-
-// A metafile has no pixels until it is drawn: it is drawn at its natural size. Callers that know the size
-// they need ask MetafileRenderer::Render for it instead, so the vectors are drawn at that size.
-Result<LoadedPicture> loadMetafile(PictureFormat format, const QString& path) {
-    const auto size = measureMetafile(format, path);
-    if (!size)
-        return Result<LoadedPicture>::Failure(size.error());
-    auto pixels = MetafileRenderer::Render(format, path, size->width, size->height);
-    if (!pixels)
-        return Result<LoadedPicture>::Failure(pixels.error());
-    LoadedPicture picture;
-    picture.format = format;
-    picture.image = pixels.value();
-    picture.xres = picture.yres = MetafileRenderer::kPixelsPerMm;
-    return picture;
-}
-
 } // namespace
+
+// What an opening of a picture holds between its header and its pixels.
+struct OpenedPicture::State {
+    std::shared_ptr<PictureFile> file;
+    PictureHeader header;
+    // The full-scale loader the header was read from. Its pixels are not decoded until asked for, so they
+    // are the picture's pixels at full scale; let go once handed out, as a loader reads its pixels once.
+    std::optional<VImage> whole;
+    bool jpegReachesItsEnd = true;
+    int orientation = 1; // as the header gives it
+
+    VImage loadJpeg(int shrink) {
+        if (jpegReachesItsEnd)
+            return VImage::jpegload_source(file->source(), loadOptions()->set("shrink", shrink));
+        // A whole picture but for its end marker (told when it was opened): decoded with one added.
+        return fromBytes(file->readAll() + QByteArray("\xFF\xD9", 2), [shrink](VipsBlob* blob) {
+            return VImage::jpegload_buffer(blob, loadOptions()->set("shrink", shrink));
+        });
+    }
+
+    // The loader at full scale: the header's, or a new one over the same source once that was handed out.
+    VImage fullScale() {
+        if (whole) {
+            VImage image = *whole;
+            whole.reset();
+            return image;
+        }
+        switch (header.format) {
+        case PictureFormat::Jpeg:
+            return loadJpeg(1);
+        case PictureFormat::Png:
+            return VImage::pngload_source(file->source(), loadOptions());
+        case PictureFormat::Gif:
+            return VImage::gifload_source(file->source(), loadOptions());
+        case PictureFormat::Tiff:
+            return VImage::tiffload_source(file->source(), loadOptions());
+        case PictureFormat::Bmp: {
+            if (file->size() > kMaxBmpBytes)
+                throw VError("the BMP file is too large");
+            const QByteArray head = file->read(0, kSniffBytes);
+            if (const auto size = BmpHeaderSize(head)) {
+                const auto device = file->device();
+                checkDecodeMemory(header.format, head, device.get(), PixelLayout{size->width(), size->height(), 4, 1});
+            }
+            return fromBytes(file->readAll(), [](VipsBlob* blob) { return VImage::magickload_buffer(blob); });
+        }
+        case PictureFormat::Heif:
+        case PictureFormat::Avif:
+            // Called by name: the generic open does not know an AVIF sequence ("avis") as a HEIF file.
+            // Without a page, the loader gives the primary picture, never its thumbnail, depth map or gain
+            // map, and for a sequence the still picture that stands for it (its first frame).
+            return VImage::heifload_source(file->source(), loadOptions());
+        case PictureFormat::Webp:
+            return VImage::webpload_source(file->source(), loadOptions());
+        case PictureFormat::Jxl:
+            return VImage::jxlload_source(file->source(), loadOptions());
+        case PictureFormat::Wmf:
+        case PictureFormat::Emf:
+        case PictureFormat::Unknown:
+            break;
+        }
+        throw VError("unsupported format");
+    }
+
+    // The loader that decodes at the shrink asked for where the format can (JPEG's DCT scaling, WebP's
+    // scale-on-load), else at full scale. *applied: the shrink it decodes at.
+    VImage atShrink(int shrink, int* applied) {
+        *applied = 1;
+        if (header.format == PictureFormat::Jpeg && (shrink == 2 || shrink == 4 || shrink == 8)) {
+            whole.reset();
+            *applied = shrink;
+            return loadJpeg(shrink);
+        }
+        if (header.format == PictureFormat::Webp && shrink > 1) {
+            // The scale rounds the sides, so a picture of a few pixels is shrunk no further than to one pixel
+            // a side. An animation gives its first frame.
+            const bool turned = orientation >= 5;
+            const int storedWidth = turned ? header.height : header.width;
+            const int storedHeight = turned ? header.width : header.height;
+            int k = std::clamp(shrink, 1, 8);
+            while (k > 1 && (storedWidth < k || storedHeight < k))
+                k /= 2;
+            if (k > 1) {
+                whole.reset();
+                *applied = k;
+                return VImage::webpload_source(file->source(), loadOptions()->set("scale", 1.0 / k));
+            }
+        }
+        return fullScale();
+    }
+};
+
+Result<OpenedPicture> OpenedPicture::Open(const QString& path) {
+    using R = Result<OpenedPicture>;
+    ImageCodec::Initialise();
+    auto opened = PictureFile::Open(path);
+    if (!opened)
+        return R::Failure(opened.error());
+    auto state = std::make_shared<State>();
+    state->file = std::move(opened.value());
+    const QByteArray head = state->file->read(0, kSniffBytes);
+    const PictureFormat format = SniffPictureFormat(head);
+    if (format == PictureFormat::Unknown)
+        return R::Failure(notSupported());
+    state->header.format = format;
+
+    if (MetafileRenderer::IsMetafile(format)) {
+        // Most metafiles are measured from their header; only a bare WMF needs the helper to find its bounds.
+        auto size = MetafileRenderer::HeaderSize(format, head);
+        if (!size) {
+            const auto measured = MetafileRenderer::Measure(format, path);
+            if (!measured)
+                return R::Failure(measured.error());
+            size = measured.value();
+        }
+        state->header.width = size->width;
+        state->header.height = size->height;
+        return OpenedPicture(std::move(state));
+    }
+    if (format == PictureFormat::Bmp) {
+        if (const auto size = BmpHeaderSize(head)) {
+            state->header.width = size->width();
+            state->header.height = size->height();
+            return OpenedPicture(std::move(state));
+        }
+    }
+
+    vips_error_clear();
+    markPictureStart();
+    try {
+        if (format == PictureFormat::Jpeg) {
+            const auto device = state->file->device();
+            state->jpegReachesItsEnd = JpegReachesItsEnd(*device);
+            if (!state->jpegReachesItsEnd) {
+                // The file ends before its end-of-image marker: cut short, or whole but for the marker. The
+                // data decides, the same way every time; the decoder's warnings are alike for both.
+                const JpegDataCheck check = CheckJpegData(state->file->readAll());
+                if (!check.decoded)
+                    throw VError(check.damage.toStdString());
+                if (check.ranOut || check.scansMissing)
+                    throw VError("the file ends part-way through its picture: it was cut short");
+            }
+        }
+        const VImage image = state->fullScale();
+        checkClaimedSize(format, image);
+        // A WebP is decoded at the scale its output needs, and judged then (Load).
+        if (format != PictureFormat::Webp)
+            checkDecodeMemory(format, *state->file, image);
+        state->header.width = image.width();
+        state->header.height = image.height();
+        state->orientation = orientationOf(format, image);
+        if (state->orientation >= 5)
+            std::swap(state->header.width, state->header.height);
+        state->whole = image;
+        return OpenedPicture(std::move(state));
+    } catch (const VError& e) {
+        return R::Failure(decodeError(format, e));
+    }
+}
+
+const QString& OpenedPicture::path() const {
+    return state_->file->path();
+}
+
+const PictureHeader& OpenedPicture::header() const {
+    return state_->header;
+}
+
+Result<LoadedPicture> OpenedPicture::Load(int shrink) const {
+    using R = Result<LoadedPicture>;
+    State& s = *state_;
+    const PictureFormat format = s.header.format;
+    if (MetafileRenderer::IsMetafile(format)) {
+        // A metafile has no pixels until it is drawn: it is drawn at its natural size. Callers that know the
+        // size they need ask MetafileRenderer::Render for it instead, so the vectors are drawn at that size.
+        auto pixels = MetafileRenderer::Render(format, path(), s.header.width, s.header.height);
+        if (!pixels)
+            return R::Failure(pixels.error());
+        LoadedPicture picture;
+        picture.format = format;
+        picture.image = pixels.value();
+        picture.xres = picture.yres = MetafileRenderer::kPixelsPerMm;
+        return picture;
+    }
+    vips_error_clear();
+    markPictureStart();
+    try {
+        LoadedPicture picture;
+        picture.format = format;
+        const bool checked = s.whole.has_value() && format != PictureFormat::Webp;
+        picture.image = s.atShrink(shrink, &picture.shrink);
+        if (!checked || picture.shrink != 1) {
+            checkClaimedSize(format, picture.image);
+            checkDecodeMemory(format, *s.file, picture.image);
+        }
+        if (format == PictureFormat::Heif || format == PictureFormat::Avif)
+            picture.image = WithNclxProfile(*s.file, picture.image);
+        if (format == PictureFormat::Jxl)
+            if (auto firstFrame = FirstJxlFrame(*s.file, kMaxSourcePixels))
+                picture.image = *firstFrame;
+        picture.orientation = orientationOf(format, picture.image);
+        picture.xres = picture.image.xres();
+        picture.yres = picture.image.yres();
+        return picture;
+    } catch (const VError& e) {
+        return R::Failure(decodeError(format, e));
+    }
+}
+
+QString OpenedPicture::JpegDamage() const {
+    const JpegDataCheck check = CheckJpegData(state_->file->readAll());
+    if (check.damage.isEmpty())
+        return {};
+    return Text::tr("the JPEG data is damaged (%1); parts of the picture may be wrong").arg(check.damage);
+}
 
 // libvips starts by setting an environment variable (VIPSHOME). Done by whichever worker first met a picture,
 // that raced the user-interface thread's own reading of the environment and could crash the program. Every
@@ -344,13 +436,6 @@ void ImageCodec::Initialise() {
 
 quint64 ImageCodec::JpegWarningCount() {
     return g_jpegWarnings.load();
-}
-
-QString ImageCodec::JpegDamage(const QString& path) {
-    const JpegDataCheck check = CheckJpegData(path);
-    if (check.damage.isEmpty())
-        return {};
-    return Text::tr("the JPEG data is damaged (%1); parts of the picture may be wrong").arg(check.damage);
 }
 
 void ImageCodec::SetDecodeMemoryBudget(qint64 bytes) {
@@ -386,6 +471,10 @@ QString WithoutLibraryDetails(QString text) {
         text.truncate(location);
     static const QRegularExpression quoted(QStringLiteral(" ?`[^']*'"));
     text.remove(quoted);
+    // libvips names the source it read pictures from ("source: bad seek", "jxlload_source: ..."), a word
+    // that means nothing to the user.
+    static const QRegularExpression source(QStringLiteral("^source: |(?<=load)_source(?=:)"));
+    text.remove(source);
     return text.trimmed();
 }
 
@@ -398,68 +487,17 @@ QString ImageCodec::DecodeErrorText(PictureFormat format, const VError& error) {
 }
 
 Result<PictureHeader> ImageCodec::ReadHeader(const QString& path) {
-    Initialise();
-    const auto sniffed = sniffFile(path);
-    if (!sniffed)
-        return Result<PictureHeader>::Failure(sniffed.error());
-    const PictureFormat format = sniffed.value();
-    if (format == PictureFormat::Bmp) {
-        if (const auto head = readHead(path))
-            if (const auto size = BmpHeaderSize(head.value()))
-                return PictureHeader{format, size->width(), size->height()};
-    }
-    if (MetafileRenderer::IsMetafile(format)) {
-        const auto size = measureMetafile(format, path);
-        if (!size)
-            return Result<PictureHeader>::Failure(size.error());
-        return PictureHeader{format, size->width, size->height};
-    }
-    vips_error_clear();
-    markPictureStart();
-    try {
-        PictureFormat applied;
-        int shrink;
-        const VImage image = openWithLoader(format, path, 1, &applied, &shrink);
-        checkClaimedSize(format, image);
-        // A WebP is decoded at the scale its output needs, and judged then (Load).
-        if (format != PictureFormat::Webp)
-            checkDecodeMemory(format, path, image);
-        PictureHeader header{format, image.width(), image.height()};
-        if (orientationOf(format, image) >= 5)
-            std::swap(header.width, header.height);
-        return header;
-    } catch (const VError& e) {
-        return Result<PictureHeader>::Failure(decodeError(format, e));
-    }
+    const auto opened = OpenedPicture::Open(path);
+    if (!opened)
+        return Result<PictureHeader>::Failure(opened.error());
+    return opened->header();
 }
 
 Result<LoadedPicture> ImageCodec::Load(const QString& path, int shrink) {
-    Initialise();
-    const auto sniffed = sniffFile(path);
-    if (!sniffed)
-        return Result<LoadedPicture>::Failure(sniffed.error());
-    const PictureFormat format = sniffed.value();
-    if (MetafileRenderer::IsMetafile(format))
-        return loadMetafile(format, path);
-    vips_error_clear();
-    markPictureStart();
-    try {
-        LoadedPicture picture;
-        picture.image = openWithLoader(format, path, shrink, &picture.format, &picture.shrink);
-        checkClaimedSize(format, picture.image);
-        checkDecodeMemory(format, path, picture.image);
-        if (format == PictureFormat::Heif || format == PictureFormat::Avif)
-            picture.image = WithNclxProfile(path, picture.image);
-        if (format == PictureFormat::Jxl)
-            if (auto firstFrame = FirstJxlFrame(path, kMaxSourcePixels))
-                picture.image = *firstFrame;
-        picture.orientation = orientationOf(format, picture.image);
-        picture.xres = picture.image.xres();
-        picture.yres = picture.image.yres();
-        return picture;
-    } catch (const VError& e) {
-        return Result<LoadedPicture>::Failure(decodeError(format, e));
-    }
+    const auto opened = OpenedPicture::Open(path);
+    if (!opened)
+        return Result<LoadedPicture>::Failure(opened.error());
+    return opened->Load(shrink);
 }
 
 Result<QByteArray> ImageCodec::EncodeJpeg(const VImage& image, int level) {

@@ -6,9 +6,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 #include <vips/vips8>
 
 namespace quolmir {
+
+class PictureFile;
 
 // Size of a picture as the user sees it: turned upright by its orientation tag.
 struct PictureHeader {
@@ -26,6 +30,32 @@ struct LoadedPicture {
     int shrink = 1;      // the integer factor the decoder already shrank by (JPEG DCT scaling)
     double xres = 0;     // resolution of the source in pixels per millimetre
     double yres = 0;
+};
+
+// A picture opened once: its format and header are read when it is opened, and its pixels, however they are
+// decoded later, come from that same opening of the file. A file renamed, replaced or deleted in between still
+// gives the picture that was measured. Copies share the opened file; one copy is used by one thread at a time.
+class OpenedPicture {
+public:
+    // Opens the file, tells its format by its bytes and reads its header, checking the limits that a picture
+    // must keep before any of it is decoded.
+    static Result<OpenedPicture> Open(const QString& path);
+
+    const QString& path() const;
+    const PictureHeader& header() const;
+
+    // The picture ready for decoding. shrink (1, 2, 4 or 8) is taken as a decoder-side downscale by JPEG and
+    // WebP and ignored by the other formats; LoadedPicture::shrink says what was applied. A metafile is drawn
+    // at its natural size.
+    Result<LoadedPicture> Load(int shrink = 1) const;
+
+    // What libjpeg finds wrong with the data of the JPEG, as a warning for its report; empty when nothing is.
+    QString JpegDamage() const;
+
+private:
+    struct State;
+    explicit OpenedPicture(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    std::shared_ptr<State> state_;
 };
 
 // The only way pictures the user chose reach libvips. Each file's format is told from its first bytes and
@@ -56,15 +86,11 @@ public:
     // How many times libjpeg has complained of damaged data so far, in any picture. A picture decoded while
     // the count went up may be one of them: JpegDamage tells from its data.
     static quint64 JpegWarningCount();
-    // What libjpeg finds wrong with the data of the JPEG at path, as a warning for its report; empty when
-    // nothing is.
-    static QString JpegDamage(const QString& path);
-
     // Format and upright size, read from the header without decoding the pixels.
     static Result<PictureHeader> ReadHeader(const QString& path);
 
-    // Opens the picture for decoding. shrink (1, 2, 4 or 8) is taken as a decoder-side downscale by JPEG
-    // and ignored by the other formats; LoadedPicture::shrink says what was applied.
+    // Opens the picture for decoding (OpenedPicture::Open, then Load). A caller that wants the header first
+    // opens the picture itself, so that the file is opened once.
     static Result<LoadedPicture> Load(const QString& path, int shrink = 1);
 
     // Encodes 8-bit sRGB pixels as a baseline JPEG with optimised Huffman tables and no metadata, byte for byte

@@ -1,9 +1,5 @@
 #include "imaging/jpegdata.h"
 
-#include "core/text.h"
-
-#include <QFile>
-
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -18,7 +14,7 @@ namespace {
 // Reads a file a block at a time, for the walk over its markers and scan data.
 class ByteReader {
 public:
-    explicit ByteReader(QFile* file) : file_(file) {}
+    explicit ByteReader(QIODevice* file) : file_(file) {}
     // The next byte, or -1 at the end of the file.
     int next() {
         if (at_ == buffer_.size()) {
@@ -60,7 +56,7 @@ public:
     }
 
 private:
-    QFile* file_;
+    QIODevice* file_;
     QByteArray buffer_;
     qsizetype at_ = 0;
 };
@@ -102,9 +98,8 @@ void onMessage(j_common_ptr cinfo, int level) {
 
 } // namespace
 
-bool JpegReachesItsEnd(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+bool JpegReachesItsEnd(QIODevice& file) {
+    if (!file.seek(0))
         return true; // the decoder reports it
     ByteReader reader(&file);
     if (reader.next() != 0xFF || reader.next() != 0xD8)
@@ -145,13 +140,8 @@ bool JpegReachesItsEnd(const QString& path) {
     }
 }
 
-JpegDataCheck CheckJpegData(const QString& path) {
+JpegDataCheck CheckJpegData(const QByteArray& file) {
     JpegDataCheck check;
-    std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
-    if (!file) {
-        check.damage = Text::tr("cannot open the file");
-        return check;
-    }
     jpeg_decompress_struct cinfo {};
     ErrorManager manager {};
     manager.check = &check;
@@ -160,7 +150,7 @@ JpegDataCheck CheckJpegData(const QString& path) {
     manager.pub.emit_message = onMessage;
     if (setjmp(manager.jump) == 0) {
         jpeg_create_decompress(&cinfo);
-        jpeg_stdio_src(&cinfo, file);
+        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(file.constData()), (unsigned long)(file.size()));
         jpeg_read_header(&cinfo, TRUE);
         // Every scan is read as at full scale; the eighth scale only spares the inverse transforms.
         cinfo.scale_num = 1;
@@ -186,7 +176,6 @@ JpegDataCheck CheckJpegData(const QString& path) {
         check.decoded = true;
     }
     jpeg_destroy_decompress(&cinfo);
-    std::fclose(file);
     return check;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 namespace quolmir {
@@ -11,7 +13,7 @@ namespace quolmir {
 
 // True when the markers and scan data of the file's first picture run up to its end-of-image marker. A
 // file that ends first is either cut short or lacks only that marker: CheckJpegData tells which.
-bool JpegReachesItsEnd(const QString& path);
+bool JpegReachesItsEnd(QIODevice& file);
 
 struct JpegDataCheck {
     bool decoded = false;   // libjpeg went through all of it; else `damage` is its error
@@ -20,7 +22,7 @@ struct JpegDataCheck {
     QString damage;         // the first of libjpeg's complaints about the data, other than a missing end
 };
 
-// Runs libjpeg over the whole file at its cheapest scale (an eighth), keeping what it says about the data.
-JpegDataCheck CheckJpegData(const QString& path);
+// Runs libjpeg over the whole file's bytes at its cheapest scale (an eighth), keeping what it says about the data.
+JpegDataCheck CheckJpegData(const QByteArray& file);
 
 } // namespace quolmir

@@ -1,8 +1,9 @@
 #include "imaging/modern.h"
 
-#include <QFile>
+#include "imaging/picturefile.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -132,6 +133,37 @@ QByteArray profileFor(const heif_color_profile_nclx& nclx) {
     return bytes;
 }
 
+// libheif reads the file through the one Quolmir opened, at a place of its own.
+struct HeifReading {
+    const PictureFile* file;
+    int64_t at = 0;
+};
+
+const heif_reader kHeifReader = {
+    1,
+    [](void* userdata) -> int64_t { return static_cast<HeifReading*>(userdata)->at; },
+    [](void* data, size_t size, void* userdata) -> int {
+        auto* reading = static_cast<HeifReading*>(userdata);
+        const QByteArray bytes = reading->file->read(reading->at, qint64(size));
+        if (bytes.size() != qsizetype(size))
+            return -1;
+        std::memcpy(data, bytes.constData(), size);
+        reading->at += qint64(size);
+        return 0;
+    },
+    [](int64_t position, void* userdata) -> int {
+        auto* reading = static_cast<HeifReading*>(userdata);
+        if (position < 0 || position > reading->file->size())
+            return -1;
+        reading->at = position;
+        return 0;
+    },
+    [](int64_t target, void* userdata) {
+        return target > static_cast<HeifReading*>(userdata)->file->size() ? heif_reader_grow_status_size_beyond_eof
+                                                                            : heif_reader_grow_status_size_reached;
+    },
+};
+
 // --- JPEG XL -----------------------------------------------------------------------------------------------
 
 struct DecoderDeleter {
@@ -146,15 +178,15 @@ constexpr qint64 kJxlHeadBytes = 64 * 1024;
 
 } // namespace
 
-VImage WithNclxProfile(const QString& path, VImage image) {
+VImage WithNclxProfile(const PictureFile& file, VImage image) {
     if (image.get_typeof(VIPS_META_ICC_NAME) != 0)
         return image;
     const std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
     if (!context)
         return image;
     // Only the boxes that describe the pictures are read here; nothing is decoded.
-    if (heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code !=
-        heif_error_Ok)
+    HeifReading reading{&file};
+    if (heif_context_read_from_reader(context.get(), &kHeifReader, &reading, nullptr).code != heif_error_Ok)
         return image;
     heif_image_handle* rawHandle = nullptr;
     if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
@@ -174,14 +206,13 @@ VImage WithNclxProfile(const QString& path, VImage image) {
     return image;
 }
 
-std::optional<VImage> FirstJxlFrame(const QString& path, long long maxPixels) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxJxlBytes)
+std::optional<VImage> FirstJxlFrame(const PictureFile& file, long long maxPixels) {
+    if (file.size() > kMaxJxlBytes)
         return std::nullopt;
 
     // First only the basic information from the start of the file: most files are stills.
     {
-        const QByteArray head = file.read(kJxlHeadBytes);
+        const QByteArray head = file.read(0, kJxlHeadBytes);
         const std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(JxlDecoderCreate(nullptr));
         if (!decoder || JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO) != JXL_DEC_SUCCESS ||
             JxlDecoderSetInput(decoder.get(), reinterpret_cast<const uint8_t*>(head.constData()),
@@ -197,7 +228,6 @@ std::optional<VImage> FirstJxlFrame(const QString& path, long long maxPixels) {
             throw VError("the header claims more pixels than Quolmir reads");
     }
 
-    file.seek(0);
     const QByteArray bytes = file.readAll();
     const std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(JxlDecoderCreate(nullptr));
     if (!decoder ||

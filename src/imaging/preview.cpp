@@ -81,9 +81,10 @@ PreviewPixels toPixels(const VImage& image, int sourceWidth, int sourceHeight) {
 
 Result<PreviewPixels> DecodePreview(const QString& path, int boxWidth, int boxHeight, const std::atomic<bool>* stop) {
     using R = Result<PreviewPixels>;
-    const auto header = ImageCodec::ReadHeader(path);
-    if (!header)
-        return R::Failure(header.error());
+    const auto opened = OpenedPicture::Open(path);
+    if (!opened)
+        return R::Failure(opened.error());
+    const PictureHeader* header = &opened->header();
     if (stopped(stop))
         return stoppedResult<PreviewPixels>();
     const PreviewPlacement placed =
@@ -102,7 +103,7 @@ Result<PreviewPixels> DecodePreview(const QString& path, int boxWidth, int boxHe
     }
 
     const int shrink = ChooseDecodeShrink(float(header->width), float(header->height), float(width), float(height));
-    auto loaded = ImageCodec::Load(path, shrink);
+    auto loaded = opened->Load(shrink);
     if (!loaded)
         return R::Failure(loaded.error());
     if (stopped(stop))

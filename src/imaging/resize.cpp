@@ -95,10 +95,12 @@ Result<TargetSize> CheckedTargetSize(const PictureHeader& header, const ResizeSe
 
 Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& settings) {
     using R = Result<ResizedPicture>;
-    const auto header = ImageCodec::ReadHeader(path);
-    if (!header)
-        return R::Failure(header.error());
-    const auto checked = CheckedTargetSize(header.value(), settings);
+    // Opened once: the header and the pixels come from the same opening of the file.
+    const auto opened = OpenedPicture::Open(path);
+    if (!opened)
+        return R::Failure(opened.error());
+    const PictureHeader* header = &opened->header();
+    const auto checked = CheckedTargetSize(*header, settings);
     if (!checked)
         return R::Failure(checked.error());
     const TargetSize target = checked.value();
@@ -124,7 +126,7 @@ Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& 
 
     const int shrink = ChooseDecodeShrink(float(header->width), float(header->height), target.width, target.height);
     const quint64 jpegWarnings = ImageCodec::JpegWarningCount();
-    auto loaded = ImageCodec::Load(path, shrink);
+    auto loaded = opened->Load(shrink);
     if (!loaded)
         return R::Failure(loaded.error());
 
@@ -181,7 +183,7 @@ Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& 
         image = VImage();
         loaded->image = VImage();
         if (loaded->format == PictureFormat::Jpeg && ImageCodec::JpegWarningCount() != jpegWarnings)
-            result.warning = ImageCodec::JpegDamage(path);
+            result.warning = opened->JpegDamage();
         result.width = canvasWidth;
         result.height = canvasHeight;
         result.sourceWidth = header->width;

@@ -1,12 +1,18 @@
 #include "imaging/codec.h"
 #include "imaging/format.h"
 
+#include "damagedjpegs.h"
+#include "memorybombs.h"
+#include "pictures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <cstdio>
 
 using namespace quolmir;
 
@@ -25,6 +31,14 @@ QByteArray bmpHead(quint32 infoSize) {
     return b;
 }
 const QString kFormats = QStringLiteral(QUOLMIR_TESTDATA "/formats");
+const QString kTestdata = QStringLiteral(QUOLMIR_TESTDATA);
+
+// The largest difference between two images' samples; 0 when they are the same picture.
+double largestDifference(const vips::VImage& a, const vips::VImage& b) {
+    if (a.width() != b.width() || a.height() != b.height() || a.bands() != b.bands())
+        return 1e9;
+    return (a.cast(VIPS_FORMAT_DOUBLE) - b.cast(VIPS_FORMAT_DOUBLE)).abs().max();
+}
 } // namespace
 
 class TestFormat : public QObject {
@@ -217,6 +231,71 @@ private Q_SLOTS:
         QVERIFY2(loaded, qPrintable(loaded.error()));
         QCOMPARE(loaded->image.width(), width);
         QCOMPARE(loaded->image.height(), height);
+    }
+
+    // A picture is opened once: its header and its pixels come from that one opening, so a file replaced by
+    // another picture, and then deleted, before its pixels are decoded still gives the picture that was
+    // measured. Every loader, the checks of a JPEG's data, a HEIF's nclx colour and an animated JPEG XL's
+    // first frame read the opened file, never the name again.
+    void pixelsFromTheOpenedFile_data() {
+        QTest::addColumn<QString>("source"); // in the shared set; empty: `made`
+        QTest::addColumn<QByteArray>("made");
+        QTest::addColumn<int>("shrink");
+        QTest::addColumn<bool>("damaged"); // JpegDamage has something to say
+        const auto shared = [](const char* name, int shrink) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 shrink %2").arg(name).arg(shrink)))
+                << kTestdata + u'/' + QLatin1String(name) << QByteArray() << shrink << false;
+        };
+        shared("formats/jpeg/exif_Landscape_6.jpg", 1);
+        shared("formats/jpeg/exif_Landscape_6.jpg", 4);
+        shared("formats/png/basi2c16.png", 1);
+        shared("formats/gif/anim-gr.gif", 1);
+        shared("formats/tiff/pil_g4_orientation_6.tif", 1);
+        shared("formats/bmp/g_rgb24.bmp", 1);
+        shared("modern/heic/phone_portrait_grid_irot_p3.heic", 1);
+        shared("modern/avif/p3_nclx_only.avif", 1);
+        shared("modern/webp/orient6.webp", 1);
+        shared("modern/webp/photo_lossy.webp", 2);
+        shared("modern/jxl/16bit.jxl", 1);
+        shared("modern/jxl/animated_8frames.jxl", 1);
+        using namespace damagedjpegs;
+        QTest::newRow("JPEG lacking its end marker") << QString() << withoutEnd(photo(true)) << 2 << false;
+        QTest::newRow("garbled JPEG") << QString() << garbled(photo()) << 1 << true;
+    }
+    void pixelsFromTheOpenedFile() {
+        QFETCH(QString, source);
+        QFETCH(QByteArray, made);
+        QFETCH(int, shrink);
+        QFETCH(bool, damaged);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(source.isEmpty() ? QStringLiteral("picture.jpg") : QFileInfo(source).fileName());
+        if (source.isEmpty())
+            memorybombs::writeBytes(path, made);
+        else
+            QVERIFY(QFile::copy(source, path));
+        const auto expected = ImageCodec::Load(path, shrink);
+        QVERIFY2(expected, qPrintable(expected.error()));
+        const vips::VImage want = expected->image.copy_memory(); // decoded once, compared twice
+
+        const auto opened = OpenedPicture::Open(path);
+        QVERIFY2(opened, qPrintable(opened.error()));
+        const PictureHeader header = opened->header();
+        // Another picture takes the name; then the name is gone.
+        const QString other = dir.filePath("other.jpg");
+        testpictures::ramp(37, 23).jpegsave(testpictures::fileName(other).constData());
+        QCOMPARE(std::rename(testpictures::fileName(other).constData(), testpictures::fileName(path).constData()), 0);
+        for (const bool deleted : {false, true}) {
+            if (deleted)
+                QVERIFY(QFile::remove(path));
+            const auto loaded = opened->Load(shrink);
+            QVERIFY2(loaded, qPrintable(loaded.error()));
+            QCOMPARE(loaded->format, header.format);
+            QCOMPARE(loaded->shrink, expected->shrink);
+            QCOMPARE(loaded->orientation, expected->orientation);
+            QCOMPARE(largestDifference(loaded->image, want), 0.0);
+            if (header.format == PictureFormat::Jpeg)
+                QCOMPARE(!opened->JpegDamage().isEmpty(), damaged);
+        }
     }
 };
 

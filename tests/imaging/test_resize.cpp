@@ -384,6 +384,9 @@ private Q_SLOTS:
             << "unable to open image `/dev/fd/3': No such file or directory @ error/blob.c/OpenBlob/3571"
             << "unable to open image: No such file or directory";
         QTest::newRow("plain") << "Invalid color type in IHDR" << "Invalid color type in IHDR";
+        QTest::newRow("libvips's source") << "source: bad seek to 282" << "bad seek to 282";
+        QTest::newRow("a loader of sources")
+            << "jxlload_source: error JxlDecoderProcessInput" << "jxlload: error JxlDecoderProcessInput";
     }
     void libraryMessagesInTheUsersTerms() {
         QFETCH(QString, said);
