@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "imaging/decodememory.h"
 #include "settings/datafiles.h"
+#include "stderrfilter.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -523,6 +524,7 @@ private:
 } // namespace
 
 int main(int argc, char* argv[]) {
+    FilterLibraryTraceFromStderr();
     TuneAllocatorForBatches();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quolmir-batch"));

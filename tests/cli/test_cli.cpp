@@ -624,6 +624,31 @@ private Q_SLOTS:
         ::unlink(latin1.constData()); // a name the temporary folder's clean-up cannot reach
     }
 
+    // libjxl traces a damaged JPEG XL file on standard error, line by line from its sources
+    // ("./lib/jxl/dec_ans.cc:233: JXL_FAILURE: ..."). None of that reaches quolmir-batch's standard error;
+    // its own lines there come whole and in the order of the pictures, the last one too.
+    void libraryTraceKeptOffStderr() {
+        const QStringList given = {
+            copyIn("png/basn2c08.png", "a.png"),
+            copyIn("../modern/jxl/corrupt_data_scrambled.jxl", "b.jxl"),
+            copyIn("bmp/b_badbitcount.bmp", "c.bmp"),
+            copyIn("../modern/jxl/corrupt_random_after_signature.jxl", "d.jxl"),
+            copyIn("png/basn2c08.png", "e.png"),
+            copyIn("../modern/jxl/corrupt_truncated_half.jxl", "f.jxl"),
+        };
+        for (const char* jobs : {"1", "2"}) {
+            const Run run = runBatch(QStringList{"--jobs", QString::fromLatin1(jobs), "--output", scratch_->out} + given);
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(!run.err.contains("JXL_") && !run.err.contains("lib/jxl"), run.err.constData());
+            QVERIFY2(run.err.endsWith('\n'), run.err.constData());
+            QStringList failed;
+            for (const QByteArray& line : run.err.split('\n'))
+                if (line.startsWith(scratch_->in.toUtf8()))
+                    failed << QFileInfo(QString::fromUtf8(line.left(line.indexOf(':')))).fileName();
+            QCOMPARE(failed, (QStringList{"b.jxl", "c.bmp", "d.jxl", "f.jxl"}));
+        }
+    }
+
     void controlCharactersInNamesAreEscaped() {
         copyIn("png/basn2c08.png", "two\nlines.png");
         copyIn("png/basn2c08.png", "red\x1b[31m.png");
