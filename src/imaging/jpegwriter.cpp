@@ -1,9 +1,23 @@
 #include "imaging/jpegwriter.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include <jpeglib.h>
+#include <jerror.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// libjpeg's own builder of an optimal Huffman table from symbol counts (exported since libjpeg 6, declared
+// only in its private header): the tables below are made by the very function libjpeg's encoder uses.
+extern "C" void jpeg_gen_optimal_table(j_compress_ptr info, JHUFF_TBL* table, long counts[]);
 
 namespace quolmir {
 
@@ -16,6 +30,153 @@ namespace {
 }
 
 void ignoreMessage(j_common_ptr, int) {}
+
+// The public head of libjpeg's entropy coder module (struct jpeg_entropy_encoder of its internal header, the
+// same three members since libjpeg 6).
+struct EntropyHead {
+    void (*start_pass)(j_compress_ptr, boolean);
+    boolean (*encode_mcu)(j_compress_ptr, JBLOCKROW*);
+    void (*finish_pass)(j_compress_ptr);
+};
+
+constexpr int kCoefficients = DCTSIZE2;
+
+// Zigzag position k -> index of the coefficient in a block stored row by row, as the JPEG standard fixes it.
+constexpr std::array<int, kCoefficients> kNatural = {
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+// Turns a mask of a block's non-zero coefficients in row order into the same mask in zigzag order, a byte at a
+// time.
+struct ZigzagMasks {
+    uint64_t byByte[8][256];
+    ZigzagMasks() : byByte{} {
+        int zigzagOf[kCoefficients];
+        for (int k = 0; k < kCoefficients; ++k)
+            zigzagOf[kNatural[size_t(k)]] = k;
+        for (int part = 0; part < 8; ++part)
+            for (int byte = 0; byte < 256; ++byte)
+                for (int bit = 0; bit < 8; ++bit)
+                    if (byte & (1 << bit))
+                        byByte[part][byte] |= uint64_t(1) << zigzagOf[part * 8 + bit];
+    }
+    uint64_t zigzag(uint64_t rowOrder) const {
+        uint64_t mask = 0;
+        for (int part = 0; part < 8; ++part)
+            mask |= byByte[part][(rowOrder >> (8 * part)) & 0xff];
+        return mask;
+    }
+};
+
+const ZigzagMasks& zigzagMasks() {
+    static const ZigzagMasks masks;
+    return masks;
+}
+
+uint64_t nonZeroInRowOrder(const JCOEF* block) {
+#if defined(__SSE2__)
+    static_assert(sizeof(JCOEF) == 2);
+    const __m128i zero = _mm_setzero_si128();
+    uint64_t zeros = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i + 8));
+        const __m128i packed = _mm_packs_epi16(_mm_cmpeq_epi16(a, zero), _mm_cmpeq_epi16(b, zero));
+        zeros |= uint64_t(uint32_t(_mm_movemask_epi8(packed))) << (16 * i);
+    }
+    return ~zeros;
+#else
+    uint64_t mask = 0;
+    for (int k = 0; k < kCoefficients; ++k)
+        mask |= uint64_t(block[k] != 0) << k;
+    return mask;
+#endif
+}
+
+int bitsOf(int magnitude) {
+    return magnitude ? std::bit_width(unsigned(magnitude)) : 0;
+}
+
+// libjpeg's first pass for optimised Huffman tables counts the symbols of every block one coefficient at a
+// time, and on big pictures that pass costs more than the transform and the coding together. This counts the
+// same symbols from a mask of the non-zero coefficients, touching only those, and gives libjpeg the tables
+// its own pass would have made. Only for a single baseline scan without restarts, the only kind written here.
+struct SymbolCounts {
+    long dc[NUM_HUFF_TBLS][257];
+    long ac[NUM_HUFF_TBLS][257];
+    int lastDc[MAX_COMPS_IN_SCAN];
+
+    [[noreturn]] static void badCoefficient(j_compress_ptr info) {
+        info->err->msg_code = JERR_BAD_DCT_COEF;
+        (*info->err->error_exit)(reinterpret_cast<j_common_ptr>(info));
+        std::abort(); // error_exit does not come back
+    }
+
+    void count(j_compress_ptr info, const JCOEF* block, int& lastDcOfComponent, long* dcCounts, long* acCounts) {
+        const int dcBits = bitsOf(std::abs(block[0] - lastDcOfComponent));
+        if (dcBits > 11)
+            badCoefficient(info);
+        ++dcCounts[dcBits];
+        lastDcOfComponent = block[0];
+
+        uint64_t rest = zigzagMasks().zigzag(nonZeroInRowOrder(block)) >> 1; // bit i: zigzag position i + 1
+        int position = 0;
+        while (rest) {
+            int run = std::countr_zero(rest);
+            position += run + 1;
+            rest = (rest >> run) >> 1;
+            for (; run > 15; run -= 16)
+                ++acCounts[0xf0];
+            const int bits = bitsOf(std::abs(int(block[kNatural[size_t(position)]])));
+            if (bits > 10)
+                badCoefficient(info);
+            ++acCounts[(run << 4) + bits];
+        }
+        if (position < kCoefficients - 1)
+            ++acCounts[0]; // end of block
+    }
+
+    static SymbolCounts& of(j_compress_ptr info) { return *static_cast<SymbolCounts*>(info->client_data); }
+
+    static boolean countMcu(j_compress_ptr info, JBLOCKROW* blocks) {
+        SymbolCounts& counts = of(info);
+        for (int b = 0; b < info->blocks_in_MCU; ++b) {
+            const int c = info->MCU_membership[b];
+            const jpeg_component_info* component = info->cur_comp_info[c];
+            counts.count(info, blocks[b][0], counts.lastDc[c], counts.dc[component->dc_tbl_no],
+                         counts.ac[component->ac_tbl_no]);
+        }
+        return TRUE;
+    }
+
+    // As libjpeg's own end of the counting pass: one optimal table for each table the scan uses.
+    static void makeTables(j_compress_ptr info) {
+        SymbolCounts& counts = of(info);
+        bool dcDone[NUM_HUFF_TBLS] = {}, acDone[NUM_HUFF_TBLS] = {};
+        for (int c = 0; c < info->comps_in_scan; ++c) {
+            const jpeg_component_info* component = info->cur_comp_info[c];
+            const auto make = [&](JHUFF_TBL** table, long* tableCounts) {
+                if (!*table)
+                    *table = jpeg_alloc_huff_table(reinterpret_cast<j_common_ptr>(info));
+                jpeg_gen_optimal_table(info, *table, tableCounts);
+            };
+            if (!std::exchange(dcDone[component->dc_tbl_no], true))
+                make(&info->dc_huff_tbl_ptrs[component->dc_tbl_no], counts.dc[component->dc_tbl_no]);
+            if (!std::exchange(acDone[component->ac_tbl_no], true))
+                make(&info->ac_huff_tbl_ptrs[component->ac_tbl_no], counts.ac[component->ac_tbl_no]);
+        }
+    }
+
+    // Takes over the counting pass libjpeg has just begun.
+    void takeOver(j_compress_ptr info) {
+        std::memset(this, 0, sizeof *this);
+        info->client_data = this;
+        auto* entropy = reinterpret_cast<EntropyHead*>(info->entropy);
+        entropy->encode_mcu = countMcu;
+        entropy->finish_pass = makeTables;
+    }
+};
 
 // One compression into memory; frees everything however it ends.
 class Compressor {
@@ -44,16 +205,10 @@ private:
     unsigned long size_ = 0;
 };
 
-} // namespace
-
-QByteArray WriteJpeg(const vips::VImage& pixels, int quality) {
-    const int width = pixels.width();
-    const int height = pixels.height();
-    if (pixels.bands() != 3 || pixels.format() != VIPS_FORMAT_UCHAR)
-        throw JpegWriteError("not 8-bit RGB pixels");
-    const vips::VRegion region = vips::VRegion::new_from_image(pixels);
-    region.prepare(0, 0, width, height);
-
+// Encodes width x height RGB pixels, rowOf(y) giving row y, at quality 1..100 with the settings described at
+// WriteJpeg.
+template <typename Rows>
+QByteArray compress(int width, int height, int quality, bool fastCounting, const Rows& rowOf) {
     Compressor c;
     c.info.image_width = JDIMENSION(width);
     c.info.image_height = JDIMENSION(height);
@@ -67,12 +222,57 @@ QByteArray WriteJpeg(const vips::VImage& pixels, int quality) {
         for (int i = 0; i < c.info.num_components; ++i)
             c.info.comp_info[i].h_samp_factor = c.info.comp_info[i].v_samp_factor = 1;
     jpeg_start_compress(&c.info, TRUE);
+    SymbolCounts counts;
+    if (fastCounting)
+        counts.takeOver(&c.info);
     while (c.info.next_scanline < c.info.image_height) {
-        JSAMPROW row = region.addr(0, int(c.info.next_scanline));
+        JSAMPROW row = rowOf(int(c.info.next_scanline));
         jpeg_write_scanlines(&c.info, &row, 1);
     }
     jpeg_finish_compress(&c.info);
     return c.bytes();
+}
+
+// Whether the counting above gives this process's libjpeg the very tables of its own pass: checked once, on a
+// small picture with flat parts, edges and noise, of a size that leaves part-filled blocks both ways, at levels
+// with and without halved chroma. When it does not, libjpeg counts for itself.
+bool fastCountingWorks() {
+    static const bool works = [] {
+        constexpr int width = 45, height = 27;
+        std::vector<JSAMPLE> pixels(size_t(width) * height * 3);
+        uint32_t noise = 12345;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    noise = noise * 1103515245u + 12345u;
+                    const int edge = (x + 2 * y > 40) ? 200 : 30;
+                    const int value = c == 0 ? edge : c == 1 ? int(noise >> 24) : (x * 7 + y * 3) % 256;
+                    pixels[(size_t(y) * width + size_t(x)) * 3 + size_t(c)] = JSAMPLE(value);
+                }
+        const auto rowOf = [&](int y) { return pixels.data() + size_t(y) * width * 3; };
+        try {
+            for (const int quality : {1, 20, 50, 75, 89, 90, 97, 100})
+                if (compress(width, height, quality, true, rowOf) != compress(width, height, quality, false, rowOf))
+                    return false;
+            return true;
+        } catch (const JpegWriteError&) {
+            return false;
+        }
+    }();
+    return works;
+}
+
+} // namespace
+
+QByteArray WriteJpeg(const vips::VImage& pixels, int quality) {
+    const int width = pixels.width();
+    const int height = pixels.height();
+    if (pixels.bands() != 3 || pixels.format() != VIPS_FORMAT_UCHAR)
+        throw JpegWriteError("not 8-bit RGB pixels");
+    const vips::VRegion region = vips::VRegion::new_from_image(pixels);
+    region.prepare(0, 0, width, height);
+    return compress(width, height, quality, fastCountingWorks(),
+                    [&region](int y) { return static_cast<JSAMPROW>(region.addr(0, y)); });
 }
 
 } // namespace quolmir
