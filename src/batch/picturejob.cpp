@@ -163,11 +163,12 @@ Result<PictureBytes> MakePictureBytes(const PictureJob& job, const std::atomic<b
 
     const vips::VImage pixels = resized->pixels;
     QString detailsError;
-    const JpegEncoder encode = [&](int level) -> Result<QByteArray> {
+    const JpegEncoder encode = [&](int level, qint64 enough) -> Result<QByteArray> {
         if (stop && stop->load())
             return Result<QByteArray>::Failure(QStringLiteral("stopped"));
-        auto jpeg = ImageCodec::EncodeJpeg(pixels, level);
-        if (!jpeg || !details || details->IsEmpty())
+        // The details only add to the picture's bytes, so one given up on as too large stays too large.
+        auto jpeg = ImageCodec::EncodeJpeg(pixels, level, enough);
+        if (!jpeg || jpeg->isEmpty() || !details || details->IsEmpty())
             return jpeg;
         auto withDetails = details->WriteInto(jpeg.value(), width, height);
         if (withDetails)

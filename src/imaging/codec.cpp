@@ -500,7 +500,7 @@ Result<LoadedPicture> ImageCodec::Load(const QString& path, int shrink) {
     return opened->Load(shrink);
 }
 
-Result<QByteArray> ImageCodec::EncodeJpeg(const VImage& image, int level) {
+Result<QByteArray> ImageCodec::EncodeJpeg(const VImage& image, int level, qint64 enough) {
     Initialise();
     // libjpeg's quality scale treats 0 as 1; libvips refuses 0 outright.
     const int q = std::clamp(level, 1, 100);
@@ -512,7 +512,7 @@ Result<QByteArray> ImageCodec::EncodeJpeg(const VImage& image, int level) {
         // The pictures of a batch go straight to libjpeg, which writes the bytes libvips would.
         if (image.format() == VIPS_FORMAT_UCHAR && image.bands() == 3 &&
             image.interpretation() == VIPS_INTERPRETATION_sRGB)
-            return WriteJpeg(image, q);
+            return WriteJpeg(image, q, enough);
         VipsBlob* blob = image.jpegsave_buffer(VImage::option()
                                                    ->set("Q", q)
                                                    ->set("optimize_coding", true)

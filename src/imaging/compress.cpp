@@ -11,11 +11,14 @@ bool IsUnderTarget(qint64 bytes, int targetKb) {
 Result<CompressedPicture> CompressToSize(const JpegEncoder& encode, int targetKb) {
     using R = Result<CompressedPicture>;
     CompressedPicture result;
-    std::map<int, QByteArray> encoded; // by level, so no level is encoded twice
+    // Encodings too large for the target are needed only as such, not their bytes.
+    const qint64 tooLarge = qint64(targetKb) << 10;
+    std::map<int, QByteArray> encoded; // by level, so no level is encoded twice; empty when too large
+    auto fits = [&](const QByteArray& bytes) { return !bytes.isEmpty() && IsUnderTarget(bytes.size(), targetKb); };
     auto probe = [&](int level) -> const QByteArray* {
         auto it = encoded.find(level);
         if (it == encoded.end()) {
-            auto bytes = encode(level);
+            auto bytes = encode(level, tooLarge);
             if (!bytes)
                 return nullptr;
             it = encoded.emplace(level, std::move(bytes.value())).first;
@@ -23,18 +26,24 @@ Result<CompressedPicture> CompressToSize(const JpegEncoder& encode, int targetKb
         result.probes.append(level);
         return &it->second;
     };
-    auto keep = [&](int level, bool fits) {
+    auto failed = [&](int level) { return R::Failure(encode(level, 0).error()); };
+    auto keep = [&](int level, bool fit) {
         result.bytes = encoded.at(level);
+        if (result.bytes.isEmpty()) { // given up on as too large: wanted after all
+            auto bytes = encode(level, 0);
+            if (!bytes)
+                return R::Failure(bytes.error());
+            result.bytes = std::move(bytes.value());
+        }
         result.level = level;
-        result.fitsTarget = fits;
+        result.fitsTarget = fit;
         return R(result);
     };
-    auto failed = [&](int level) { return R::Failure(encode(level).error()); };
 
     const QByteArray* best = probe(100);
     if (!best)
         return failed(100);
-    if (IsUnderTarget(best->size(), targetKb))
+    if (fits(*best))
         return keep(100, true);
 
     int low = 0, high = 100, bestFit = -1;
@@ -44,7 +53,7 @@ Result<CompressedPicture> CompressToSize(const JpegEncoder& encode, int targetKb
         const QByteArray* bytes = probe(mid);
         if (!bytes)
             return failed(mid);
-        if (IsUnderTarget(bytes->size(), targetKb)) {
+        if (fits(*bytes)) {
             bestFit = std::max(bestFit, mid);
             if (span <= 1)
                 return keep(mid, true);
@@ -64,7 +73,7 @@ Result<CompressedPicture> CompressToSize(const JpegEncoder& encode, int targetKb
 Result<CompressedPicture> CompressPicture(const JpegEncoder& encode, const CompressSettings& settings) {
     if (settings.mode == CompressMode::BySize)
         return CompressToSize(encode, settings.fileSizeKb);
-    auto bytes = encode(settings.level);
+    auto bytes = encode(settings.level, 0);
     if (!bytes)
         return Result<CompressedPicture>::Failure(bytes.error());
     CompressedPicture result;

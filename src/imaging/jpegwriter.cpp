@@ -41,6 +41,9 @@ struct EntropyHead {
 
 constexpr int kCoefficients = DCTSIZE2;
 
+// Thrown when an encoding is sure to reach the size its caller said was enough.
+struct LargeEnough {};
+
 // Zigzag position k -> index of the coefficient in a block stored row by row, as the JPEG standard fixes it.
 constexpr std::array<int, kCoefficients> kNatural = {
     0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
@@ -106,6 +109,10 @@ struct SymbolCounts {
     long dc[NUM_HUFF_TBLS][257];
     long ac[NUM_HUFF_TBLS][257];
     int lastDc[MAX_COMPS_IN_SCAN];
+    qint64 enoughBytes; // 0, or the size at which the caller no longer needs the encoding
+    // What the blocks counted so far take at the least: every code is at least one bit long, and a value's bits
+    // follow its symbol.
+    qint64 leastBits;
 
     [[noreturn]] static void badCoefficient(j_compress_ptr info) {
         info->err->msg_code = JERR_BAD_DCT_COEF;
@@ -119,22 +126,32 @@ struct SymbolCounts {
             badCoefficient(info);
         ++dcCounts[dcBits];
         lastDcOfComponent = block[0];
+        int symbols = 1, valueBits = dcBits;
 
-        uint64_t rest = zigzagMasks().zigzag(nonZeroInRowOrder(block)) >> 1; // bit i: zigzag position i + 1
-        int position = 0;
+        uint64_t rest = zigzagMasks().zigzag(nonZeroInRowOrder(block)) & ~uint64_t(1); // bit k: zigzag position k
+        int previous = 0;
         while (rest) {
-            int run = std::countr_zero(rest);
-            position += run + 1;
-            rest = (rest >> run) >> 1;
-            for (; run > 15; run -= 16)
-                ++acCounts[0xf0];
+            const int position = std::countr_zero(rest);
+            rest &= rest - 1;
+            int run = position - previous - 1;
+            previous = position;
+            if (run > 15) { // a run of 16 zeros has a symbol of its own
+                acCounts[0xf0] += run >> 4;
+                symbols += run >> 4;
+                run &= 15;
+            }
             const int bits = bitsOf(std::abs(int(block[kNatural[size_t(position)]])));
             if (bits > 10)
                 badCoefficient(info);
             ++acCounts[(run << 4) + bits];
+            ++symbols;
+            valueBits += bits;
         }
-        if (position < kCoefficients - 1)
+        if (previous < kCoefficients - 1) {
             ++acCounts[0]; // end of block
+            ++symbols;
+        }
+        leastBits += symbols + valueBits;
     }
 
     static SymbolCounts& of(j_compress_ptr info) { return *static_cast<SymbolCounts*>(info->client_data); }
@@ -147,30 +164,54 @@ struct SymbolCounts {
             counts.count(info, blocks[b][0], counts.lastDc[c], counts.dc[component->dc_tbl_no],
                          counts.ac[component->ac_tbl_no]);
         }
+        // A picture far too large is known as such long before all of it is counted.
+        if (counts.enoughBytes > 0 && counts.leastBits / 8 >= counts.enoughBytes)
+            throw LargeEnough{};
         return TRUE;
     }
 
-    // As libjpeg's own end of the counting pass: one optimal table for each table the scan uses.
+    // The bits a table codes its counted symbols in: each symbol's code plus the bits of the value it announces
+    // (a DC symbol is that number of bits; an AC symbol's low four bits are).
+    static qint64 codedBits(const JHUFF_TBL& table, const long* symbolCounts, bool ac) {
+        qint64 bits = 0;
+        int next = 0;
+        for (int length = 1; length <= 16; ++length)
+            for (int i = 0; i < table.bits[length]; ++i, ++next) {
+                const int symbol = table.huffval[next];
+                bits += qint64(symbolCounts[symbol]) * (length + (ac ? symbol & 15 : symbol));
+            }
+        return bits;
+    }
+
+    // As libjpeg's own end of the counting pass: one optimal table for each table the scan uses. With a size
+    // that is enough, gives up when the coded blocks alone already reach it.
     static void makeTables(j_compress_ptr info) {
         SymbolCounts& counts = of(info);
         bool dcDone[NUM_HUFF_TBLS] = {}, acDone[NUM_HUFF_TBLS] = {};
+        qint64 bits = 0;
+        const auto make = [&](JHUFF_TBL** table, const long* tableCounts, bool ac) {
+            if (!*table)
+                *table = jpeg_alloc_huff_table(reinterpret_cast<j_common_ptr>(info));
+            long scratch[257]; // the table maker uses up its counts
+            std::memcpy(scratch, tableCounts, sizeof scratch);
+            jpeg_gen_optimal_table(info, *table, scratch);
+            bits += codedBits(**table, tableCounts, ac);
+        };
         for (int c = 0; c < info->comps_in_scan; ++c) {
             const jpeg_component_info* component = info->cur_comp_info[c];
-            const auto make = [&](JHUFF_TBL** table, long* tableCounts) {
-                if (!*table)
-                    *table = jpeg_alloc_huff_table(reinterpret_cast<j_common_ptr>(info));
-                jpeg_gen_optimal_table(info, *table, tableCounts);
-            };
             if (!std::exchange(dcDone[component->dc_tbl_no], true))
-                make(&info->dc_huff_tbl_ptrs[component->dc_tbl_no], counts.dc[component->dc_tbl_no]);
+                make(&info->dc_huff_tbl_ptrs[component->dc_tbl_no], counts.dc[component->dc_tbl_no], false);
             if (!std::exchange(acDone[component->ac_tbl_no], true))
-                make(&info->ac_huff_tbl_ptrs[component->ac_tbl_no], counts.ac[component->ac_tbl_no]);
+                make(&info->ac_huff_tbl_ptrs[component->ac_tbl_no], counts.ac[component->ac_tbl_no], true);
         }
+        if (counts.enoughBytes > 0 && bits / 8 >= counts.enoughBytes)
+            throw LargeEnough{};
     }
 
     // Takes over the counting pass libjpeg has just begun.
-    void takeOver(j_compress_ptr info) {
+    void takeOver(j_compress_ptr info, qint64 enough) {
         std::memset(this, 0, sizeof *this);
+        enoughBytes = enough;
         info->client_data = this;
         auto* entropy = reinterpret_cast<EntropyHead*>(info->entropy);
         entropy->encode_mcu = countMcu;
@@ -207,8 +248,10 @@ private:
 
 // Encodes width x height RGB pixels, rowOf(y) giving row y, at quality 1..100 with the settings described at
 // WriteJpeg.
+// With fastCounting and enough above 0, gives up and returns nothing as soon as the result is known to reach
+// `enough` bytes.
 template <typename Rows>
-QByteArray compress(int width, int height, int quality, bool fastCounting, const Rows& rowOf) {
+QByteArray compress(int width, int height, int quality, bool fastCounting, qint64 enough, const Rows& rowOf) {
     Compressor c;
     c.info.image_width = JDIMENSION(width);
     c.info.image_height = JDIMENSION(height);
@@ -224,12 +267,16 @@ QByteArray compress(int width, int height, int quality, bool fastCounting, const
     jpeg_start_compress(&c.info, TRUE);
     SymbolCounts counts;
     if (fastCounting)
-        counts.takeOver(&c.info);
-    while (c.info.next_scanline < c.info.image_height) {
-        JSAMPROW row = rowOf(int(c.info.next_scanline));
-        jpeg_write_scanlines(&c.info, &row, 1);
+        counts.takeOver(&c.info, enough);
+    try {
+        while (c.info.next_scanline < c.info.image_height) {
+            JSAMPROW row = rowOf(int(c.info.next_scanline));
+            jpeg_write_scanlines(&c.info, &row, 1);
+        }
+        jpeg_finish_compress(&c.info);
+    } catch (const LargeEnough&) {
+        return {};
     }
-    jpeg_finish_compress(&c.info);
     return c.bytes();
 }
 
@@ -252,7 +299,7 @@ bool fastCountingWorks() {
         const auto rowOf = [&](int y) { return pixels.data() + size_t(y) * width * 3; };
         try {
             for (const int quality : {1, 20, 50, 75, 89, 90, 97, 100})
-                if (compress(width, height, quality, true, rowOf) != compress(width, height, quality, false, rowOf))
+                if (compress(width, height, quality, true, 0, rowOf) != compress(width, height, quality, false, 0, rowOf))
                     return false;
             return true;
         } catch (const JpegWriteError&) {
@@ -264,15 +311,19 @@ bool fastCountingWorks() {
 
 } // namespace
 
-QByteArray WriteJpeg(const vips::VImage& pixels, int quality) {
+QByteArray WriteJpeg(const vips::VImage& pixels, int quality, qint64 enough) {
     const int width = pixels.width();
     const int height = pixels.height();
     if (pixels.bands() != 3 || pixels.format() != VIPS_FORMAT_UCHAR)
         throw JpegWriteError("not 8-bit RGB pixels");
     const vips::VRegion region = vips::VRegion::new_from_image(pixels);
     region.prepare(0, 0, width, height);
-    return compress(width, height, quality, fastCountingWorks(),
+    return compress(width, height, quality, fastCountingWorks(), enough,
                     [&region](int y) { return static_cast<JSAMPROW>(region.addr(0, y)); });
+}
+
+bool JpegCountingIsOurs() {
+    return fastCountingWorks();
 }
 
 } // namespace quolmir

@@ -16,8 +16,15 @@ struct JpegWriteError : std::runtime_error {
 // with Q=quality, optimize_coding and strip: libjpeg's defaults at that quality (baseline tables), optimised
 // Huffman tables, no markers beyond the picture's own, chroma halved both ways below quality 90 and kept whole
 // from 90 up. Going round libvips saves its set-up for every encoding, which counts in size mode (several
-// encodings of each picture) and on small pictures. quality 1..100. Throws JpegWriteError, or vips::VError
-// when the pixels cannot be computed.
-QByteArray WriteJpeg(const vips::VImage& pixels, int quality);
+// encodings of each picture) and on small pictures. quality 1..100. With `enough` above 0, the caller needs
+// only an encoding smaller than that many bytes: the result is empty as soon as the coded blocks alone are
+// known to reach it, before they are written out. Throws JpegWriteError, or vips::VError when the pixels
+// cannot be computed.
+QByteArray WriteJpeg(const vips::VImage& pixels, int quality, qint64 enough = 0);
+
+// Whether WriteJpeg counts the symbols for its Huffman tables itself, which is faster than libjpeg's own
+// count and lets `enough` end an encoding early; when this process's libjpeg would not give the same bytes
+// that way, it is left to libjpeg.
+bool JpegCountingIsOurs();
 
 } // namespace quolmir

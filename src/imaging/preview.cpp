@@ -143,10 +143,10 @@ Result<OutputEstimate> EstimateOutput(const QString& path, const ResizeSettings&
     if (stopped(stop))
         return stoppedResult<OutputEstimate>();
     const VImage pixels = resized->pixels;
-    const JpegEncoder encode = [&pixels, stop](int level) -> Result<QByteArray> {
+    const JpegEncoder encode = [&pixels, stop](int level, qint64 enough) -> Result<QByteArray> {
         if (stopped(stop))
             return stoppedResult<QByteArray>();
-        return ImageCodec::EncodeJpeg(pixels, level);
+        return ImageCodec::EncodeJpeg(pixels, level, enough);
     };
     const auto compressed = CompressPicture(encode, compress);
     if (!compressed)

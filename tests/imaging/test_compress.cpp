@@ -10,12 +10,16 @@ using namespace quolmir;
 
 namespace {
 
-// An encoder whose output fits a 10 KB target exactly for the levels up to fitsUpTo.
-JpegEncoder steppedEncoder(int fitsUpTo, QList<int>* calls = nullptr) {
-    return [=](int level) -> Result<QByteArray> {
+// An encoder whose output fits a 10 KB target exactly for the levels up to fitsUpTo. One that gives up returns
+// nothing for an encoding that would reach the size its caller said was enough.
+JpegEncoder steppedEncoder(int fitsUpTo, QList<int>* calls = nullptr, bool givesUp = false) {
+    return [=](int level, qint64 enough) -> Result<QByteArray> {
         if (calls)
             calls->append(level);
-        return QByteArray(level <= fitsUpTo ? 5 * 1024 : 20 * 1024, 'x');
+        const int size = level <= fitsUpTo ? 5 * 1024 : 20 * 1024;
+        if (givesUp && enough > 0 && size >= enough)
+            return QByteArray();
+        return QByteArray(size, 'x');
     };
 }
 
@@ -65,18 +69,22 @@ private Q_SLOTS:
         QFETCH(QList<int>, encoded);
         QFETCH(int, level);
         QFETCH(bool, fits);
-        QList<int> calls;
-        const auto r = CompressToSize(steppedEncoder(fitsUpTo, &calls), 10);
-        QVERIFY(r.ok());
-        QCOMPARE(r->probes, probes);
-        QCOMPARE(calls, encoded); // nothing is encoded twice
-        QCOMPARE(r->level, level);
-        QCOMPARE(r->fitsTarget, fits);
-        QCOMPARE(r->bytes.size(), level <= fitsUpTo ? 5 * 1024 : 20 * 1024);
+        // An encoder that gives up on probes too large for the target changes nothing but the work done: the
+        // lowest level, kept when nothing fits, is then encoded in full once more.
+        for (const bool givesUp : {false, true}) {
+            QList<int> calls;
+            const auto r = CompressToSize(steppedEncoder(fitsUpTo, &calls, givesUp), 10);
+            QVERIFY(r.ok());
+            QCOMPARE(r->probes, probes);
+            QCOMPARE(calls, givesUp && !fits ? encoded + QList<int>{level} : encoded); // else nothing twice
+            QCOMPARE(r->level, level);
+            QCOMPARE(r->fitsTarget, fits);
+            QCOMPARE(r->bytes.size(), level <= fitsUpTo ? 5 * 1024 : 20 * 1024);
+        }
     }
 
     void encoderFailureReported() {
-        const JpegEncoder failing = [](int) { return Result<QByteArray>::Failure("disk on fire"); };
+        const JpegEncoder failing = [](int, qint64) { return Result<QByteArray>::Failure("disk on fire"); };
         const auto r = CompressToSize(failing, 10);
         QVERIFY(!r);
         QCOMPARE(r.error(), QStringLiteral("disk on fire"));
@@ -91,10 +99,10 @@ private Q_SLOTS:
                                            ResizeSettings{ResizeMode::ByPercent, 50, 0, 0, {}});
         QVERIFY(picture.ok());
         const vips::VImage pixels = picture->pixels;
-        const JpegEncoder encode = [&](int level) { return ImageCodec::EncodeJpeg(pixels, level); };
+        const JpegEncoder encode = [&](int level, qint64 enough) { return ImageCodec::EncodeJpeg(pixels, level, enough); };
         qint64 previous = 0;
         for (int level : {0, 10, 50, 90, 100}) {
-            const auto bytes = encode(level);
+            const auto bytes = encode(level, 0);
             QVERIFY(bytes.ok());
             QVERIFY2(bytes->size() > previous, qPrintable(QString::number(level)));
             previous = bytes->size();
@@ -105,7 +113,7 @@ private Q_SLOTS:
             file.close();
             QCOMPARE(testpictures::readJpeg(file.fileName()).width(), picture->width);
         }
-        QCOMPARE(encode(0).value(), encode(1).value());
+        QCOMPARE(encode(0, 0).value(), encode(1, 0).value());
 
         const int targetKb = 40;
         CompressSettings settings{CompressMode::BySize, 100, targetKb};
@@ -114,7 +122,7 @@ private Q_SLOTS:
         QVERIFY(r->fitsTarget);
         QVERIFY(r->level < 100);
         QVERIFY(IsUnderTarget(r->bytes.size(), targetKb));
-        QVERIFY(!IsUnderTarget(encode(r->level + 2).value().size(), targetKb));
+        QVERIFY(!IsUnderTarget(encode(r->level + 2, 0).value().size(), targetKb));
     }
 };
 

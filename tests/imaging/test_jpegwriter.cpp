@@ -81,15 +81,37 @@ private Q_SLOTS:
         QVERIFY(resized.ok());
         const VImage pixels = resized->pixels;
         for (const int targetKb : {1, 5, 12, 20, 30, 200}) {
-            const auto direct = CompressToSize([&](int level) { return ImageCodec::EncodeJpeg(pixels, level); },
-                                               targetKb);
+            const auto direct = CompressToSize(
+                [&](int level, qint64 enough) { return ImageCodec::EncodeJpeg(pixels, level, enough); }, targetKb);
             const auto viaLibvips = CompressToSize(
-                [&](int level) { return Result<QByteArray>(byLibvips(pixels, std::max(level, 1))); }, targetKb);
+                [&](int level, qint64) { return Result<QByteArray>(byLibvips(pixels, std::max(level, 1))); },
+                targetKb);
             QVERIFY(direct.ok() && viaLibvips.ok());
             QCOMPARE(direct->probes, viaLibvips->probes);
             QCOMPARE(direct->level, viaLibvips->level);
             QCOMPARE(direct->fitsTarget, viaLibvips->fitsTarget);
             QVERIFY(direct->bytes == viaLibvips->bytes);
+        }
+    }
+
+    // Whole photos, where coefficients reach their largest and tables their longest codes: libvips's bytes at
+    // the ends of the scale and on both sides of the chroma switch. Asked to stop at a size, the writer gives
+    // either those same bytes or, only for an encoding that reaches that size, nothing.
+    void wholePhotos() {
+        QVERIFY(JpegCountingIsOurs()); // else the tests above check only libjpeg against itself
+        for (const char* name : {"jpeg/pil_icc_profile_big.jpg", "png/monkey16.png", "jpeg/pil_flower2.jpg"}) {
+            const auto resized = ResizePicture(kFormats + u'/' + QLatin1String(name), percent(100));
+            QVERIFY2(resized.ok(), name);
+            const VImage pixels = resized->pixels;
+            for (const int quality : {1, 89, 90, 100}) {
+                const QByteArray full = WriteJpeg(pixels, quality);
+                QVERIFY2(full == byLibvips(pixels, quality), qPrintable(QStringLiteral("%1 at %2").arg(name).arg(quality)));
+                for (const qint64 enough : {qint64(1), full.size() / 2, full.size(), full.size() + 1}) {
+                    const QByteArray early = WriteJpeg(pixels, quality, enough);
+                    QVERIFY(early.isEmpty() ? full.size() >= enough : early == full);
+                }
+                QVERIFY(WriteJpeg(pixels, quality, 1).isEmpty());
+            }
         }
     }
 
