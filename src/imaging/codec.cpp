@@ -247,6 +247,7 @@ struct OpenedPicture::State {
         case PictureFormat::Webp:
             return VImage::webpload_source(file->source(), loadOptions());
         case PictureFormat::Jxl:
+            // For the header; the pixels come from DecodeJxl (Load), which the time limit reaches.
             return VImage::jxlload_source(file->source(), loadOptions());
         case PictureFormat::Wmf:
         case PictureFormat::Emf:
@@ -360,7 +361,7 @@ const PictureHeader& OpenedPicture::header() const {
     return state_->header;
 }
 
-Result<LoadedPicture> OpenedPicture::Load(int shrink) const {
+Result<LoadedPicture> OpenedPicture::Load(int shrink, std::chrono::milliseconds timeLimit) const {
     using R = Result<LoadedPicture>;
     State& s = *state_;
     const PictureFormat format = s.header.format;
@@ -389,14 +390,21 @@ Result<LoadedPicture> OpenedPicture::Load(int shrink) const {
         }
         if (format == PictureFormat::Heif || format == PictureFormat::Avif)
             picture.image = WithNclxProfile(*s.file, picture.image);
-        if (format == PictureFormat::Jxl)
-            if (auto firstFrame = FirstJxlFrame(*s.file, kMaxSourcePixels))
-                picture.image = *firstFrame;
+        if (format == PictureFormat::Jxl) {
+            const auto deadline = timeLimit.count() > 0 ? std::chrono::steady_clock::now() + timeLimit
+                                                        : std::chrono::steady_clock::time_point::max();
+            if (auto decoded = DecodeJxl(*s.file, kMaxSourcePixels, deadline, vips_concurrency_get()))
+                picture.image = *decoded;
+        }
         picture.orientation = orientationOf(format, picture.image);
         picture.xres = picture.image.xres();
         picture.yres = picture.image.yres();
         return picture;
     } catch (const VError& e) {
+        if (timeLimit.count() > 0 && std::strstr(e.what(), "killed")) {
+            vips_error_clear();
+            return R::Failure(ImageCodec::TimeLimitText(format, timeLimit));
+        }
         return R::Failure(decodeError(format, e));
     }
 }
@@ -476,6 +484,12 @@ QString WithoutLibraryDetails(QString text) {
     static const QRegularExpression source(QStringLiteral("^source: |(?<=load)_source(?=:)"));
     text.remove(source);
     return text.trimmed();
+}
+
+QString ImageCodec::TimeLimitText(PictureFormat format, std::chrono::milliseconds limit) {
+    return Text::tr("the %1 picture took longer than %2 seconds to decode and was stopped")
+        .arg(PictureFormatName(format))
+        .arg(double(limit.count()) / 1000.0);
 }
 
 QString ImageCodec::DecodeErrorText(PictureFormat format, const VError& error) {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 #include <vips/vips8>
@@ -46,8 +47,10 @@ public:
 
     // The picture ready for decoding. shrink (1, 2, 4 or 8) is taken as a decoder-side downscale by JPEG and
     // WebP and ignored by the other formats; LoadedPicture::shrink says what was applied. A metafile is drawn
-    // at its natural size.
-    Result<LoadedPicture> Load(int shrink = 1) const;
+    // at its natural size. A JPEG XL picture is decoded here, stopped once it takes longer than timeLimit
+    // (0: no limit) with ImageCodec::TimeLimitText; the other formats decode later, when their pixels are
+    // computed.
+    Result<LoadedPicture> Load(int shrink = 1, std::chrono::milliseconds timeLimit = {}) const;
 
     // What libjpeg finds wrong with the data of the JPEG, as a warning for its report; empty when nothing is.
     QString JpegDamage() const;
@@ -101,6 +104,8 @@ public:
     // The text of a libvips error, cut to its first line, for a per-picture message.
     // Empties libvips's error log. May be empty.
     static QString ErrorText(const vips::VError& error);
+    // "the JPEG picture took longer than 120 seconds to decode and was stopped".
+    static QString TimeLimitText(PictureFormat format, std::chrono::milliseconds limit);
     // "cannot decode the JPEG picture: <what libvips said>".
     static QString DecodeErrorText(PictureFormat format, const vips::VError& error);
 };

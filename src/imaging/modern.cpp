@@ -2,12 +2,14 @@
 
 #include "imaging/picturefile.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include <jxl/decode.h>
+#include <jxl/thread_parallel_runner.h>
 #include <lcms2.h>
 #include <libheif/heif.h>
 
@@ -170,6 +172,66 @@ struct DecoderDeleter {
     void operator()(JxlDecoder* decoder) const { JxlDecoderDestroy(decoder); }
 };
 
+struct PoolDeleter {
+    void operator()(void* pool) const { JxlThreadParallelRunnerDestroy(pool); }
+};
+
+// Holds libjxl's decoding to a time limit. libjxl hands its work to a runner in tasks (a group of 256 x 256
+// pixels, a pass, a frame's stage); this runner runs them on libjxl's own thread pool, or on the calling
+// thread, and stops handing them on once the limit has passed, which fails the decoding. A single task is
+// not cut short.
+class JxlDeadlineRunner {
+public:
+    JxlDeadlineRunner(std::chrono::steady_clock::time_point end, int threads)
+        : end_(end), pool_(threads > 1 ? JxlThreadParallelRunnerCreate(nullptr, size_t(threads)) : nullptr) {}
+
+    bool expired() {
+        if (!expired_.load() && std::chrono::steady_clock::now() > end_)
+            expired_.store(true);
+        return expired_.load();
+    }
+
+    static JxlParallelRetCode Run(void* self, void* jxl, JxlParallelRunInit init, JxlParallelRunFunction func,
+                                  uint32_t start, uint32_t end) {
+        auto* runner = static_cast<JxlDeadlineRunner*>(self);
+        if (runner->expired())
+            return -1;
+        Call call{runner, jxl, init, func};
+        JxlParallelRetCode code = 0;
+        if (runner->pool_) {
+            code = JxlThreadParallelRunner(runner->pool_.get(), &call, &Call::init, &Call::run, start, end);
+        } else {
+            code = Call::init(&call, 1);
+            for (uint32_t i = start; code == 0 && i < end; ++i)
+                Call::run(&call, i, 0);
+        }
+        return runner->expired() ? -1 : code;
+    }
+
+private:
+    // libjxl's callbacks, each task looking at the limit first.
+    struct Call {
+        JxlDeadlineRunner* runner;
+        void* jxl;
+        JxlParallelRunInit initJxl;
+        JxlParallelRunFunction runJxl;
+
+        static JxlParallelRetCode init(void* self, size_t threads) {
+            auto* call = static_cast<Call*>(self);
+            return call->initJxl(call->jxl, threads);
+        }
+        static void run(void* self, uint32_t value, size_t thread) {
+            auto* call = static_cast<Call*>(self);
+            if (!call->runner->expired())
+                call->runJxl(call->jxl, value, thread);
+        }
+    };
+
+    std::chrono::steady_clock::time_point end_;
+    std::unique_ptr<void, PoolDeleter> pool_;
+    std::atomic<bool> expired_{false};
+};
+
 // An animated JPEG XL file of any sound size is far smaller than this; a larger one is no picture to
 // read whole into memory.
 constexpr qint64 kMaxJxlBytes = qint64(1) << 30;
@@ -206,11 +268,12 @@ VImage WithNclxProfile(const PictureFile& file, VImage image) {
     return image;
 }
 
-std::optional<VImage> FirstJxlFrame(const PictureFile& file, long long maxPixels) {
+std::optional<VImage> DecodeJxl(const PictureFile& file, long long maxPixels,
+                                std::chrono::steady_clock::time_point deadline, int threads) {
     if (file.size() > kMaxJxlBytes)
         return std::nullopt;
 
-    // First only the basic information from the start of the file: most files are stills.
+    // First only the basic information from the start of the file, to judge its size before reading it all.
     {
         const QByteArray head = file.read(0, kJxlHeadBytes);
         const std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(JxlDecoderCreate(nullptr));
@@ -222,7 +285,7 @@ std::optional<VImage> FirstJxlFrame(const PictureFile& file, long long maxPixels
             JxlDecoderCloseInput(decoder.get());
         JxlBasicInfo info{};
         if (JxlDecoderProcessInput(decoder.get()) != JXL_DEC_BASIC_INFO ||
-            JxlDecoderGetBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS || !info.have_animation)
+            JxlDecoderGetBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS)
             return std::nullopt;
         if (info.xsize == 0 || info.ysize == 0 || qint64(info.xsize) * info.ysize > maxPixels)
             throw VError("the header claims more pixels than Quolmir reads");
@@ -237,6 +300,9 @@ std::optional<VImage> FirstJxlFrame(const PictureFile& file, long long maxPixels
             JXL_DEC_SUCCESS)
         throw VError("cannot start the JPEG XL decoder");
     JxlDecoderCloseInput(decoder.get());
+    JxlDeadlineRunner runner(deadline, threads);
+    if (JxlDecoderSetParallelRunner(decoder.get(), &JxlDeadlineRunner::Run, &runner) != JXL_DEC_SUCCESS)
+        throw VError("cannot start the JPEG XL decoder");
 
     JxlBasicInfo info{};
     JxlPixelFormat format{3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
@@ -270,6 +336,8 @@ std::optional<VImage> FirstJxlFrame(const PictureFile& file, long long maxPixels
         } else if (status == JXL_DEC_FULL_IMAGE) {
             break; // the first frame: the rest of the animation is never decoded
         } else {
+            if (runner.expired())
+                throw VError("the picture was killed at its time limit");
             throw VError(status == JXL_DEC_NEED_MORE_INPUT ? "the JPEG XL file ends too early"
                                                            : "the JPEG XL data is damaged");
         }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 #include <vips/vips8>
@@ -18,9 +19,12 @@ class PictureFile;
 // right. Pictures with an ICC profile, or whose code points already mean sRGB, are returned unchanged.
 vips::VImage WithNclxProfile(const PictureFile& file, vips::VImage image);
 
-// The first frame of an animated JPEG XL file, upright, with its colour profile; libvips gives the last
-// one. Nothing for a still picture (libvips reads those) or a file libjxl cannot read the start of.
-// Throws vips::VError when the first frame cannot be decoded, or the header claims more than maxPixels.
-std::optional<vips::VImage> FirstJxlFrame(const PictureFile& file, long long maxPixels);
+// A JPEG XL picture decoded by libjxl: upright, with its colour profile, 8 or 16 bits a sample, and for an
+// animation its first frame (libvips gives the last one). The decoding runs on `threads` threads and stops
+// between its tasks once `deadline` has passed (JxlDeadlineRunner), failing with "killed" in its text. Nothing
+// for a file libjxl cannot read the start of, or too large to read whole: libvips's loader then has it.
+// Throws vips::VError when the picture cannot be decoded, or the header claims more than maxPixels.
+std::optional<vips::VImage> DecodeJxl(const PictureFile& file, long long maxPixels,
+                                      std::chrono::steady_clock::time_point deadline, int threads);
 
 } // namespace quolmir

@@ -103,7 +103,7 @@ Result<PreviewPixels> DecodePreview(const QString& path, int boxWidth, int boxHe
     }
 
     const int shrink = ChooseDecodeShrink(float(header->width), float(header->height), float(width), float(height));
-    auto loaded = opened->Load(shrink);
+    auto loaded = opened->Load(shrink, kPreviewTimeLimit);
     if (!loaded)
         return R::Failure(loaded.error());
     if (stopped(stop))

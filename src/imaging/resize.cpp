@@ -126,7 +126,7 @@ Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& 
 
     const int shrink = ChooseDecodeShrink(float(header->width), float(header->height), target.width, target.height);
     const quint64 jpegWarnings = ImageCodec::JpegWarningCount();
-    auto loaded = opened->Load(shrink);
+    auto loaded = opened->Load(shrink, std::chrono::milliseconds(g_timeLimitMs.load()));
     if (!loaded)
         return R::Failure(loaded.error());
 
@@ -194,9 +194,8 @@ Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& 
     } catch (const VError& e) {
         if (QString::fromUtf8(e.what()).contains(QLatin1String("killed"))) {
             ImageCodec::ErrorText(e);
-            return R::Failure(Text::tr("the %1 picture took longer than %2 seconds to decode and was stopped")
-                                  .arg(PictureFormatName(loaded->format))
-                                  .arg(g_timeLimitMs.load() / 1000.0));
+            return R::Failure(
+                ImageCodec::TimeLimitText(loaded->format, std::chrono::milliseconds(g_timeLimitMs.load())));
         }
         return R::Failure(ImageCodec::DecodeErrorText(loaded->format, e));
     }

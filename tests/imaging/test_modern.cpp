@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quolmir;
@@ -253,6 +254,23 @@ private Q_SLOTS:
         QVERIFY2(estimate, qPrintable(estimate.error()));
         QCOMPARE(QSize(estimate->width, estimate->height), QSize(quarter->width, quarter->height));
         QVERIFY(estimate->bytes > 0);
+    }
+
+    // A JPEG XL picture's decoding is held to the time limit between libjxl's tasks: past the limit it stops
+    // inside the decoder and fails with the time-limit message. No other step runs in the load, so the stop
+    // is the decoder's. With time to spare, the same opening decodes the picture.
+    void jxlDecodingStoppedAtTheTimeLimit() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("large.jxl");
+        solid(3000, 2000, {20, 40, 60}).jxlsave(fileName(path).constData(), VImage::option()->set("effort", 3));
+        const auto opened = OpenedPicture::Open(path);
+        QVERIFY2(opened, qPrintable(opened.error()));
+        const auto stopped = opened->Load(1, std::chrono::milliseconds(1));
+        QVERIFY(!stopped);
+        QCOMPARE(stopped.error(), ImageCodec::TimeLimitText(PictureFormat::Jxl, std::chrono::milliseconds(1)));
+        const auto loaded = opened->Load(1, std::chrono::hours(1));
+        QVERIFY2(loaded, qPrintable(loaded.error()));
+        QCOMPARE(QSize(loaded->image.width(), loaded->image.height()), QSize(3000, 2000));
     }
 };
 
