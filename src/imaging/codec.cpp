@@ -303,7 +303,7 @@ Result<OpenedPicture> OpenedPicture::Open(const QString& path) {
         // Most metafiles are measured from their header; only a bare WMF needs the helper to find its bounds.
         auto size = MetafileRenderer::HeaderSize(format, head);
         if (!size) {
-            const auto measured = MetafileRenderer::Measure(format, path);
+            const auto measured = MetafileRenderer::Measure(format, *state->file);
             if (!measured)
                 return R::Failure(measured.error());
             size = measured.value();
@@ -368,7 +368,7 @@ Result<LoadedPicture> OpenedPicture::Load(int shrink, std::chrono::milliseconds 
     if (MetafileRenderer::IsMetafile(format)) {
         // A metafile has no pixels until it is drawn: it is drawn at its natural size. Callers that know the
         // size they need ask MetafileRenderer::Render for it instead, so the vectors are drawn at that size.
-        auto pixels = MetafileRenderer::Render(format, path(), s.header.width, s.header.height);
+        auto pixels = MetafileRenderer::Render(format, *s.file, s.header.width, s.header.height);
         if (!pixels)
             return R::Failure(pixels.error());
         LoadedPicture picture;
@@ -407,6 +407,10 @@ Result<LoadedPicture> OpenedPicture::Load(int shrink, std::chrono::milliseconds 
         }
         return R::Failure(decodeError(format, e));
     }
+}
+
+Result<VImage> OpenedPicture::Draw(double width, double height) const {
+    return MetafileRenderer::Render(state_->header.format, *state_->file, width, height);
 }
 
 QString OpenedPicture::JpegDamage() const {

@@ -52,6 +52,9 @@ public:
     // computed.
     Result<LoadedPicture> Load(int shrink = 1, std::chrono::milliseconds timeLimit = {}) const;
 
+    // A metafile drawn over width x height pixels (MetafileRenderer::Render) from the opened file.
+    Result<vips::VImage> Draw(double width, double height) const;
+
     // What libjpeg finds wrong with the data of the JPEG, as a warning for its report; empty when nothing is.
     QString JpegDamage() const;
 

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "imaging/codec.h"
+#include "imaging/picturefile.h"
 
 #include "metafile/headersize.h"
 #include "metafile/protocol.h"
@@ -76,15 +77,20 @@ QString helperReason(const QByteArray& stderrBytes) {
     return {};
 }
 
-Result<QByteArray> runHelper(PictureFormat format, const QString& path, const QStringList& extra, const char* verb) {
+// The picture is named by path, or handed over open (descriptor >= 0) as the helper's standard input, which
+// it then reads from its start: the file the program opened, whatever the name means by now.
+Result<QByteArray> runHelper(PictureFormat format, const QString& path, int descriptor, const QStringList& extra,
+                             const char* verb) {
     using R = Result<QByteArray>;
     const QString name = PictureFormatName(format);
     QProcess process;
     process.setProgram(helperPath());
-    process.setArguments(QStringList{QLatin1String(verb), kindArgument(format), path} + extra);
+    process.setArguments(QStringList{QLatin1String(verb), kindArgument(format),
+                                     descriptor >= 0 ? QStringLiteral("-") : path} +
+                         extra);
     process.setStandardInputFile(QProcess::nullDevice());
     const pid_t parent = ::getpid();
-    process.setChildProcessModifier([parent] {
+    process.setChildProcessModifier([parent, descriptor] {
         // Runs in the child between fork and exec: only async-signal-safe calls. The helper goes with the
         // program, whatever ends it (a kill, a crash), rather than drawing on alone to its processor-time
         // limit; a program already gone by now is not waited for. No core file either: a crash on a damaged
@@ -98,6 +104,8 @@ Result<QByteArray> runHelper(PictureFormat format, const QString& path, const QS
         ::setrlimit(RLIMIT_CPU, &cpu);
         const rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
+        if (descriptor >= 0 && ::dup2(descriptor, STDIN_FILENO) != STDIN_FILENO)
+            ::_exit(127);
     });
     process.start();
     if (!process.waitForStarted(-1))
@@ -158,8 +166,16 @@ void MetafileRenderer::SetHelperForTesting(const QString& helper, int timeLimitM
 }
 
 Result<MetafileSize> MetafileRenderer::Measure(PictureFormat format, const QString& path) {
+    return measure(format, path, -1);
+}
+
+Result<MetafileSize> MetafileRenderer::Measure(PictureFormat format, const PictureFile& file) {
+    return measure(format, file.path(), file.descriptor());
+}
+
+Result<MetafileSize> MetafileRenderer::measure(PictureFormat format, const QString& path, int descriptor) {
     using R = Result<MetafileSize>;
-    const auto answer = runHelper(format, path, {}, "measure");
+    const auto answer = runHelper(format, path, descriptor, {}, "measure");
     if (!answer)
         return R::Failure(answer.error());
     const QByteArray& text = answer.value();
@@ -183,6 +199,16 @@ std::optional<MetafileSize> MetafileRenderer::HeaderSize(PictureFormat format, c
 }
 
 Result<vips::VImage> MetafileRenderer::Render(PictureFormat format, const QString& path, double width, double height) {
+    return render(format, path, -1, width, height);
+}
+
+Result<vips::VImage> MetafileRenderer::Render(PictureFormat format, const PictureFile& file, double width,
+                                              double height) {
+    return render(format, file.path(), file.descriptor(), width, height);
+}
+
+Result<vips::VImage> MetafileRenderer::render(PictureFormat format, const QString& path, int descriptor, double width,
+                                              double height) {
     using R = Result<vips::VImage>;
     if (!(width >= 1 && height >= 1 && width <= mf::kMaxSide && height <= mf::kMaxSide &&
           std::floor(width) * std::floor(height) <= double(mf::kMaxPixels)))
@@ -190,7 +216,7 @@ Result<vips::VImage> MetafileRenderer::Render(PictureFormat format, const QStrin
                               .arg(PictureFormatName(format))
                               .arg(width)
                               .arg(height));
-    const auto answer = runHelper(format, path,
+    const auto answer = runHelper(format, path, descriptor,
                                   {QString::number(width, 'g', 17), QString::number(height, 'g', 17)}, "render");
     if (!answer)
         return R::Failure(answer.error());

@@ -12,6 +12,8 @@
 
 namespace quolmir {
 
+class PictureFile;
+
 struct MetafileSize {
     int width = 0;
     int height = 0;
@@ -34,8 +36,9 @@ public:
 
     static bool IsMetafile(PictureFormat format) { return format == PictureFormat::Wmf || format == PictureFormat::Emf; }
 
-    // The natural size at 96 dpi.
+    // The natural size at 96 dpi. The helper reads the file by its name, or the opened file handed to it.
     static Result<MetafileSize> Measure(PictureFormat format, const QString& path);
+    static Result<MetafileSize> Measure(PictureFormat format, const PictureFile& file);
 
     // The natural size as the helper would measure it, read from the file's first bytes without starting it:
     // an EMF's header, a placeable WMF's header. Nothing when only the helper can tell (a bare WMF, whose
@@ -45,10 +48,16 @@ public:
     // The whole picture drawn over width x height pixels (fractions allowed) on white: 3-band 8-bit sRGB
     // pixels in memory, floor(width) x floor(height).
     static Result<vips::VImage> Render(PictureFormat format, const QString& path, double width, double height);
+    static Result<vips::VImage> Render(PictureFormat format, const PictureFile& file, double width, double height);
 
     // Tests point the renderer at a stand-in helper and shorten the time limit; an empty path and 0 restore
     // the real helper and limit.
     static void SetHelperForTesting(const QString& helper, int timeLimitMs = 0);
+
+private:
+    static Result<MetafileSize> measure(PictureFormat format, const QString& path, int descriptor);
+    static Result<vips::VImage> render(PictureFormat format, const QString& path, int descriptor, double width,
+                                       double height);
 };
 
 } // namespace quolmir

@@ -28,6 +28,8 @@ public:
 
     const QString& path() const { return path_; }
     qint64 size() const { return size_; }
+    // The open descriptor, for handing the file to a helper process; it stays the PictureFile's.
+    int descriptor() const { return fd_; }
 
     // Up to length bytes from offset; fewer at the end of the file or on a read error.
     QByteArray read(qint64 offset, qint64 length) const;

@@ -96,7 +96,7 @@ Result<PreviewPixels> DecodePreview(const QString& path, int boxWidth, int boxHe
     const int height = std::max(1, int(std::lround(placed.height)));
 
     if (MetafileRenderer::IsMetafile(header->format)) {
-        auto drawn = MetafileRenderer::Render(header->format, path, width, height);
+        auto drawn = opened->Draw(width, height);
         if (!drawn)
             return R::Failure(drawn.error());
         return toPixels(drawn.value(), header->width, header->height);

@@ -109,7 +109,7 @@ Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& 
 
     if (MetafileRenderer::IsMetafile(header->format)) {
         // Vectors are drawn straight at the size wanted, never scaled up from a small drawing.
-        auto drawn = MetafileRenderer::Render(header->format, path, target.width, target.height);
+        auto drawn = opened->Draw(target.width, target.height);
         if (!drawn)
             return R::Failure(drawn.error());
         ResizedPicture result;

@@ -88,8 +88,10 @@ bool parseSide(const char* text, double* value) {
     return errno == 0 && end != text && *end == '\0' && std::isfinite(*value) && *value >= 1 && *value <= kMaxSide;
 }
 
+// "-": the program hands over the file it opened as the standard input, to be read from its start.
 int openPicture(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    const bool given = std::string_view(path) == "-";
+    const int fd = given ? STDIN_FILENO : ::open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         throw Failure(std::string("cannot open the file: ") + std::strerror(errno));
     struct stat st {};
@@ -97,6 +99,8 @@ int openPicture(const char* path) {
         throw Failure("not a regular file");
     if (st.st_size > kMaxFileBytes)
         throw Failure("the file is too large for a metafile");
+    if (given && ::lseek(fd, 0, SEEK_SET) != 0)
+        throw Failure(std::string("cannot read the file: ") + std::strerror(errno));
     return fd;
 }
 
@@ -224,7 +228,7 @@ int main(int argc, char** argv) {
                          (render && argc == 6 && parseSide(argv[4], &width) && parseSide(argv[5], &height) &&
                           (long long)width * (long long)height <= kMaxPixels));
     if (!argsOk)
-        return fail(kExitUsage, "usage: quolmir-metafile measure wmf|emf <path> | render wmf|emf <path> <width> <height>");
+        return fail(kExitUsage, "usage: quolmir-metafile measure wmf|emf <path>|- | render wmf|emf <path>|- <width> <height>");
     try {
         const int fd = openPicture(argv[3]);
         if (kind == "wmf")

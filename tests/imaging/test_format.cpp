@@ -235,16 +235,17 @@ private Q_SLOTS:
 
     // A picture is opened once: its header and its pixels come from that one opening, so a file replaced by
     // another picture, and then deleted, before its pixels are decoded still gives the picture that was
-    // measured. Every loader, the checks of a JPEG's data, a HEIF's nclx colour and an animated JPEG XL's
-    // first frame read the opened file, never the name again.
+    // measured. Every loader, the checks of a JPEG's data, a HEIF's nclx colour, libjxl and the metafile
+    // helper read the opened file, never the name again.
     void pixelsFromTheOpenedFile_data() {
         QTest::addColumn<QString>("source"); // in the shared set; empty: `made`
         QTest::addColumn<QByteArray>("made");
         QTest::addColumn<int>("shrink");
         QTest::addColumn<bool>("damaged"); // JpegDamage has something to say
+        QTest::addColumn<bool>("samePixels"); // else the same size
         const auto shared = [](const char* name, int shrink) {
             QTest::newRow(qPrintable(QStringLiteral("%1 shrink %2").arg(name).arg(shrink)))
-                << kTestdata + u'/' + QLatin1String(name) << QByteArray() << shrink << false;
+                << kTestdata + u'/' + QLatin1String(name) << QByteArray() << shrink << false << true;
         };
         shared("formats/jpeg/exif_Landscape_6.jpg", 1);
         shared("formats/jpeg/exif_Landscape_6.jpg", 4);
@@ -258,15 +259,21 @@ private Q_SLOTS:
         shared("modern/webp/photo_lossy.webp", 2);
         shared("modern/jxl/16bit.jxl", 1);
         shared("modern/jxl/animated_8frames.jxl", 1);
+        shared("formats/emf/e2s_EA-test-file-001.emf", 1);
+        // No placeable header: measured by the helper, from the opened file. ImageMagick reads a WMF only by a
+        // name, which no longer leads to the picture, so the helper draws it with libwmf instead: the same
+        // picture, drawn by the other engine.
+        QTest::newRow("bare WMF") << kTestdata + "/formats/wmf/text.wmf" << QByteArray() << 1 << false << false;
         using namespace damagedjpegs;
-        QTest::newRow("JPEG lacking its end marker") << QString() << withoutEnd(photo(true)) << 2 << false;
-        QTest::newRow("garbled JPEG") << QString() << garbled(photo()) << 1 << true;
+        QTest::newRow("JPEG lacking its end marker") << QString() << withoutEnd(photo(true)) << 2 << false << true;
+        QTest::newRow("garbled JPEG") << QString() << garbled(photo()) << 1 << true << true;
     }
     void pixelsFromTheOpenedFile() {
         QFETCH(QString, source);
         QFETCH(QByteArray, made);
         QFETCH(int, shrink);
         QFETCH(bool, damaged);
+        QFETCH(bool, samePixels);
         QTemporaryDir dir;
         const QString path = dir.filePath(source.isEmpty() ? QStringLiteral("picture.jpg") : QFileInfo(source).fileName());
         if (source.isEmpty())
@@ -292,7 +299,10 @@ private Q_SLOTS:
             QCOMPARE(loaded->format, header.format);
             QCOMPARE(loaded->shrink, expected->shrink);
             QCOMPARE(loaded->orientation, expected->orientation);
-            QCOMPARE(largestDifference(loaded->image, want), 0.0);
+            if (samePixels)
+                QCOMPARE(largestDifference(loaded->image, want), 0.0);
+            else
+                QCOMPARE(QSize(loaded->image.width(), loaded->image.height()), QSize(want.width(), want.height()));
             if (header.format == PictureFormat::Jpeg)
                 QCOMPARE(!opened->JpegDamage().isEmpty(), damaged);
         }
