@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "imaging/decodememory.h"
 #include "imaging/jpegdata.h"
+#include "imaging/jpegdecode.h"
 #include "imaging/jpegwriter.h"
 #include "imaging/metafile.h"
 #include "imaging/modern.h"
@@ -151,9 +152,6 @@ void checkClaimedSize(PictureFormat format, const VImage& image) {
                          .toStdString());
 }
 
-// How many times libjpeg has complained of damaged data (ImageCodec::JpegWarningCount).
-std::atomic<quint64> g_jpegWarnings{0};
-
 // The decoders' last complaint (libpng reports why it gives up only as a warning, and leaves the error
 // itself without a reason), numbered so that a picture takes only what came after it started.
 std::mutex g_lastComplaintMutex;
@@ -176,8 +174,6 @@ QString complaintSincePictureStart() {
 void forwardLibraryLog(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
     if (!message)
         return;
-    if (std::strncmp(message, "VipsJpeg", 8) == 0)
-        g_jpegWarnings.fetch_add(1);
     // libvips's own summaries ("read gave 2 warnings", "error in tile 0 x 64") say nothing of the cause.
     if (std::strncmp(message, "read gave", 9) != 0 && std::strncmp(message, "error in tile", 13) != 0) {
         std::lock_guard lock(g_lastComplaintMutex);
@@ -388,6 +384,16 @@ Result<LoadedPicture> OpenedPicture::Load(int shrink, std::chrono::milliseconds 
             checkClaimedSize(format, picture.image);
             checkDecodeMemory(format, *s.file, picture.image);
         }
+        // A JPEG's pixels come from a libjpeg decoder of the picture's own, which keeps its complaints; the
+        // loader stands for the header, its fields and its metadata.
+        if (format == PictureFormat::Jpeg) {
+            auto log = std::make_shared<JpegDecodeLog>();
+            // A whole picture but for its end marker (told when it was opened) is decoded with one added.
+            const QByteArray bytes =
+                s.jpegReachesItsEnd ? QByteArray() : s.file->readAll() + QByteArray("\xFF\xD9", 2);
+            picture.image = DecodeJpeg(s.file, bytes, picture.image, picture.shrink, log);
+            picture.jpegLog = log;
+        }
         if (format == PictureFormat::Heif || format == PictureFormat::Avif)
             picture.image = WithNclxProfile(*s.file, picture.image);
         if (format == PictureFormat::Jxl) {
@@ -444,10 +450,6 @@ void ImageCodec::Initialise() {
         vips_cache_set_max(0);
         vips_cache_set_max_mem(0);
     });
-}
-
-quint64 ImageCodec::JpegWarningCount() {
-    return g_jpegWarnings.load();
 }
 
 void ImageCodec::SetDecodeMemoryBudget(qint64 bytes) {

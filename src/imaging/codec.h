@@ -13,6 +13,8 @@
 
 namespace quolmir {
 
+class JpegDecodeLog;
+
 class PictureFile;
 
 // Size of a picture as the user sees it: turned upright by its orientation tag.
@@ -31,6 +33,8 @@ struct LoadedPicture {
     int shrink = 1;      // the integer factor the decoder already shrank by (JPEG DCT scaling)
     double xres = 0;     // resolution of the source in pixels per millimetre
     double yres = 0;
+    // A JPEG's own decoder's complaints about its data, complete once all its rows have been computed.
+    std::shared_ptr<const JpegDecodeLog> jpegLog;
 };
 
 // A picture opened once: its format and header are read when it is opened, and its pixels, however they are
@@ -89,9 +93,6 @@ public:
     static void SetDecodeMemoryBudget(qint64 bytes);
     static qint64 DecodeMemoryBudget();
 
-    // How many times libjpeg has complained of damaged data so far, in any picture. A picture decoded while
-    // the count went up may be one of them: JpegDamage tells from its data.
-    static quint64 JpegWarningCount();
     // Format and upright size, read from the header without decoding the pixels.
     static Result<PictureHeader> ReadHeader(const QString& path);
 

@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "imaging/colourtransforms.h"
 #include "imaging/deadline.h"
+#include "imaging/jpegdecode.h"
 #include "imaging/metafile.h"
 #include "imaging/scale.h"
 
@@ -23,6 +24,9 @@ int ChooseDecodeShrink(float sourceWidth, float sourceHeight, float targetWidth,
     constexpr double kLeftToResample = 1.25;
     const double shrink = std::min(double(sourceWidth) / targetWidth, double(sourceHeight) / targetHeight);
     for (int k : {8, 4, 2}) {
+        // The decoder rounds each shrunk side down (libvips asserts on a side of none).
+        if (sourceWidth < k || sourceHeight < k)
+            continue;
         // Exactly the decoder's own scale (50 %, 25 %, 12.5 %): nothing is left to resample at all.
         const bool exact = std::abs(std::ceil(double(sourceWidth) / k) - targetWidth) < 1.0 &&
                            std::abs(std::ceil(double(sourceHeight) / k) - targetHeight) < 1.0;
@@ -125,7 +129,6 @@ Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& 
     }
 
     const int shrink = ChooseDecodeShrink(float(header->width), float(header->height), target.width, target.height);
-    const quint64 jpegWarnings = ImageCodec::JpegWarningCount();
     auto loaded = opened->Load(shrink, std::chrono::milliseconds(g_timeLimitMs.load()));
     if (!loaded)
         return R::Failure(loaded.error());
@@ -178,12 +181,11 @@ Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& 
 
         ResizedPicture result;
         result.pixels = computeInMemory(image);
-        // libjpeg decodes damaged data as best it can and only complains, and libvips passes its complaints on
-        // when the decoder is let go: the complaint may be this picture's.
-        image = VImage();
-        loaded->image = VImage();
-        if (loaded->format == PictureFormat::Jpeg && ImageCodec::JpegWarningCount() != jpegWarnings)
-            result.warning = opened->JpegDamage();
+        // libjpeg decodes damaged data as best it can and only complains; by now the picture's own decoder
+        // has read all the rows this output needs.
+        if (loaded->jpegLog && loaded->jpegLog->warnings() > 0)
+            result.warning = Text::tr("the JPEG data is damaged (%1); parts of the picture may be wrong")
+                                 .arg(loaded->jpegLog->first());
         result.width = canvasWidth;
         result.height = canvasHeight;
         result.sourceWidth = header->width;

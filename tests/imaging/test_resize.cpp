@@ -150,6 +150,9 @@ private Q_SLOTS:
         QTest::newRow("6: quarter") << QSizeF(6000, 4000) << QSizeF(1000, 666.67) << 4;
         QTest::newRow("exactly an eighth") << QSizeF(6000, 4000) << QSizeF(750, 500) << 8;
         QTest::newRow("the tighter side decides") << QSizeF(6000, 1000) << QSizeF(600, 400) << 2;
+        // The decoder rounds a shrunk side down: a side shorter than the step would have no pixels at all.
+        QTest::newRow("7 pixels to 1: an eighth would leave none") << QSizeF(7, 7) << QSizeF(1.05, 1.05) << 4;
+        QTest::newRow("3 pixels to 1") << QSizeF(3, 300) << QSizeF(1, 100) << 2;
     }
     void decodeShrink() {
         QFETCH(QSizeF, source);
@@ -181,6 +184,16 @@ private Q_SLOTS:
         QCOMPARE(a.height(), b.height());
         const double diff = meanDifference(a, b);
         QVERIFY2(diff < 4, qPrintable(QString::number(diff)));
+    }
+
+    // A JPEG smaller than the decoder's step is decoded at a step that leaves it pixels, and written.
+    void tinyJpegShrunk() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tiny.jpg");
+        ramp(7, 7).jpegsave(fileName(path).constData());
+        const auto r = ResizePicture(path, percent(15));
+        QVERIFY2(r, qPrintable(r.error()));
+        QCOMPARE(r->width, 1);
     }
 
     void portraitMeasuredUpright() {

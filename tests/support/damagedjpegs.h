@@ -39,12 +39,12 @@ inline QByteArray withoutLaterScans(const QByteArray& jpeg) {
     return jpeg.left(at);
 }
 
-// Scan data garbled in the middle (no marker made or broken), the end marker in place: libjpeg decodes it
-// with complaints.
-inline QByteArray garbled(const QByteArray& jpeg) {
+// Scan data garbled at `at` (a fraction of it; no marker made or broken), the end marker in place: libjpeg
+// decodes it with complaints.
+inline QByteArray garbled(const QByteArray& jpeg, double at = 0.5) {
     QByteArray bytes = jpeg;
     const qsizetype scan = bytes.indexOf(QByteArray("\xFF\xDA", 2));
-    const qsizetype middle = scan + (bytes.size() - scan) / 2;
+    const qsizetype middle = scan + qsizetype((bytes.size() - scan) * at);
     for (qsizetype i = middle; i < middle + 64; ++i)
         if (uchar(bytes[i]) != 0xFF && uchar(bytes[i - 1]) != 0xFF)
             bytes[i] = char(0xFE);
