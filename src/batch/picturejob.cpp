@@ -1,5 +1,6 @@
 #include "batch/picturejob.h"
 
+#include "batch/atomicwrite.h"
 #include "batch/outputpath.h"
 #include "core/text.h"
 #include "imaging/details.h"
@@ -7,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -29,31 +29,6 @@ PictureOutcome failed(PictureOutcome outcome, PictureStatus status, const QStrin
     outcome.status = status;
     outcome.error = error;
     return outcome;
-}
-
-QString writeAtomically(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    // Unbuffered, so that a write the system refuses (a full disk, the file-size limit) fails at once with
-    // the system's own reason, which a buffered write loses by the time it is flushed.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Text::tr("cannot write %1: %2").arg(path, file.errorString());
-    // A write cut short (the file-size limit reached part-way) is followed by one for the rest, which then
-    // fails with the system's reason.
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0)
-            break;
-        written += n;
-    }
-    if (written != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return Text::tr("cannot write %1: %2").arg(path, error);
-    }
-    if (!file.commit())
-        return Text::tr("cannot write %1: %2").arg(path, file.errorString());
-    return {};
 }
 
 // A source whose own bytes can stand for the output: a JPEG already upright and of the output's size, so a
@@ -215,7 +190,7 @@ PictureOutcome ProcessPicture(const PictureJob& job) {
     const auto made = MakePictureBytes(job);
     if (!made)
         return failed(outcome, PictureStatus::Failed, made.error());
-    const QString writeError = writeAtomically(job.output, made->bytes);
+    const QString writeError = WriteFileAtomically(job.output, made->bytes);
     if (!writeError.isEmpty())
         return failed(outcome, PictureStatus::Failed, writeError);
 

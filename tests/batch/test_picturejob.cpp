@@ -1,3 +1,4 @@
+#include "batch/atomicwrite.h"
 #include "batch/picturejob.h"
 #include "imaging/codec.h"
 #include "recordingsink.h"
@@ -10,6 +11,8 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace quolmir;
 
@@ -233,6 +236,22 @@ private Q_SLOTS:
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(output).constData(), &st), 0);
         QCOMPARE(st.st_mode & 07777, mode_t(0644));
+    }
+
+    // A run killed while it wrote leaves a temporary file where the file system has no unnamed ones; the next
+    // picture written into that folder takes it away, and leaves the user's files alone.
+    void killedRunsLeftoverRemoved() {
+        QVERIFY(QDir().mkpath(scratch_->out));
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(0);
+        ::waitpid(child, nullptr, 0);
+        const QString leftover = TemporaryFileNameForTesting("a.jpg", child);
+        writeFile(scratch_->out + "/" + leftover, "half a picture");
+        writeFile(scratch_->out + "/notes.tmp", "the user's");
+        const QString output = scratch_->out + "/b.jpg";
+        QCOMPARE(ProcessPicture(halfAtLevel80(copyIn("jpeg/testorig.jpg"), output)).status, PictureStatus::Ok);
+        QCOMPARE(ScratchFolders::entriesOf(scratch_->out), (QStringList{"b.jpg", "notes.tmp"}));
     }
 
     // An output kept in a subfolder is written only inside the output folder: a link in the way or a climbing
