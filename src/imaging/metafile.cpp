@@ -121,7 +121,8 @@ Result<QByteArray> runHelper(PictureFormat format, const QString& path, int desc
                               .arg(limit / 1000.0));
     }
     // A crashed process's exit code is the signal that ended it.
-    if (process.exitStatus() == QProcess::CrashExit && process.exitCode() == SIGXCPU)
+    if ((process.exitStatus() == QProcess::CrashExit && process.exitCode() == SIGXCPU) ||
+        (process.exitStatus() == QProcess::NormalExit && process.exitCode() == mf::kExitOutOfTime))
         return R::Failure(Text::tr("the %1 picture took longer than %2 seconds of processor time to draw")
                               .arg(name)
                               .arg(MetafileRenderer::kCpuLimitSeconds));

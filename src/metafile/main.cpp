@@ -7,8 +7,8 @@
 #include "metafile/protocol.h"
 #include "metafile/wmf.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cmath>
 #include <cstdio>
@@ -18,7 +18,6 @@
 #include <string_view>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -134,17 +133,26 @@ int answerSize(const NaturalSize& size) {
     return writeAll(answerFd, line.data(), line.size()) ? kExitOk : kExitFailed;
 }
 
-// The processor time ImageMagick may spend on one WMF before libwmf's SVG device draws it instead: sound
-// pictures of few text records take it a second at most. The wall-clock limit is for a child that waits
-// without working; it is generous, since a busy machine (a batch drawing many pictures at once) stretches
-// every drawing, and leaves the SVG drawing time before the program's own limit for the helper.
-constexpr rlim_t kMagickCpuSeconds = 4;
-constexpr int kMagickWallMs = 40000;
+// The processor time ImageMagick may spend on one WMF: as much as the program gives the helper itself. Sound
+// pictures of the sizes it is given take it a few seconds at most (five, for a page of text drawn at 27
+// megapixels). Running out is the picture's failure: drawing it by the other engine instead would make how
+// a picture looks depend on how busy the machine was.
+constexpr rlim_t kMagickCpuSeconds = 10;
+// ImageMagick's time grows with the pixels it draws, libwmf's SVG device's far less: outputs larger than
+// this are drawn through SVG, decided by the size asked for, never by how long a drawing took.
+constexpr double kMaxMagickPixels = 24e6;
+
+struct MagickDrawing {
+    enum Outcome { Drawn, Failed, OutOfTime } outcome = Failed;
+    std::string answer; // when drawn
+};
 
 // ImageMagick's drawing, made in a child process with its own processor-time budget so that it can be
-// given up on: the answer the child wrote, or empty when it failed or ran out of time. Called before this
-// process starts libvips, so the child is forked from a single thread.
-std::string drawWithMagick(const WmfPicture& picture, double width, double height, const char* argv0) {
+// given up on. It fails when ImageMagick cannot read or draw the picture (then the SVG device draws it),
+// and runs out of time when it used up its budget. How long it waits for a processor does not count: the
+// program's own clock limit for the helper covers that. Called before this process starts libvips, so the
+// child is forked from a single thread.
+MagickDrawing drawWithMagick(const WmfPicture& picture, double width, double height, const char* argv0) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
         return {};
@@ -160,7 +168,10 @@ std::string drawWithMagick(const WmfPicture& picture, double width, double heigh
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() == 1)
             ::_exit(1);
-        const rlimit cpu{kMagickCpuSeconds, kMagickCpuSeconds + 1};
+        // Within the limits the helper was started with: a smaller budget given to the helper holds here too.
+        rlimit cpu{};
+        ::getrlimit(RLIMIT_CPU, &cpu);
+        cpu.rlim_cur = std::min(cpu.rlim_max, kMagickCpuSeconds);
         ::setrlimit(RLIMIT_CPU, &cpu);
         int code = 1;
         try {
@@ -171,39 +182,40 @@ std::string drawWithMagick(const WmfPicture& picture, double width, double heigh
         ::_exit(code);
     }
     ::close(pipeFds[1]);
-    std::string answer;
+    MagickDrawing drawing;
     char buffer[65536];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMagickWallMs);
-    bool finished = false;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd ready{pipeFds[0], POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&ready, 1, int(left.count())) == 0)
-            break; // out of time: given up on below
         const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            finished = n == 0;
+        if (n <= 0)
             break;
-        }
-        answer.append(buffer, size_t(n));
+        drawing.answer.append(buffer, size_t(n));
     }
     ::close(pipeFds[0]);
-    if (!finished)
-        ::kill(child, SIGKILL);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    return finished && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? answer : std::string();
+    // Past the soft limit the system sends SIGXCPU; past the hard one, SIGKILL.
+    if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))
+        drawing.outcome = MagickDrawing::OutOfTime;
+    else if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !drawing.answer.empty())
+        drawing.outcome = MagickDrawing::Drawn;
+    if (drawing.outcome != MagickDrawing::Drawn)
+        drawing.answer.clear();
+    return drawing;
 }
 
 int runWmf(const WmfPicture& picture, bool render, double width, double height, const char* argv0) {
     if (!render)
         return answerSize(picture.Measure());
-    const std::string drawn = picture.ManyTexts() ? std::string() : drawWithMagick(picture, width, height, argv0);
-    if (!drawn.empty())
-        return writeAll(answerFd, drawn.data(), drawn.size()) ? kExitOk : kExitFailed;
+    if (!picture.ManyTexts() && width * height <= kMaxMagickPixels) {
+        const MagickDrawing drawn = drawWithMagick(picture, width, height, argv0);
+        if (drawn.outcome == MagickDrawing::OutOfTime)
+            return fail(kExitOutOfTime, "ImageMagick ran out of processor time");
+        if (drawn.outcome == MagickDrawing::Drawn)
+            return writeAll(answerFd, drawn.answer.data(), drawn.answer.size()) ? kExitOk : kExitFailed;
+    }
     startVips(argv0);
     return writePixels(picture.RenderSvg(width, height)) ? kExitOk : kExitFailed;
 }

@@ -17,6 +17,7 @@ enum ExitCode : int {
     kExitFailed = 1,       // the picture cannot be read or drawn
     kExitUsage = 2,        // bad arguments
     kExitEmfPlusOnly = 3,  // an EMF whose drawing is in EMF+ records alone
+    kExitOutOfTime = 4,    // drawing it took more processor time than the helper may use
 };
 
 inline constexpr char kErrorPrefix[] = "error: ";

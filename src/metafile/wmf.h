@@ -10,8 +10,8 @@ namespace quolmir::metafile {
 // (libwmf's raster device) draws arcs, pens and fills most faithfully, but spends about 50 ms on every text
 // record: a chart of a thousand takes it a minute. libwmf's own SVG device, drawn by librsvg, draws such a
 // chart in a fraction of a second and its text well, but gets some arcs, pens and fills wrong. Pictures of
-// many text records are drawn through SVG; the others by ImageMagick, on a processor-time budget, and
-// through SVG when it fails or runs out (see main.cpp).
+// many text records, and pictures drawn very large, are drawn through SVG; the others by ImageMagick, on a
+// processor-time budget, and through SVG only when ImageMagick cannot read or draw them (see main.cpp).
 class WmfPicture {
 public:
     // fd: the file as the helper opened it, handed to ImageMagick so that nothing in the file's name

@@ -292,6 +292,28 @@ private Q_SLOTS:
         QVERIFY(MetafileRenderer::Render(PictureFormat::Wmf, path, 40, 30));
     }
 
+    // Which engine draws a WMF is decided by the file and the size asked for, never by the time a drawing
+    // took: ImageMagick running out of processor time fails the picture as too slow, rather than having the
+    // other engine draw it differently. Here the helper gets one second, which ImageMagick needs twice over
+    // to draw this page of text at 12 megapixels (libwmf's SVG device would draw it within the second); with
+    // its usual budget ImageMagick draws it.
+    void outOfTimeIsAFailureNotAnotherEngine() {
+        QTemporaryDir dir;
+        const QString path = kFormats + "/wmf/text.wmf";
+        const QString helper = dir.filePath("helper.sh");
+        writeFile(helper, "#!/bin/sh\nulimit -t 1\nexec '" QUOLMIR_METAFILE_HELPER "' \"$@\"\n",
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        MetafileRenderer::SetHelperForTesting(helper);
+        const auto hurried = MetafileRenderer::Render(PictureFormat::Wmf, path, 3000, 4000);
+        QVERIFY(!hurried);
+        QVERIFY2(hurried.error().contains("processor time"), qPrintable(hurried.error()));
+
+        MetafileRenderer::SetHelperForTesting({});
+        const auto drawn = MetafileRenderer::Render(PictureFormat::Wmf, path, 3000, 4000);
+        QVERIFY2(drawn, qPrintable(drawn.error()));
+        QVERIFY(!blank(drawn.value()));
+    }
+
     // Many pictures at once, as the batch draws them: every one comes out as it does alone.
     void manyInParallel() {
         const QStringList paths = {kFormats + "/wmf/sample.wmf", kFormats + "/emf/e2s_test-013.emf",
