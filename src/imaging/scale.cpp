@@ -30,9 +30,22 @@ void forwardScalerLog(void*, int level, const char* format, va_list args) {
     qCDebug(lcCodec) << QByteArray(line).trimmed();
 }
 
-struct ContextDeleter {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
+// The scaler this thread used last, kept for the next picture: a camera's photos share one size, and setting
+// a scaler up (working out its filters) costs more than scaling a small picture. libswscale makes a new one
+// when anything differs.
+SwsContext* scalerFor(int sourceWidth, int sourceHeight, AVPixelFormat pixelFormat, int width, int height) {
+    struct Kept {
+        SwsContext* context = nullptr;
+        ~Kept() { sws_freeContext(context); }
+    };
+    thread_local Kept kept;
+    double lobes[2] = {3, SWS_PARAM_DEFAULT};
+    kept.context = sws_getCachedContext(kept.context, sourceWidth, sourceHeight, pixelFormat, width, height,
+                                        pixelFormat,
+                                        SWS_LANCZOS | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP,
+                                        nullptr, nullptr, lobes);
+    return kept.context;
+}
 
 // The largest shrink per side handed to the scaler. Its filters grow with the shrink, and from about 29 times
 // libswscale 6 crashes instead of refusing; the few pictures shrunk further go to libvips.
@@ -90,11 +103,7 @@ std::optional<VImage> ScaleLanczos(const VImage& image, int width, int height,
         return std::nullopt;
     // Planar RGB keeps the three channels apart, so they are scaled alike and no colour conversion happens.
     const AVPixelFormat pixelFormat = bands == 3 ? AV_PIX_FMT_GBRP : AV_PIX_FMT_GRAY8;
-    double lobes[2] = {3, SWS_PARAM_DEFAULT};
-    const std::unique_ptr<SwsContext, ContextDeleter> context(
-        sws_getContext(sourceWidth, sourceHeight, pixelFormat, width, height, pixelFormat,
-                       SWS_LANCZOS | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP, nullptr, nullptr,
-                       lobes));
+    SwsContext* const context = scalerFor(sourceWidth, sourceHeight, pixelFormat, width, height);
     if (!context)
         return std::nullopt;
 
@@ -125,7 +134,7 @@ std::optional<VImage> ScaleLanczos(const VImage& image, int width, int height,
         if (bands == 1) {
             const uint8_t* const source[4] = {first};
             const int sourceStride[4] = {int(stride)};
-            written += sws_scale(context.get(), source, sourceStride, y, rows, target, targetStride);
+            written += sws_scale(context, source, sourceStride, y, rows, target, targetStride);
             continue;
         }
         for (int r = 0; r < rows; ++r) {
@@ -141,7 +150,7 @@ std::optional<VImage> ScaleLanczos(const VImage& image, int width, int height,
         }
         const uint8_t* const source[4] = {strip.get(), strip.get() + stripPlane, strip.get() + 2 * stripPlane};
         const int sourceStride[4] = {sourceWidth, sourceWidth, sourceWidth};
-        written += sws_scale(context.get(), source, sourceStride, y, rows, target, targetStride);
+        written += sws_scale(context, source, sourceStride, y, rows, target, targetStride);
     }
     // The source has been read: there is no going back to another scaler.
     if (written != height)
