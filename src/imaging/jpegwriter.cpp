@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +114,8 @@ struct SymbolCounts {
     // What the blocks counted so far take at the least: every code is at least one bit long, and a value's bits
     // follow its symbol.
     qint64 leastBits;
+    qint64 valueBitsSoFar;
+    long mcusSoFar;
 
     [[noreturn]] static void badCoefficient(j_compress_ptr info) {
         info->err->msg_code = JERR_BAD_DCT_COEF;
@@ -152,6 +155,32 @@ struct SymbolCounts {
             ++symbols;
         }
         leastBits += symbols + valueBits;
+        valueBitsSoFar += valueBits;
+    }
+
+    // No prefix code, the optimal one to be made included, codes symbols in fewer bits than their entropy.
+    static double entropyBits(const long* tableCounts) {
+        double total = 0, sum = 0;
+        for (int s = 0; s < 256; ++s)
+            if (const long n = tableCounts[s]) {
+                total += double(n);
+                sum += double(n) * std::log2(double(n));
+            }
+        return total > 0 ? total * std::log2(total) - sum : 0;
+    }
+
+    qint64 entropyBound(j_compress_ptr info) const {
+        bool dcSeen[NUM_HUFF_TBLS] = {}, acSeen[NUM_HUFF_TBLS] = {};
+        double bits = 0;
+        for (int c = 0; c < info->comps_in_scan; ++c) {
+            const jpeg_component_info* component = info->cur_comp_info[c];
+            if (!std::exchange(dcSeen[component->dc_tbl_no], true))
+                bits += entropyBits(dc[component->dc_tbl_no]);
+            if (!std::exchange(acSeen[component->ac_tbl_no], true))
+                bits += entropyBits(ac[component->ac_tbl_no]);
+        }
+        // A hair under, for the rounding of the sums above.
+        return valueBitsSoFar + qint64(bits * (1 - 1e-9));
     }
 
     static SymbolCounts& of(j_compress_ptr info) { return *static_cast<SymbolCounts*>(info->client_data); }
@@ -164,9 +193,15 @@ struct SymbolCounts {
             counts.count(info, blocks[b][0], counts.lastDc[c], counts.dc[component->dc_tbl_no],
                          counts.ac[component->ac_tbl_no]);
         }
-        // A picture far too large is known as such long before all of it is counted.
-        if (counts.enoughBytes > 0 && counts.leastBits / 8 >= counts.enoughBytes)
-            throw LargeEnough{};
+        // A picture far too large is known as such long before all of it is counted; one just too large, from
+        // the entropy of what has been counted, now and then.
+        if (counts.enoughBytes > 0) {
+            if (counts.leastBits / 8 >= counts.enoughBytes)
+                throw LargeEnough{};
+            if (++counts.mcusSoFar % (8 * long(info->MCUs_per_row)) == 0 &&
+                counts.entropyBound(info) / 8 >= counts.enoughBytes)
+                throw LargeEnough{};
+        }
         return TRUE;
     }
 

@@ -66,6 +66,9 @@ private Q_SLOTS:
                 const QByteArray expected = byLibvips(pixels, std::max(level, 1));
                 if (level > 0 && WriteJpeg(pixels, level) != expected)
                     QFAIL(qPrintable(QStringLiteral("%1 at quality %2 differs").arg(name).arg(level)));
+                // Asked to stop only at a size it stays under, the writer must not stop.
+                if (level > 0 && WriteJpeg(pixels, level, expected.size() + 1) != expected)
+                    QFAIL(qPrintable(QStringLiteral("%1 at quality %2 given up on").arg(name).arg(level)));
                 const auto encoded = ImageCodec::EncodeJpeg(pixels, level);
                 QVERIFY2(encoded.ok(), qPrintable(encoded.error()));
                 if (encoded.value() != expected)
