@@ -546,6 +546,10 @@
         <translation>bei %1 x %2 Pixeln bräuchte der Decoder %3 Speicher auf einmal (%4), mehr als die %5, die ein Bild nutzen darf</translation>
     </message>
     <message>
+        <source>the folder name is not valid UTF-8, and Quolmir cannot keep such a name nor read the pictures in it; rename the folder</source>
+        <translation>der Ordnername ist kein gültiges UTF-8, und Quolmir kann ihn nicht übernehmen und die Bilder darin nicht lesen; bitte den Ordner umbenennen</translation>
+    </message>
+    <message>
         <source>the file name is not valid UTF-8, and Quolmir cannot keep such a name; rename the file</source>
         <translation>der Dateiname ist kein gültiges UTF-8, und Quolmir kann ihn nicht übernehmen; bitte die Datei umbenennen</translation>
     </message>

@@ -546,6 +546,10 @@
         <translation>à %1 x %2 pixels, son décodeur occuperait %3 de mémoire à la fois (%4), plus que les %5 permis à une image</translation>
     </message>
     <message>
+        <source>the folder name is not valid UTF-8, and Quolmir cannot keep such a name nor read the pictures in it; rename the folder</source>
+        <translation>le nom du dossier n'est pas en UTF-8 valide et Quolmir ne peut ni le garder ni lire les images qu'il contient ; renommez le dossier</translation>
+    </message>
+    <message>
         <source>the file name is not valid UTF-8, and Quolmir cannot keep such a name; rename the file</source>
         <translation>le nom du fichier n'est pas en UTF-8 valide et Quolmir ne peut pas le garder ; renommez le fichier</translation>
     </message>

@@ -25,7 +25,8 @@ bool IsPictureFileName(const QString& path) {
 namespace {
 
 // Qt leaves out of a folder's entries the names it cannot turn into text and back (bytes that are not
-// UTF-8); the folder is read again here for them, in name order.
+// UTF-8); the folder is read again here for them, in name order: pictures, and folders, whose pictures
+// cannot be named either.
 void reportUnkeptNames(const QString& folder, const std::function<void(const QString&)>& onUnkeptName) {
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
@@ -42,7 +43,10 @@ void reportUnkeptNames(const QString& folder, const std::function<void(const QSt
         const QString path = folder + u'/' + QFile::decodeName(name);
         struct stat st {};
         const QByteArray native = QFile::encodeName(folder) + '/' + name;
-        if (::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) && IsPictureFileName(path))
+        if (::stat(native.constData(), &st) != 0)
+            continue;
+        // A folder of such a name cannot be walked: it stands for the pictures in it.
+        if ((S_ISREG(st.st_mode) && IsPictureFileName(path)) || S_ISDIR(st.st_mode))
             onUnkeptName(path);
     }
 }

@@ -24,9 +24,9 @@ bool IsPictureFileName(const QString& path);
 // make the walk loop. onPicture is called with each picture's full path; returning false stops the walk.
 // A folder named by skipFolder (the same folder however it is reached) is not walked: a batch's own output
 // folder inside the folder it reads.
-// A picture whose name is not valid UTF-8 cannot be named by the program; onUnkeptName, when given, has its
-// path as it reads (with replacement characters), after the folder's other pictures, so that it can be
-// reported rather than left out unsaid.
+// A picture or a folder whose name is not valid UTF-8 cannot be named by the program; onUnkeptName, when
+// given, has its path as it reads (with replacement characters), after the folder's other pictures, so that
+// it can be reported rather than left out unsaid. Such a folder is not walked.
 void ScanFolder(const QString& folder, const std::function<bool(const QString& path)>& onPicture,
                 const QString& skipFolder = {}, const std::function<void(const QString& path)>& onUnkeptName = {});
 

@@ -3,9 +3,11 @@
 #include "core/text.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +52,26 @@ private:
     qint64 at_ = 0;
 };
 
+// Whether a path that no longer names anything (its bytes were not UTF-8) stands for a folder: one along the
+// way has such a name, or the last name, read as the program reads names, is one of its folder's subfolders.
+bool namesFolder(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.fileName().contains(QChar::ReplacementCharacter))
+        return true;
+    DIR* dir = ::opendir(QFile::encodeName(info.path()).constData());
+    if (!dir)
+        return info.path().contains(QChar::ReplacementCharacter);
+    bool folder = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat st {};
+        if (QFile::decodeName(entry->d_name) == info.fileName() &&
+            ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode))
+            folder = true;
+    }
+    ::closedir(dir);
+    return folder;
+}
+
 } // namespace
 
 Result<std::shared_ptr<PictureFile>> PictureFile::Open(const QString& path) {
@@ -64,9 +86,13 @@ Result<std::shared_ptr<PictureFile>> PictureFile::Open(const QString& path) {
         if (error == ENOENT || error == ENOTDIR) {
             // A name whose bytes are not UTF-8 comes to the program with replacement characters, and no
             // longer names the file.
-            if (path.contains(QChar::ReplacementCharacter))
+            if (path.contains(QChar::ReplacementCharacter)) {
+                if (namesFolder(path))
+                    return R::Failure(Text::tr("the folder name is not valid UTF-8, and Quolmir cannot keep such a "
+                                               "name nor read the pictures in it; rename the folder"));
                 return R::Failure(Text::tr(
                     "the file name is not valid UTF-8, and Quolmir cannot keep such a name; rename the file"));
+            }
             return R::Failure(Text::tr("the file does not exist"));
         }
         return R::Failure(Text::tr("cannot open the file: %1").arg(qt_error_string(error)));

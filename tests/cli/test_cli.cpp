@@ -596,9 +596,13 @@ private Q_SLOTS:
         QCOMPARE(ScratchFolders::entriesOf(out), (QStringList{"a.jpg", "b.jpg"}));
     }
 
-    // A name of Latin-1 bytes, found in a folder or named in a list, fails with its reason: never left out.
+    // A name of Latin-1 bytes, found in a folder or named in a list, fails with its reason: never left out. A
+    // folder of such a name, which cannot be walked, fails once for the pictures in it.
     void namesThatAreNotUtf8() {
         const QByteArray latin1 = QFile::encodeName(scratch_->in) + "/lat1\xe9.png";
+        const QByteArray latin1Folder = QFile::encodeName(scratch_->in) + "/fold\xe9";
+        const QByteArray inFolder = latin1Folder + "/inside.png";
+        QCOMPARE(::mkdir(latin1Folder.constData(), 0755), 0);
         QVERIFY(QFile::copy(QStringLiteral(QUOLMIR_TESTDATA "/formats/png/basn2c08.png"), scratch_->in + "/good.png"));
         {
             QFile good(scratch_->in + "/good.png");
@@ -608,6 +612,10 @@ private Q_SLOTS:
             QVERIFY(fd >= 0);
             QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
             ::close(fd);
+            const int inner = ::open(inFolder.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            QVERIFY(inner >= 0);
+            QCOMPARE(::write(inner, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+            ::close(inner);
         }
         const QString listFile = scratch_->filePath("list.txt");
         writeFile(listFile, latin1 + "\n");
@@ -620,8 +628,17 @@ private Q_SLOTS:
                 reported = reported || (p.toObject().value("status") == "failed" &&
                                         p.toObject().value("error").toString().contains("not valid UTF-8"));
             QVERIFY2(reported, run.out.constData());
+            if (given.size() == 1) {
+                int folderFailures = 0;
+                for (const QJsonValue& p : pictures)
+                    folderFailures += p.toObject().value("error").toString().contains("folder name is not valid UTF-8");
+                QVERIFY2(folderFailures == 1, run.out.constData());
+            }
         }
-        ::unlink(latin1.constData()); // a name the temporary folder's clean-up cannot reach
+        // Names the temporary folder's clean-up cannot reach.
+        ::unlink(inFolder.constData());
+        ::rmdir(latin1Folder.constData());
+        ::unlink(latin1.constData());
     }
 
     // libjxl traces a damaged JPEG XL file on standard error, line by line from its sources
