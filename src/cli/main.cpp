@@ -262,7 +262,7 @@ QStringList collectSources(const Options& options, QList<bool>* inShard, QList<i
 
 class ProgressBar {
 public:
-    explicit ProgressBar(qsizetype total) : total_(total), enabled_(isatty(STDERR_FILENO) == 1) {}
+    explicit ProgressBar(qsizetype total) : total_(total), enabled_(StderrIsTerminal()) {}
     void show(qsizetype done) const {
         if (!enabled_ || total_ == 0)
             return;

@@ -82,6 +82,7 @@ void finish() {
     // The program's own end of the pipe closes; the filter passes on what is left and ends.
     ::dup2(g_stderr, STDERR_FILENO);
     ::close(g_stderr);
+    g_stderr = -1;
     // A helper process the batch started and that still runs (none should) would keep the pipe open: the
     // exit waits a few seconds at most, and the filter goes on alone after it.
     for (int waited = 0; waited < 500; ++waited) {
@@ -95,6 +96,10 @@ void finish() {
 }
 
 } // namespace
+
+bool StderrIsTerminal() {
+    return ::isatty(g_stderr >= 0 ? g_stderr : STDERR_FILENO) == 1;
+}
 
 void FilterLibraryTraceFromStderr() {
     int pipeEnds[2];

@@ -15,4 +15,7 @@ namespace quolmir {
 // error stays as it was.
 void FilterLibraryTraceFromStderr();
 
+// Whether what the program writes to standard error reaches a terminal, through the filter or not.
+bool StderrIsTerminal();
+
 } // namespace quolmir

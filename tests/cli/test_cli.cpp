@@ -12,10 +12,12 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -664,6 +666,26 @@ private Q_SLOTS:
                     failed << QFileInfo(QString::fromUtf8(line.left(line.indexOf(':')))).fileName();
             QCOMPARE(failed, (QStringList{"b.jxl", "c.bmp", "d.jxl", "f.jxl"}));
         }
+    }
+
+    // Standard error goes through the trace filter, but on a terminal the progress bar is still drawn.
+    void progressBarOnATerminal() {
+        const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(terminal >= 0);
+        const auto closeTerminal = qScopeGuard([terminal] { ::close(terminal); });
+        QVERIFY(grantpt(terminal) == 0 && unlockpt(terminal) == 0);
+        QProcess process;
+        process.setStandardErrorFile(QString::fromLocal8Bit(ptsname(terminal)));
+        process.start(QStringLiteral(QUOLMIR_BATCH_EXE),
+                      {"--output", scratch_->out, copyIn("png/basn2c08.png", "a.png"), copyIn("png/basn2c08.png", "b.png")});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        QByteArray shown;
+        ::fcntl(terminal, F_SETFL, O_NONBLOCK);
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;)
+            shown.append(buffer, n);
+        QVERIFY2(shown.contains("] 2/2"), shown.constData());
     }
 
     void controlCharactersInNamesAreEscaped() {
