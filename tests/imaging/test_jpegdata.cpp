@@ -74,6 +74,11 @@ private Q_SLOTS:
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
+            // A file cut short is no reference: libvips fills the missing rows with black, or fails, depending
+            // on whether it has heard libjpeg's complaint by then.
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly) || !JpegReachesItsEnd(file))
+                continue;
             const auto header = ImageCodec::ReadHeader(path);
             for (int shrink : {1, 2, 4, 8}) {
                 if (!header || std::min(header->width, header->height) < shrink)
