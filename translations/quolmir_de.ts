@@ -131,6 +131,10 @@
         <source>%n of the folder's pictures were added before the wait was cancelled; the rest of the folder was left out.</source>
         <translation><numerusform>%n Bild des Ordners wurde hinzugefügt, bevor das Warten abgebrochen wurde; der Rest des Ordners wurde ausgelassen.</numerusform><numerusform>%n Bilder des Ordners wurden hinzugefügt, bevor das Warten abgebrochen wurde; der Rest des Ordners wurde ausgelassen.</numerusform></translation>
     </message>
+    <message numerus="yes">
+        <source>%n pictures or folders were left out: their names are not valid UTF-8, which Quolmir cannot keep. Rename them, then add them again.</source>
+        <translation><numerusform>%n Bild oder Ordner wurde ausgelassen: sein Name ist kein gültiges UTF-8, und Quolmir kann solche Namen nicht behalten. Benennen Sie ihn um und fügen Sie ihn dann erneut hinzu.</numerusform><numerusform>%n Bilder oder Ordner wurden ausgelassen: ihre Namen sind kein gültiges UTF-8, und Quolmir kann solche Namen nicht behalten. Benennen Sie sie um und fügen Sie sie dann erneut hinzu.</numerusform></translation>
+    </message>
     <message>
         <source>Do you want to remove all items in the list?</source>
         <translation>Alle Einträge aus der Liste entfernen?</translation>

@@ -8,6 +8,10 @@
         <translation><numerusform>%n of the folder's pictures was added before the wait was cancelled; the rest of the folder was left out.</numerusform><numerusform>%n of the folder's pictures were added before the wait was cancelled; the rest of the folder was left out.</numerusform></translation>
     </message>
     <message numerus="yes">
+        <source>%n pictures or folders were left out: their names are not valid UTF-8, which Quolmir cannot keep. Rename them, then add them again.</source>
+        <translation><numerusform>%n picture or folder was left out: its name is not valid UTF-8, which Quolmir cannot keep. Rename it, then add it again.</numerusform><numerusform>%n pictures or folders were left out: their names are not valid UTF-8, which Quolmir cannot keep. Rename them, then add them again.</numerusform></translation>
+    </message>
+    <message numerus="yes">
         <source>%n pictures written</source>
         <translation><numerusform>%n picture written</numerusform><numerusform>%n pictures written</numerusform></translation>
     </message>

@@ -131,6 +131,10 @@
         <source>%n of the folder's pictures were added before the wait was cancelled; the rest of the folder was left out.</source>
         <translation><numerusform>%n image du dossier a été ajoutée avant l'annulation de l'attente ; le reste du dossier a été laissé de côté.</numerusform><numerusform>%n images du dossier ont été ajoutées avant l'annulation de l'attente ; le reste du dossier a été laissé de côté.</numerusform></translation>
     </message>
+    <message numerus="yes">
+        <source>%n pictures or folders were left out: their names are not valid UTF-8, which Quolmir cannot keep. Rename them, then add them again.</source>
+        <translation><numerusform>%n image ou dossier a été laissé de côté : son nom n'est pas en UTF-8 valide, et Quolmir ne peut pas garder un tel nom. Renommez-le, puis ajoutez-le de nouveau.</numerusform><numerusform>%n images ou dossiers ont été laissés de côté : leurs noms ne sont pas en UTF-8 valide, et Quolmir ne peut pas garder de tels noms. Renommez-les, puis ajoutez-les de nouveau.</numerusform></translation>
+    </message>
     <message>
         <source>Do you want to remove all items in the list?</source>
         <translation>Voulez-vous retirer tous les éléments de la liste ?</translation>

@@ -115,7 +115,8 @@ QStringList FileEntryCells(FileListLayout layout, int displayNumber, const FileE
 }
 
 void ScanAndMeasure(const QString& folder, bool withSize, const std::function<bool()>& cancelled,
-                    const std::function<void(QList<FileEntry>)>& deliver) {
+                    const std::function<void(QList<FileEntry>)>& deliver,
+                    const std::function<void(const QString&)>& onUnkeptName) {
     QList<FileEntry> chunk;
     QElapsedTimer sinceDelivery;
     sinceDelivery.start();
@@ -131,7 +132,7 @@ void ScanAndMeasure(const QString& folder, bool withSize, const std::function<bo
             sinceDelivery.restart();
         }
         return true;
-    });
+    }, {}, onUnkeptName);
     if (!stopped && !chunk.isEmpty() && !cancelled())
         deliver(std::move(chunk));
 }

@@ -248,6 +248,7 @@ void CFileList::ScanFolder(const QString& folder) {
     queuedFolders_.append(folder);
     if (!scan_) {
         addedByScans_ = 0;
+        unkeptByScans_ = 0;
         StartNextScan();
     }
 }
@@ -257,6 +258,7 @@ void CFileList::StartNextScan() {
     const bool withSize = layout_ == FileListLayout::ProMode;
     auto* watcher = new QFutureWatcher<QList<FileEntry>>(this);
     scan_ = watcher;
+    auto unkept = std::make_shared<std::atomic<int>>(0);
     SetBusyCursor(true);
     connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
     connect(watcher, &QFutureWatcherBase::resultsReadyAt, this, [this, watcher](int begin, int end) {
@@ -267,8 +269,9 @@ void CFileList::StartNextScan() {
         }
         ShowLastEntry();
     });
-    connect(watcher, &QFutureWatcherBase::finished, this, [this] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, unkept] {
         scan_ = nullptr;
+        unkeptByScans_ += unkept->load();
         if (!queuedFolders_.isEmpty()) {
             StartNextScan();
             return;
@@ -276,12 +279,19 @@ void CFileList::StartNextScan() {
         SetBusyCursor(false);
         Q_EMIT scanFinished();
         NoteIdle();
+        // Such names cannot be kept in the list or in FileList.txt: said once, rather than left out unsaid.
+        if (const int unnamed = std::exchange(unkeptByScans_, 0))
+            ShowMessage(Text::tr("%n pictures or folders were left out: their names are not valid UTF-8, which "
+                                 "Quolmir cannot keep. Rename them, then add them again.",
+                                 nullptr, unnamed));
     });
-    watcher->setFuture(RunWithPromise<QList<FileEntry>>(ScanPool(), [folder, withSize](QPromise<QList<FileEntry>>& promise) {
-        ScanAndMeasure(
-            folder, withSize, [&promise] { return promise.isCanceled(); },
-            [&promise](QList<FileEntry> chunk) { promise.addResult(std::move(chunk)); });
-    }));
+    watcher->setFuture(
+        RunWithPromise<QList<FileEntry>>(ScanPool(), [folder, withSize, unkept](QPromise<QList<FileEntry>>& promise) {
+            ScanAndMeasure(
+                folder, withSize, [&promise] { return promise.isCanceled(); },
+                [&promise](QList<FileEntry> chunk) { promise.addResult(std::move(chunk)); },
+                [unkept](const QString&) { unkept->fetch_add(1); });
+        }));
 }
 
 void CFileList::StopScans() {

@@ -21,6 +21,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
+#include <sys/stat.h>
+
 using namespace quolmir;
 
 namespace {
@@ -216,6 +220,25 @@ private Q_SLOTS:
                                                dir.filePath("second/g.jpg")}));
         QCOMPARE(w.Column(0), (QStringList{"1", "2", "3", "4", "5", "6"}));
         QCOMPARE(w.Column(2), (QStringList{"32X32", "127X64", "128X128", "2X2", "32X32", "128X128"}));
+    }
+
+    // A picture or a folder whose name is not UTF-8 cannot be kept in the list: the scan says how many it left
+    // out, once, when it is done, and adds the rest.
+    void namesThatAreNotUtf8AreReported() {
+        RecordingSink sink;
+        QTemporaryDir dir;
+        Copy(kPng, dir.filePath("pics/good.png"));
+        const QByteArray pics = QFile::encodeName(dir.filePath("pics"));
+        QCOMPARE(::mkdir((pics + "/fold\xe9").constData(), 0755), 0);
+        for (const QByteArray& name : {pics + "/lat1\xe9.png", pics + "/fold\xe9/inside.png"})
+            QVERIFY(QFile::copy(kPng, QFile::decodeName(pics + "/x.tmp")) &&
+                    ::rename((pics + "/x.tmp").constData(), name.constData()) == 0);
+        Window w;
+        w.list->ScanFolder(dir.filePath("pics"));
+        QVERIFY(w.WaitForScan());
+        QCOMPARE(w.list->Paths(), QStringList{dir.filePath("pics/good.png")});
+        QCOMPARE(sink.messages(), QStringList{"2 pictures or folders were left out: their names are not valid UTF-8, "
+                                              "which Quolmir cannot keep. Rename them, then add them again."});
     }
 
     void addFilesAndFolderThroughTheDialogs() {
