@@ -274,6 +274,15 @@ public:
             std::fputc('\n', stderr);
         std::fflush(stderr);
     }
+    // The bar's last state on a line of its own, also when the batch was stopped part-way, so that the summary
+    // lines after it start on their own lines.
+    void end(qsizetype done) const {
+        show(done);
+        if (enabled_ && total_ > 0 && done != total_) {
+            std::fputc('\n', stderr);
+            std::fflush(stderr);
+        }
+    }
     void clearLine() const {
         if (enabled_)
             std::fputs("\r\033[K", stderr);
@@ -407,7 +416,7 @@ public:
 
     void finish(const BatchSummary& summary) {
         reportNotDoneBefore(int(request_.sources.size()));
-        progress_.show(summary.total - summary.notDone);
+        progress_.end(summary.total - summary.notDone);
         const double seconds = summary.elapsedMs / 1000.0;
         if (options_.json || options_.jsonLines) {
             QJsonObject totals{
