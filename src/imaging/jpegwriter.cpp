@@ -169,16 +169,22 @@ struct SymbolCounts {
         return total > 0 ? total * std::log2(total) - sum : 0;
     }
 
-    qint64 entropyBound(j_compress_ptr info) const {
+    // Calls use(ac, table) once for each DC table (ac false) and each AC table (ac true) the scan uses.
+    template <typename Use>
+    static void forEachTable(j_compress_ptr info, Use&& use) {
         bool dcSeen[NUM_HUFF_TBLS] = {}, acSeen[NUM_HUFF_TBLS] = {};
-        double bits = 0;
         for (int c = 0; c < info->comps_in_scan; ++c) {
             const jpeg_component_info* component = info->cur_comp_info[c];
             if (!std::exchange(dcSeen[component->dc_tbl_no], true))
-                bits += entropyBits(dc[component->dc_tbl_no]);
+                use(false, component->dc_tbl_no);
             if (!std::exchange(acSeen[component->ac_tbl_no], true))
-                bits += entropyBits(ac[component->ac_tbl_no]);
+                use(true, component->ac_tbl_no);
         }
+    }
+
+    qint64 entropyBound(j_compress_ptr info) const {
+        double bits = 0;
+        forEachTable(info, [&](bool isAc, int table) { bits += entropyBits(isAc ? ac[table] : dc[table]); });
         // A hair under, for the rounding of the sums above.
         return valueBitsSoFar + qint64(bits * (1 - 1e-9));
     }
@@ -222,23 +228,17 @@ struct SymbolCounts {
     // that is enough, gives up when the coded blocks alone already reach it.
     static void makeTables(j_compress_ptr info) {
         SymbolCounts& counts = of(info);
-        bool dcDone[NUM_HUFF_TBLS] = {}, acDone[NUM_HUFF_TBLS] = {};
         qint64 bits = 0;
-        const auto make = [&](JHUFF_TBL** table, const long* tableCounts, bool ac) {
-            if (!*table)
-                *table = jpeg_alloc_huff_table(reinterpret_cast<j_common_ptr>(info));
+        forEachTable(info, [&](bool isAc, int n) {
+            JHUFF_TBL*& table = isAc ? info->ac_huff_tbl_ptrs[n] : info->dc_huff_tbl_ptrs[n];
+            const long* tableCounts = isAc ? counts.ac[n] : counts.dc[n];
+            if (!table)
+                table = jpeg_alloc_huff_table(reinterpret_cast<j_common_ptr>(info));
             long scratch[257]; // the table maker uses up its counts
             std::memcpy(scratch, tableCounts, sizeof scratch);
-            jpeg_gen_optimal_table(info, *table, scratch);
-            bits += codedBits(**table, tableCounts, ac);
-        };
-        for (int c = 0; c < info->comps_in_scan; ++c) {
-            const jpeg_component_info* component = info->cur_comp_info[c];
-            if (!std::exchange(dcDone[component->dc_tbl_no], true))
-                make(&info->dc_huff_tbl_ptrs[component->dc_tbl_no], counts.dc[component->dc_tbl_no], false);
-            if (!std::exchange(acDone[component->ac_tbl_no], true))
-                make(&info->ac_huff_tbl_ptrs[component->ac_tbl_no], counts.ac[component->ac_tbl_no], true);
-        }
+            jpeg_gen_optimal_table(info, table, scratch);
+            bits += codedBits(*table, tableCounts, isAc);
+        });
         if (counts.enoughBytes > 0 && bits / 8 >= counts.enoughBytes)
             throw LargeEnough{};
     }
