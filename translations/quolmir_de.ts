@@ -622,6 +622,14 @@
         <translation>seine Fotodaten können nicht gelesen werden: %1</translation>
     </message>
     <message>
+        <source>the XMP packet is damaged</source>
+        <translation>das XMP-Paket ist beschädigt</translation>
+    </message>
+    <message>
+        <source>the EXIF block is damaged</source>
+        <translation>der EXIF-Block ist beschädigt</translation>
+    </message>
+    <message>
         <source>the photo details cannot be written: %1</source>
         <translation>die Fotodaten können nicht geschrieben werden: %1</translation>
     </message>

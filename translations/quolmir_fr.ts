@@ -622,6 +622,14 @@
         <translation>ses informations de photo ne peuvent pas être lues : %1</translation>
     </message>
     <message>
+        <source>the XMP packet is damaged</source>
+        <translation>le paquet XMP est endommagé</translation>
+    </message>
+    <message>
+        <source>the EXIF block is damaged</source>
+        <translation>le bloc EXIF est endommagé</translation>
+    </message>
+    <message>
         <source>the photo details cannot be written: %1</source>
         <translation>les informations de photo ne peuvent pas être écrites : %1</translation>
     </message>

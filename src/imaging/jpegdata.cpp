@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <QByteArrayView>
+
 #include <jpeglib.h>
 #include <jerror.h>
 
@@ -177,6 +179,149 @@ JpegDataCheck CheckJpegData(const QByteArray& file) {
     }
     jpeg_destroy_decompress(&cinfo);
     return check;
+}
+
+namespace {
+
+enum class SegmentUse { Keep, Leave, Refuse };
+
+// What a rebuilt JPEG does with a segment, by its marker code and the identifier its payload starts with.
+SegmentUse UseOfSegment(int code, QByteArrayView payload) {
+    switch (code) {
+    case 0xC4: // DHT
+    case 0xCC: // DAC
+    case 0xDB: // DQT
+    case 0xDC: // DNL
+    case 0xDD: // DRI
+        return SegmentUse::Keep;
+    case 0xE2: // APP2: the ICC profile's chunks; FlashPix and multi-picture indexes are not the picture
+        return payload.startsWith(QByteArrayView("ICC_PROFILE\0", 12)) ? SegmentUse::Keep : SegmentUse::Leave;
+    case 0xEE: // APP14: Adobe's says whether three or four components are YCbCr, YCCK, RGB or CMYK
+        return payload.startsWith(QByteArrayView("Adobe")) ? SegmentUse::Keep : SegmentUse::Leave;
+    case 0xFE: // COM
+        return SegmentUse::Leave;
+    default:
+        break;
+    }
+    if (code >= 0xC0 && code <= 0xCF && code != 0xC8)
+        return SegmentUse::Keep; // the frame headers (SOF0-SOF15)
+    if (code >= 0xE0 && code <= 0xEF)
+        return SegmentUse::Leave;
+    return SegmentUse::Refuse; // hierarchical or extension markers, a start marker: not one plain picture
+}
+
+void appendSegment(QByteArray& out, int code, QByteArrayView payload) {
+    const qsizetype length = payload.size() + 2;
+    out.append(char(0xFF)).append(char(code)).append(char(length >> 8)).append(char(length & 0xFF));
+    out.append(payload.data(), payload.size());
+}
+
+} // namespace
+
+QByteArray RebuildJpeg(const QByteArray& jpeg, const QByteArray& inserted) {
+    const auto* bytes = reinterpret_cast<const uchar*>(jpeg.constData());
+    const qsizetype size = jpeg.size();
+    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+        return {};
+    QByteArray out;
+    out.reserve(size + inserted.size());
+    out.append("\xFF\xD8", 2);
+    bool insertedYet = false;
+    bool sawJfif = false;
+    bool sawFrame = false;
+    bool sawScan = false;
+    auto insert = [&] {
+        if (!insertedYet)
+            out.append(inserted);
+        insertedYet = true;
+    };
+    qsizetype at = 2;
+    for (;;) {
+        // A marker: 0xFF, any fill bytes, its code.
+        if (at >= size) // ran out between segments, or (after a scan) right after its data
+            break;
+        if (bytes[at] != 0xFF)
+            return {};
+        while (at < size && bytes[at] == 0xFF)
+            ++at;
+        if (at >= size)
+            return {};
+        const int code = bytes[at++];
+        if (code == 0xD9)
+            break;
+        if (code == 0x00 || code == 0x01 || (code >= 0xD0 && code <= 0xD8))
+            return {}; // no stand-alone marker belongs between segments
+        if (size - at < 2)
+            return {};
+        const int length = bytes[at] << 8 | bytes[at + 1];
+        if (length < 2 || length > size - at)
+            return {};
+        const QByteArrayView payload(bytes + at + 2, length - 2);
+        at += length;
+
+        // The JFIF header stays first, as its readers expect, with what comes in after it; its thumbnail
+        // (of the picture as it was when the header was written) goes.
+        const bool jfif =
+            code == 0xE0 && payload.size() >= 14 && payload.startsWith(QByteArrayView("JFIF\0", 5));
+        if (jfif && !sawJfif) {
+            sawJfif = true;
+            QByteArray header(payload.first(12).data(), 12);
+            header.append(char(0)).append(char(0));
+            appendSegment(out, code, header);
+            insert();
+            continue;
+        }
+        insert();
+        if (code == 0xDA) {
+            if (!sawFrame)
+                return {};
+            sawScan = true;
+            appendSegment(out, code, payload);
+            // The entropy-coded data, with its stuffed bytes and restart markers, up to the next marker's
+            // first 0xFF; a file that ends inside it lacks only its end marker (the decoder said the picture
+            // was whole).
+            const qsizetype dataStart = at;
+            for (;;) {
+                const void* ff = std::memchr(bytes + at, 0xFF, size_t(size - at));
+                if (!ff) {
+                    at = size;
+                    break;
+                }
+                const qsizetype markerStart = static_cast<const uchar*>(ff) - bytes;
+                qsizetype next = markerStart + 1;
+                while (next < size && bytes[next] == 0xFF)
+                    ++next;
+                if (next >= size) {
+                    at = markerStart;
+                    break;
+                }
+                if (bytes[next] == 0x00 || (bytes[next] >= 0xD0 && bytes[next] <= 0xD7)) {
+                    at = next + 1;
+                    continue;
+                }
+                at = markerStart;
+                break;
+            }
+            out.append(jpeg.constData() + dataStart, at - dataStart);
+            if (at >= size)
+                break;
+            continue;
+        }
+        switch (UseOfSegment(code, payload)) {
+        case SegmentUse::Keep:
+            sawFrame = sawFrame || (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xCC);
+            appendSegment(out, code, payload);
+            break;
+        case SegmentUse::Leave:
+            break;
+        case SegmentUse::Refuse:
+            return {};
+        }
+    }
+    if (!sawScan)
+        return {};
+    out.append("\xFF\xD9", 2);
+    return out;
 }
 
 } // namespace quolmir

@@ -25,4 +25,15 @@ struct JpegDataCheck {
 // Runs libjpeg over the whole file's bytes at its cheapest scale (an eighth), keeping what it says about the data.
 JpegDataCheck CheckJpegData(const QByteArray& file);
 
+// The JPEG made again from its picture alone, for a file whose coded pixels are handed on as they are: the
+// tables, frame and scans up to the end-of-image marker, and of the other segments only those a decoder
+// needs to show the same colours: the JFIF header (without its thumbnail), every chunk of the ICC profile in
+// order, and Adobe's colour-transform segment. `inserted`, whole marker segments, goes after the JFIF header
+// (or the start marker). What is kept is listed; everything else is left out: EXIF, XMP in any of its forms,
+// Photoshop's resources, comments, any other application segment, whatever follows the end-of-image marker.
+// A file that ends where its end marker belongs gets one (whether its picture is whole is the decoder's to
+// say). Empty when the markers cannot be walked to the end of the picture, or show something other than one
+// plain picture (a marker this walk does not know).
+QByteArray RebuildJpeg(const QByteArray& jpeg, const QByteArray& inserted = {});
+
 } // namespace quolmir

@@ -1,5 +1,6 @@
 #include "batch/sourcelist.h"
 #include "imaging/codec.h"
+#include "photodetails.h"
 #include "scratchfolders.h"
 #include "settings/datafiles.h"
 #include "settings/fileliststore.h"
@@ -68,32 +69,9 @@ void writeFile(const QString& path, const QByteArray& bytes) {
         qFatal("cannot write %s", qPrintable(path));
 }
 
-// Runs exiftool, which Quolmir does not use, on a picture: to give a fixture photo details, and to read back
-// what an output carries.
-QByteArray runExiftool(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("exiftool"), arguments);
-    if (!process.waitForStarted(-1))
-        qFatal("exiftool did not start (scripts/install-deps.sh installs it): %s", qPrintable(process.errorString()));
-    process.waitForFinished(-1);
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        qFatal("exiftool %s failed: %s", qPrintable(arguments.join(u' ')), process.readAllStandardError().constData());
-    return process.readAllStandardOutput();
-}
-
-// Every tag of the picture as "Group:Tag" -> value, numbers as numbers, unknown tags included.
-QJsonObject tagsOf(const QString& picture) {
-    return QJsonDocument::fromJson(runExiftool({"-json", "-G1", "-a", "-u", "-n", picture})).array().at(0).toObject();
-}
-
-QStringList tagNamesContaining(const QJsonObject& tags, const QStringList& parts) {
-    QStringList found;
-    for (const QString& key : tags.keys())
-        for (const QString& part : parts)
-            if (key.contains(part, Qt::CaseInsensitive))
-                found << key;
-    return found;
-}
+using photodetails::runExiftool;
+using photodetails::tagNamesContaining;
+using photodetails::tagsOf;
 
 } // namespace
 
@@ -365,21 +343,41 @@ private Q_SLOTS:
             QVERIFY2(fromPhone.value(tag) == value, qPrintable(tag + ": " + fromPhone.value(tag).toVariant().toString()));
     }
 
-    // --keep-details with --never-bigger: an upright JPEG kept as it was still loses its location.
-    void keptOriginalKeepsOnlyTheDetails() {
+    // --never-bigger keeps an upright JPEG under --max-kb as it was, but for what would tell where it was
+    // taken (photodetails.h), with or without --keep-details: the kept original, like the PNG encoded beside
+    // it, tells nothing of the place when exiftool reads it back, and keeps the details only when asked to.
+    void keptOriginalTellsNoPlace_data() {
+        QTest::addColumn<bool>("keepDetails");
+        QTest::newRow("--keep-details") << true;
+        QTest::newRow("without --keep-details") << false;
+    }
+    void keptOriginalTellsNoPlace() {
+        QFETCH(bool, keepDetails);
         const QString photo = copyIn("jpeg/testorig.jpg", "photo.jpg");
         QVERIFY(QFile::setPermissions(photo, QFile::ReadOwner | QFile::WriteOwner));
-        runExiftool({"-q", "-overwrite_original", "-Make=QuolmirTest", "-GPSLatitude=48.85", "-GPSLatitudeRef=N",
-                     photo});
-        const Run run = runBatch({"--json", "--keep-details", "--never-bigger", "--output", scratch_->out, photo});
+        photodetails::giveAwayThePlace(photo, scratch_->filePath("."));
+        QVERIFY(!photodetails::placeGivenAway(photo, tagsOf(photo)).isEmpty());
+        const QString png = copyIn("png/basn2c08.png", "drawing.png");
+        QStringList arguments{"--json", "--never-bigger", "--max-kb", "100", "--output", scratch_->out, photo, png};
+        if (keepDetails)
+            arguments << "--keep-details";
+        const Run run = runBatch(arguments);
         QVERIFY2(run.exitCode == 0, run.err.constData());
-        const QJsonObject picture = reportOf(run).value("pictures").toArray().at(0).toObject();
-        QCOMPARE(picture.value("status").toString(), QStringLiteral("kept original"));
-        const QJsonObject tags = tagsOf(picture.value("output").toString());
-        QCOMPARE(tagNamesContaining(tags, {"GPS"}), QStringList());
-        QCOMPARE(tags.value("IFD0:Make").toString(), QStringLiteral("QuolmirTest"));
-        QCOMPARE(picture.value("bytes").toInteger(), QFileInfo(picture.value("output").toString()).size());
-        QVERIFY(picture.value("bytes").toInteger() <= QFileInfo(photo).size());
+        const QJsonArray pictures = reportOf(run).value("pictures").toArray();
+        QCOMPARE(pictures.size(), 2);
+        QCOMPARE(pictures.at(0).toObject().value("status").toString(), QStringLiteral("kept original"));
+        QCOMPARE(pictures.at(1).toObject().value("status").toString(), QStringLiteral("ok"));
+        for (const QJsonValue& value : pictures) {
+            const QString output = value.toObject().value("output").toString();
+            const QJsonObject tags = tagsOf(output);
+            QCOMPARE(photodetails::placeGivenAway(output, tags), QStringList());
+            QCOMPARE(value.toObject().value("bytes").toInteger(), QFileInfo(output).size());
+            if (output.endsWith("photo.jpg"))
+                QCOMPARE(tags.value("IFD0:Make").toString(), keepDetails ? QStringLiteral("QuolmirTest") : QString());
+            else
+                QCOMPARE(tagNamesContaining(tags, {"IFD0", "ExifIFD", "XMP"}), QStringList());
+        }
+        QVERIFY(pictures.at(0).toObject().value("bytes").toInteger() <= QFileInfo(photo).size());
     }
 
     // A folder of phone, web and scanner pictures: each is found by its ending, read by its content and
