@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -80,8 +81,24 @@ class TestCli : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ScratchFolders> scratch_;
+    QTemporaryDir fixtures_; // made once: exiftool takes a while to start
 
     QString copyIn(const QString& relative, const QString& name) { return scratch_->copyIn(relative, name); }
+
+    // A copy of a shared JPEG that gives away the place everywhere (photodetails.h).
+    QString photoGivingAwayThePlace() {
+        const QString photo = fixtures_.filePath("place.jpg");
+        if (!QFileInfo::exists(photo)) {
+            const QString making = fixtures_.filePath("making.jpg");
+            if (!QFile::copy(QUOLMIR_TESTDATA "/formats/jpeg/testorig.jpg", making) ||
+                !QFile::setPermissions(making, QFile::ReadOwner | QFile::WriteOwner))
+                qFatal("cannot copy testorig.jpg");
+            photodetails::giveAwayThePlace(making, fixtures_.path());
+            if (!QFile::rename(making, photo))
+                qFatal("cannot rename %s", qPrintable(making));
+        }
+        return photo;
+    }
 
 private Q_SLOTS:
     void initTestCase() { ImageCodec::Initialise(); }
@@ -353,10 +370,8 @@ private Q_SLOTS:
     }
     void keptOriginalTellsNoPlace() {
         QFETCH(bool, keepDetails);
-        const QString photo = copyIn("jpeg/testorig.jpg", "photo.jpg");
-        QVERIFY(QFile::setPermissions(photo, QFile::ReadOwner | QFile::WriteOwner));
-        photodetails::giveAwayThePlace(photo, scratch_->filePath("."));
-        QVERIFY(!photodetails::placeGivenAway(photo, tagsOf(photo)).isEmpty());
+        const QString photo = scratch_->in + "/photo.jpg";
+        QVERIFY(QFile::copy(photoGivingAwayThePlace(), photo));
         const QString png = copyIn("png/basn2c08.png", "drawing.png");
         QStringList arguments{"--json", "--never-bigger", "--max-kb", "100", "--output", scratch_->out, photo, png};
         if (keepDetails)
