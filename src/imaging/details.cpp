@@ -128,8 +128,10 @@ QString ReadHeif(const QString& path, PictureDetails::Data& data) {
     std::vector<heif_item_id> ids(size_t(std::max(count, 0)));
     heif_image_handle_get_list_of_metadata_block_IDs(handle.get(), nullptr, ids.data(), count);
     for (const heif_item_id id : ids) {
-        const std::string type = heif_image_handle_get_metadata_type(handle.get(), id);
-        const std::string contentType = heif_image_handle_get_metadata_content_type(handle.get(), id);
+        const char* typeText = heif_image_handle_get_metadata_type(handle.get(), id);
+        const char* contentText = heif_image_handle_get_metadata_content_type(handle.get(), id);
+        const std::string type = typeText ? typeText : "";
+        const std::string contentType = contentText ? contentText : "";
         const bool isExif = type == "Exif";
         const bool isXmp = type == "mime" && contentType == "application/rdf+xml";
         if (!isExif && !isXmp)
