@@ -62,7 +62,7 @@ struct PictureBytes {
 // output's pixel size is taken as it is (keptOriginal; with keepDetails, its details filtered the same way)
 // when the encoding would be bigger than it, or in size mode when it is already under the target; any
 // other output bigger than its source gets the warning "larger than the original". `stop` (may be null)
-// abandons the work between encodings.
+// abandons the work between encodings, as ending every time limit (EndAllTimeLimits) does.
 Result<PictureBytes> MakePictureBytes(const PictureJob& job, const std::atomic<bool>* stop = nullptr);
 
 inline constexpr const char* kCantCreateFolderMessage = QT_TRANSLATE_NOOP("Quolmir", "Can't create folder when resize");
