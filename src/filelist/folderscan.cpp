@@ -35,10 +35,18 @@ QString entryPath(const QString& folder, const QString& name) {
     return prefix.endsWith(u'/') ? prefix + name : prefix + u'/' + name;
 }
 
-// The names in an open folder: the ones the program can name in the order Qt's name sort gives (by UTF-16
+// An entry of a folder: its name as the program names it, its bytes, and its type as the folder tells it
+// (DT_UNKNOWN where the file system does not).
+struct Entry {
+    QString name;
+    QByteArray bytes;
+    unsigned char type = DT_UNKNOWN;
+};
+
+// The entries of an open folder: the ones the program can name in the order Qt's name sort gives (by UTF-16
 // code units), and apart, in byte order, those it cannot (bytes that are not UTF-8). 0, or the error that
 // stopped the reading.
-int readNames(int folderFd, QStringList* names, std::vector<QByteArray>* unkept) {
+int readEntries(int folderFd, std::vector<Entry>* named, std::vector<Entry>* unkept) {
     const int fd = ::dup(folderFd);
     DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
     if (!dir) {
@@ -55,19 +63,17 @@ int readNames(int folderFd, QStringList* names, std::vector<QByteArray>* unkept)
             error = errno;
             break;
         }
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == "..")
+        QByteArray bytes(entry->d_name);
+        if (bytes == "." || bytes == "..")
             continue;
-        const QString decoded = QFile::decodeName(name);
-        if (QFile::encodeName(decoded) == name)
-            names->append(decoded);
-        else
-            unkept->push_back(name);
+        QString name = QFile::decodeName(bytes);
+        const bool keepable = QFile::encodeName(name) == bytes;
+        (keepable ? named : unkept)->push_back({std::move(name), std::move(bytes), entry->d_type});
     }
     ::closedir(dir);
-    std::sort(names->begin(), names->end(),
-              [](const QString& a, const QString& b) { return a.compare(b) < 0; });
-    std::sort(unkept->begin(), unkept->end());
+    std::sort(named->begin(), named->end(),
+              [](const Entry& a, const Entry& b) { return a.name.compare(b.name) < 0; });
+    std::sort(unkept->begin(), unkept->end(), [](const Entry& a, const Entry& b) { return a.bytes < b.bytes; });
     return error;
 }
 
@@ -75,23 +81,21 @@ enum class Kind { Other, Picture, Folder, Unreachable };
 
 // What an entry of the folder is: a picture (a regular file named like one, or a link to one), a folder of
 // its own (never a link to one), or something else. Unreachable, with the error, when the folder does not let
-// it be looked at; an entry gone in the meantime and a dangling link are Other.
-Kind kindOf(int folderFd, const QByteArray& name, const QString& path, int* error) {
+// it be looked at; an entry gone in the meantime and a dangling link are Other. A plain file not named like a
+// picture is passed over without a look, as most files of a large tree are.
+Kind kindOf(int folderFd, const Entry& entry, bool pictureName, int* error) {
+    if (entry.type == DT_REG && !pictureName)
+        return Kind::Other;
     struct stat st {};
-    if (::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(folderFd, entry.bytes.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         *error = errno;
         return errno == ENOENT ? Kind::Other : Kind::Unreachable;
     }
     if (S_ISDIR(st.st_mode))
         return Kind::Folder;
-    if (S_ISLNK(st.st_mode) && ::fstatat(folderFd, name.constData(), &st, 0) != 0)
+    if (S_ISLNK(st.st_mode) && ::fstatat(folderFd, entry.bytes.constData(), &st, 0) != 0)
         return Kind::Other;
-    return S_ISREG(st.st_mode) && IsPictureFileName(path) ? Kind::Picture : Kind::Other;
-}
-
-// Whether a path is too long for the system to open by it (PATH_MAX counts the final NUL).
-bool tooLong(const QString& path) {
-    return QFile::encodeName(path).size() >= PATH_MAX;
+    return S_ISREG(st.st_mode) && pictureName ? Kind::Picture : Kind::Other;
 }
 
 } // namespace
@@ -126,34 +130,33 @@ void ScanFolder(const QString& folder, const std::function<bool(const QString&)>
             ::close(fd);
             continue;
         }
-        QStringList names;
-        std::vector<QByteArray> unkept;
-        int problem = readNames(fd, &names, &unkept);
+        std::vector<Entry> named, unkept;
+        int problem = readEntries(fd, &named, &unkept);
+        // A path the system takes has fewer than PATH_MAX bytes (PATH_MAX counts the final NUL).
+        const qsizetype folderBytes = QFile::encodeName(entryPath(current, QString())).size();
         bool stopped = false;
-        for (const QString& name : names) {
-            const QString path = entryPath(current, name);
+        for (const Entry& entry : named) {
             int error = 0;
-            const Kind kind = kindOf(fd, QFile::encodeName(name), path, &error);
+            const Kind kind = kindOf(fd, entry, IsPictureFileName(entry.name), &error);
             if (kind == Kind::Unreachable) {
                 problem = problem ? problem : error;
-            } else if (kind != Kind::Other && tooLong(path)) {
+            } else if (kind != Kind::Other && folderBytes + entry.bytes.size() >= PATH_MAX) {
                 problem = problem ? problem : ENAMETOOLONG;
             } else if (kind == Kind::Folder) {
-                queue.enqueue(path);
-            } else if (kind == Kind::Picture && !onPicture(path)) {
+                queue.enqueue(entryPath(current, entry.name));
+            } else if (kind == Kind::Picture && !onPicture(entryPath(current, entry.name))) {
                 stopped = true;
                 break;
             }
         }
         // Names the program cannot keep: a picture, or a folder, which stands for the pictures in it.
-        for (const QByteArray& name : unkept) {
+        for (const Entry& entry : unkept) {
             if (stopped || !onUnkeptName)
                 break;
-            const QString path = entryPath(current, QFile::decodeName(name));
             int error = 0;
-            const Kind kind = kindOf(fd, name, path, &error);
+            const Kind kind = kindOf(fd, entry, IsPictureFileName(entry.name), &error);
             if (kind == Kind::Picture || kind == Kind::Folder)
-                onUnkeptName(path);
+                onUnkeptName(entryPath(current, entry.name));
         }
         ::close(fd);
         if (stopped)
