@@ -416,7 +416,8 @@ private Q_SLOTS:
     // A scheduler's SIGTERM comes a grace period (often 30 s) before its kill: the picture under way, however
     // slow, stops at its next look at its time limit and is not done, and the run ends with its report whole.
     // Slow here is a picture whose decoder is held stopped, which only its 60 s limit would end, or a PNG of
-    // 400 megapixels, decoded strip by strip. Ctrl-C still lets the picture finish and write its output.
+    // 400 megapixels, decoded and scaled strip by strip. Ctrl-C still lets the picture finish and write its
+    // output.
     void signalWhileAPictureIsSlow_data() {
         QTest::addColumn<int>("signal");
         QTest::addColumn<QString>("slow");
@@ -444,7 +445,7 @@ private Q_SLOTS:
         // One worker holds the metafile, the largest file, while the other picture waits; two workers for the
         // PNG, so that the small picture's line tells that the PNG is under way.
         process.start(QStringLiteral(QUOLMIR_BATCH_EXE),
-                      QStringList{"--json-lines", "--jobs", slow == "held" ? "1" : "2", "--size", "100x100",
+                      QStringList{"--json-lines", "--jobs", slow == "held" ? "1" : "2", "--size", "2000x2000",
                                   "--output", dirs.out} +
                           sources);
         QVERIFY(process.waitForStarted());
