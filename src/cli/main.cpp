@@ -167,8 +167,8 @@ Options parseOptions(const QStringList& arguments) {
          QStringLiteral("Leave a picture whose output exists and is not older than it; report it as up to date.")},
         {QStringLiteral("memory-limit"),
          QStringLiteral("Memory the pictures decoded side by side may hold together, as 512M, 2G or bytes "
-                        "(default: a quarter of the memory). A picture whose decoder would need more than its "
-                        "worker's share fails."),
+                        "(default: a quarter of the memory), at least 16M for each job. A picture whose decoder "
+                        "would need more than its worker's share fails."),
          QStringLiteral("SIZE")},
         {QStringLiteral("dry-run"),
          QStringLiteral("Print what would be written (source, output, size after resizing); write nothing.")},
