@@ -135,6 +135,10 @@
         <source>%n pictures or folders were left out: their names are not valid UTF-8, which Quolmir cannot keep. Rename them, then add them again.</source>
         <translation><numerusform>%n Bild oder Ordner wurde ausgelassen: sein Name ist kein gültiges UTF-8, und Quolmir kann solche Namen nicht behalten. Benennen Sie ihn um und fügen Sie ihn dann erneut hinzu.</numerusform><numerusform>%n Bilder oder Ordner wurden ausgelassen: ihre Namen sind kein gültiges UTF-8, und Quolmir kann solche Namen nicht behalten. Benennen Sie sie um und fügen Sie sie dann erneut hinzu.</numerusform></translation>
     </message>
+    <message numerus="yes">
+        <source>%n folders could not be read (their permissions, or paths longer than the system allows); the pictures in them were left out.</source>
+        <translation><numerusform>%n Ordner konnte nicht gelesen werden (seine Berechtigungen oder Pfade, die länger sind, als das System erlaubt); die Bilder darin wurden ausgelassen.</numerusform><numerusform>%n Ordner konnten nicht gelesen werden (ihre Berechtigungen oder Pfade, die länger sind, als das System erlaubt); die Bilder darin wurden ausgelassen.</numerusform></translation>
+    </message>
     <message>
         <source>Do you want to remove all items in the list?</source>
         <translation>Alle Einträge aus der Liste entfernen?</translation>

@@ -135,6 +135,10 @@
         <source>%n pictures or folders were left out: their names are not valid UTF-8, which Quolmir cannot keep. Rename them, then add them again.</source>
         <translation><numerusform>%n image ou dossier a été laissé de côté : son nom n'est pas en UTF-8 valide, et Quolmir ne peut pas garder un tel nom. Renommez-le, puis ajoutez-le de nouveau.</numerusform><numerusform>%n images ou dossiers ont été laissés de côté : leurs noms ne sont pas en UTF-8 valide, et Quolmir ne peut pas garder de tels noms. Renommez-les, puis ajoutez-les de nouveau.</numerusform></translation>
     </message>
+    <message numerus="yes">
+        <source>%n folders could not be read (their permissions, or paths longer than the system allows); the pictures in them were left out.</source>
+        <translation><numerusform>%n dossier n'a pas pu être lu (ses droits d'accès, ou des chemins plus longs que le système ne le permet) ; les images qu'il contient ont été laissées de côté.</numerusform><numerusform>%n dossiers n'ont pas pu être lus (leurs droits d'accès, ou des chemins plus longs que le système ne le permet) ; les images qu'ils contiennent ont été laissées de côté.</numerusform></translation>
+    </message>
     <message>
         <source>Do you want to remove all items in the list?</source>
         <translation>Voulez-vous retirer tous les éléments de la liste ?</translation>

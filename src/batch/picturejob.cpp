@@ -3,6 +3,7 @@
 #include "batch/atomicwrite.h"
 #include "batch/outputpath.h"
 #include "core/text.h"
+#include "imaging/deadline.h"
 #include "imaging/details.h"
 #include "imaging/jpegdata.h"
 #include "imaging/resize.h"
@@ -90,7 +91,9 @@ PictureOutcome PlanPicture(const PictureJob& job) {
 
 Result<PictureBytes> MakePictureBytes(const PictureJob& job, const std::atomic<bool>* stop) {
     using R = Result<PictureBytes>;
-    if (stop && stop->load())
+    // Ending every time limit (EndAllTimeLimits) stops the encodings of the size search too.
+    const auto stopped = [stop] { return (stop && stop->load()) || AllTimeLimitsEnded(); };
+    if (stopped())
         return R::Failure(QStringLiteral("stopped"));
     const auto resized = ResizePicture(job.source, job.resize);
     if (!resized)
@@ -159,7 +162,7 @@ Result<PictureBytes> MakePictureBytes(const PictureJob& job, const std::atomic<b
     }
     const vips::VImage pixels = resized->pixels;
     const JpegEncoder encode = [&](int level, qint64 enough) -> Result<QByteArray> {
-        if (stop && stop->load())
+        if (stopped())
             return Result<QByteArray>::Failure(QStringLiteral("stopped"));
         // The details only add to the picture's bytes, so one given up on as too large stays too large.
         auto jpeg = ImageCodec::EncodeJpeg(pixels, level, enough);

@@ -63,7 +63,7 @@ struct PictureBytes {
 // it is already under the target: its coded pixels as they are, with its colour profile and, with
 // keepDetails, the details an encoding would get, but nothing else of the file (RebuildJpeg). Any other
 // output bigger than its source gets the warning "larger than the original". `stop` (may be null) abandons
-// the work between encodings.
+// the work between encodings, as ending every time limit (EndAllTimeLimits) does.
 Result<PictureBytes> MakePictureBytes(const PictureJob& job, const std::atomic<bool>* stop = nullptr);
 
 inline constexpr const char* kCantCreateFolderMessage = QT_TRANSLATE_NOOP("Quolmir", "Can't create folder when resize");

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "imaging/codec.h"
+#include "imaging/deadline.h"
 #include "imaging/picturefile.h"
 
 #include "metafile/headersize.h"
@@ -112,7 +113,13 @@ Result<QByteArray> runHelper(PictureFormat format, const QString& path, int desc
         return R::Failure(Text::tr("cannot start the %1 decoder (%2): %3")
                               .arg(name, process.program(), process.errorString()));
     const int limit = timeLimitOverride.load() > 0 ? timeLimitOverride.load() : MetafileRenderer::kTimeLimitMs;
-    if (!process.waitForFinished(limit)) {
+    // Waited for in short steps, so that ending every time limit (EndAllTimeLimits) ends this one too.
+    constexpr int kStepMs = 100;
+    bool finished = false;
+    for (int waited = 0; !finished && waited < limit && !AllTimeLimitsEnded(); waited += kStepMs)
+        finished = process.waitForFinished(std::min(kStepMs, limit - waited)) ||
+                   process.state() == QProcess::NotRunning;
+    if (!finished) {
         process.kill();
         process.waitForFinished(-1);
         qCInfo(lcMetafile) << "stopped the helper after" << limit << "ms on" << path;

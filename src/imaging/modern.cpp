@@ -1,5 +1,6 @@
 #include "imaging/modern.h"
 
+#include "imaging/deadline.h"
 #include "imaging/picturefile.h"
 
 #include <atomic>
@@ -186,7 +187,7 @@ public:
         : end_(end), pool_(threads > 1 ? JxlThreadParallelRunnerCreate(nullptr, size_t(threads)) : nullptr) {}
 
     bool expired() {
-        if (!expired_.load() && std::chrono::steady_clock::now() > end_)
+        if (!expired_.load() && (AllTimeLimitsEnded() || std::chrono::steady_clock::now() > end_))
             expired_.store(true);
         return expired_.load();
     }
