@@ -1,4 +1,5 @@
 #include "imaging/jpegwriter.h"
+#include "imaging/score/kernels.h"
 #include "imaging/score/ssimulacra2.h"
 #include "pictures.h"
 
@@ -186,6 +187,74 @@ class TestSsimulacra2 : public QObject {
         const auto score = Ssimulacra2Score(inner(a.view), inner(b.view));
         QVERIFY(score);
         QCOMPARE(*score, scoreOf(original, distorted));
+    }
+
+    // The kernels built for processors with AVX2 and FMA compute what the kernels for any processor do: the
+    // same operations in the same order, their fused multiply-adds rounded once either way. Sizes that leave
+    // partly filled vectors and blocks at the ends of rows and columns.
+    void instructionSetsAgree_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("37 x 23") << QSize(37, 23);
+        QTest::newRow("203 x 150") << QSize(203, 150);
+    }
+    void instructionSetsAgree() {
+        QFETCH(QSize, size);
+        const score::Kernels& chosen = score::Kernels::Chosen();
+        const score::Kernels& portable = score::Kernels::Portable();
+        if (chosen.compareChannel == portable.compareChannel)
+            QSKIP("this processor runs the portable kernels");
+        const int width = size.width(), height = size.height();
+        // Two pictures' channels in the scorer's range, with detail at every scale.
+        score::Plane images[2];
+        for (int i = 0; i < 2; ++i) {
+            const VImage noise = VImage::gaussnoise(width, height, VImage::option()->set("seed", 9 + i));
+            const VImage pixels =
+                (testpictures::ramp(width, height)[1] + noise).cast(VIPS_FORMAT_FLOAT) / 300;
+            const VImage memory = pixels.copy_memory();
+            const auto* samples = static_cast<const float*>(memory.data());
+            images[i].reshape(width, height);
+            for (int y = 0; y < height; ++y)
+                std::copy(samples + y * width, samples + (y + 1) * width, images[i].row(y));
+        }
+        auto largestDifference = [&](const score::Plane& a, const score::Plane& b) {
+            float largest = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    largest = std::max(largest, std::abs(a.row(y)[x] - b.row(y)[x]));
+            return largest;
+        };
+
+        score::Plane xyb[2][3];
+        for (int k = 0; k < 2; ++k) {
+            const score::Kernels& kernels = k == 0 ? chosen : portable;
+            for (int c = 0; c < 3; ++c)
+                xyb[k][c].reshape(width, height);
+            for (int y = 0; y < height; ++y)
+                kernels.xybRow(images[0].row(y), images[1].row(y), images[0].row(y), width, xyb[k][0].row(y),
+                               xyb[k][1].row(y), xyb[k][2].row(y));
+        }
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(largestDifference(xyb[0][c], xyb[1][c]), 0.0f);
+
+        score::Plane mean[2], variance[2];
+        score::MapSums sums[2];
+        for (int k = 0; k < 2; ++k) {
+            const score::Kernels& kernels = k == 0 ? chosen : portable;
+            score::MapWork work;
+            work.Reserve(width, height);
+            kernels.meanAndVariance(images[0], work, mean[k], variance[k]);
+            sums[k] = kernels.compareChannel(images[0], mean[k], variance[k], images[1], work);
+        }
+        QVERIFY(largestDifference(mean[0], mean[1]) < 1e-6f);
+        QVERIFY(largestDifference(variance[0], variance[1]) < 1e-6f);
+        const double got[6] = {sums[0].ssim,     sums[0].ssim4,    sums[0].ringing,
+                               sums[0].ringing4, sums[0].blurring, sums[0].blurring4};
+        const double portableGot[6] = {sums[1].ssim,     sums[1].ssim4,    sums[1].ringing,
+                                       sums[1].ringing4, sums[1].blurring, sums[1].blurring4};
+        for (int q = 0; q < 6; ++q)
+            QVERIFY2(
+                std::abs(got[q] - portableGot[q]) <= 1e-6 * std::abs(portableGot[q]),
+                qPrintable(QStringLiteral("sum %1: %2 against %3").arg(q).arg(got[q]).arg(portableGot[q])));
     }
 
     // What a search over quality levels relies on: the project's own JPEG encoder at a higher quality scores

@@ -1,13 +1,13 @@
 #include "imaging/score/ssimulacra2.h"
 
-#include "imaging/score/blur.h"
 #include "imaging/score/colour.h"
+#include "imaging/score/kernels.h"
 #include "imaging/score/plane.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <new>
+#include <utility>
 #include <vector>
 #include <vips/vips8>
 
@@ -48,8 +48,6 @@ constexpr double kWeights[108] = {
 };
 // clang-format on
 
-constexpr float kC2 = 0.0009f;
-
 // The six norms of one channel at one scale: SSIM error, ringing and blurring, each by its 1-norm and 4-norm.
 struct Norms {
     double ssim[2] = {};
@@ -57,82 +55,12 @@ struct Norms {
     double blurring[2] = {};
 };
 
-// Sums of the maps over a scale's pixels, turned into norms at the end.
-struct MapSums {
-    double ssim = 0, ssim4 = 0, ringing = 0, ringing4 = 0, blurring = 0, blurring4 = 0;
-
-    Norms norms(double pixels) const {
-        const double mean = 1 / pixels;
-        return {{ssim * mean, std::sqrt(std::sqrt(ssim4 * mean))},
-                {ringing * mean, std::sqrt(std::sqrt(ringing4 * mean))},
-                {blurring * mean, std::sqrt(std::sqrt(blurring4 * mean))}};
-    }
-};
-
-double Quartic(double x) {
-    x *= x;
-    return x * x;
-}
-
-} // namespace
-
-struct Ssimulacra2Reference::State {
-    // One scale of the original: its X', Y', B' planes, their blurred means and their local variances
-    // (blurred square less the squared mean).
-    struct Scale {
-        Plane image[3];
-        Plane mean[3];
-        Plane variance[3];
-    };
-    int width = 0;
-    int height = 0;
-    std::vector<Scale> scales;
-};
-
-namespace {
-
-// Visits the scales of a picture: the X', Y', B' planes of each scale in turn, made from the pixels and then
-// from the linear planes shrunk from the scale before, as long as that scale was at least 8 each way.
-template <typename Visit> int ForEachScale(const RgbView& pixels, Visit&& visit) {
-    Plane xyb[3];
-    Plane linear[3], next[3];
-    int width = pixels.width, height = pixels.height;
-    int scale = 0;
-    for (; scale < kScales; ++scale) {
-        if (scale > 0 && (width < kMinSide || height < kMinSide))
-            break;
-        Plane* nextScale = scale + 1 < kScales ? next : nullptr;
-        if (scale == 0)
-            score::XybFromSrgb8(pixels, xyb, nextScale);
-        else
-            score::XybFromLinear(linear, xyb, nextScale);
-        visit(scale, xyb);
-        width = xyb[0].width();
-        height = xyb[0].height();
-        std::swap(linear, next);
-    }
-    return scale;
-}
-
-bool Valid(const RgbView& view) {
-    return view.pixels && view.width >= kMinSide && view.height >= kMinSide && view.stride >= 3 * view.width;
-}
-
-void Multiply(const Plane& a, const Plane& b, Plane& out) {
-    out.reshape(a.width(), a.height());
-    for (int y = 0; y < a.height(); ++y) {
-        const float* ra = a.row(y);
-        const float* rb = b.row(y);
-        float* o = out.row(y);
-        for (int x = 0; x < a.width(); ++x)
-            o[x] = ra[x] * rb[x];
-    }
-}
-
-void CopyPlane(const Plane& from, Plane& to) {
-    to.reshape(from.width(), from.height());
-    for (int y = 0; y < from.height(); ++y)
-        std::copy(from.row(y), from.row(y) + from.width(), to.row(y));
+Norms NormsOf(const score::MapSums& sums, double pixels) {
+    const double mean = 1 / pixels;
+    auto fourth = [mean](double sum) { return std::sqrt(std::sqrt(sum * mean)); };
+    return {{sums.ssim * mean, fourth(sums.ssim4)},
+            {sums.ringing * mean, fourth(sums.ringing4)},
+            {sums.blurring * mean, fourth(sums.blurring4)}};
 }
 
 // The weighted sum of the norms, mapped onto the score's scale. A picture compared at fewer than six scales
@@ -142,7 +70,7 @@ double WeightedScore(const std::vector<std::array<Norms, 3>>& scales) {
     std::size_t i = 0;
     for (int c = 0; c < 3; ++c) {
         for (const auto& scale : scales) {
-            const Norms& n = scale[c];
+            const Norms& n = scale[std::size_t(c)];
             for (int norm = 0; norm < 2; ++norm) {
                 sum += kWeights[i++] * std::abs(n.ssim[norm]);
                 sum += kWeights[i++] * std::abs(n.ringing[norm]);
@@ -156,7 +84,46 @@ double WeightedScore(const std::vector<std::array<Norms, 3>>& scales) {
     return sum > 0 ? 100.0 - 10.0 * std::pow(sum, 0.6276336467831387) : 100.0;
 }
 
+// Calls visit(scale, xyb) with the X', Y', B' planes of each scale of a picture in turn, made from the
+// pixels and then from the linear planes shrunk from the scale before, as long as that scale was at least
+// 8 pixels each way. planesFor(scale) gives the three planes to make them in.
+template <typename PlanesFor, typename Visit>
+void ForEachScale(const RgbView& pixels, PlanesFor&& planesFor, Visit&& visit) {
+    Plane linear[3], next[3];
+    int width = pixels.width, height = pixels.height;
+    for (int scale = 0; scale < kScales; ++scale) {
+        if (scale > 0 && (width < kMinSide || height < kMinSide))
+            break;
+        Plane* xyb = planesFor(scale);
+        Plane* nextScale = scale + 1 < kScales ? next : nullptr;
+        if (scale == 0)
+            score::XybFromSrgb8(pixels, xyb, nextScale);
+        else
+            score::XybFromLinear(linear, xyb, nextScale);
+        visit(scale, xyb);
+        width = xyb[0].width();
+        height = xyb[0].height();
+        std::swap(linear, next);
+    }
+}
+
+bool Valid(const RgbView& view) {
+    return view.pixels && view.width >= kMinSide && view.height >= kMinSide && view.stride >= 3 * view.width;
+}
+
 } // namespace
+
+struct Ssimulacra2Reference::State {
+    // One scale of the original: its X', Y', B' planes, their blurred means and their local variances.
+    struct Scale {
+        Plane image[3];
+        Plane mean[3];
+        Plane variance[3];
+    };
+    int width = 0;
+    int height = 0;
+    std::vector<Scale> scales;
+};
 
 std::optional<Ssimulacra2Reference> Ssimulacra2Reference::Prepare(const RgbView& original) {
     if (!Valid(original))
@@ -165,22 +132,17 @@ std::optional<Ssimulacra2Reference> Ssimulacra2Reference::Prepare(const RgbView&
         auto state = std::make_shared<State>();
         state->width = original.width;
         state->height = original.height;
-        Plane temp, square;
-        ForEachScale(original, [&](int, Plane* xyb) {
-            State::Scale& s = state->scales.emplace_back();
-            for (int c = 0; c < 3; ++c) {
-                CopyPlane(xyb[c], s.image[c]);
-                score::Blur(xyb[c], temp, s.mean[c]);
-                Multiply(xyb[c], xyb[c], square);
-                score::Blur(square, temp, s.variance[c]);
-                for (int y = 0; y < xyb[c].height(); ++y) {
-                    const float* mu = s.mean[c].row(y);
-                    float* v = s.variance[c].row(y);
-                    for (int x = 0; x < xyb[c].width(); ++x)
-                        v[x] = v[x] - mu[x] * mu[x];
-                }
-            }
-        });
+        state->scales.reserve(kScales);
+        score::MapWork work;
+        work.Reserve(original.width, original.height);
+        const auto& kernels = score::Kernels::Chosen();
+        ForEachScale(
+            original, [&](int) { return state->scales.emplace_back().image; },
+            [&](int scale, Plane* image) {
+                State::Scale& s = state->scales[std::size_t(scale)];
+                for (int c = 0; c < 3; ++c)
+                    kernels.meanAndVariance(image[c], work, s.mean[c], s.variance[c]);
+            });
         return Ssimulacra2Reference(std::move(state));
     } catch (const std::bad_alloc&) {
         return std::nullopt;
@@ -193,48 +155,21 @@ std::optional<double> Ssimulacra2Reference::Score(const RgbView& distorted) cons
         return std::nullopt;
     try {
         std::vector<std::array<Norms, 3>> norms;
-        Plane temp, product, mu2, s22, s12;
-        ForEachScale(distorted, [&](int scale, Plane* xyb) {
-            const State::Scale& s = ref.scales[std::size_t(scale)];
-            auto& scaleNorms = norms.emplace_back();
-            const int width = xyb[0].width();
-            const int height = xyb[0].height();
-            for (int c = 0; c < 3; ++c) {
-                score::Blur(xyb[c], temp, mu2);
-                Multiply(xyb[c], xyb[c], product);
-                score::Blur(product, temp, s22);
-                Multiply(xyb[c], s.image[c], product);
-                score::Blur(product, temp, s12);
-                MapSums sums;
-                for (int y = 0; y < height; ++y) {
-                    const float* rm1 = s.mean[c].row(y);
-                    const float* rv1 = s.variance[c].row(y);
-                    const float* ri1 = s.image[c].row(y);
-                    const float* rm2 = mu2.row(y);
-                    const float* rs22 = s22.row(y);
-                    const float* rs12 = s12.row(y);
-                    const float* ri2 = xyb[c].row(y);
-                    for (int x = 0; x < width; ++x) {
-                        const float m1 = rm1[x], m2 = rm2[x];
-                        const float numM = 1.0f - (m1 - m2) * (m1 - m2);
-                        const float numS = 2 * (rs12[x] - m1 * m2) + kC2;
-                        const float denS = rv1[x] + (rs22[x] - m2 * m2) + kC2;
-                        const double d = std::max(1.0 - double(numM * numS / denS), 0.0);
-                        sums.ssim += d;
-                        sums.ssim4 += Quartic(d);
-                        const double edge =
-                            (1.0 + std::abs(ri2[x] - m2)) / (1.0 + std::abs(ri1[x] - m1)) - 1.0;
-                        const double ringing = std::max(edge, 0.0);
-                        const double blurring = std::max(-edge, 0.0);
-                        sums.ringing += ringing;
-                        sums.ringing4 += Quartic(ringing);
-                        sums.blurring += blurring;
-                        sums.blurring4 += Quartic(blurring);
-                    }
-                }
-                scaleNorms[c] = sums.norms(double(width) * height);
-            }
-        });
+        norms.reserve(kScales);
+        Plane xyb[3];
+        score::MapWork work;
+        work.Reserve(ref.width, ref.height);
+        const auto& kernels = score::Kernels::Chosen();
+        ForEachScale(
+            distorted, [&](int) { return xyb; },
+            [&](int scale, Plane* image) {
+                const State::Scale& s = ref.scales[std::size_t(scale)];
+                const double pixels = double(image[0].width()) * image[0].height();
+                auto& scaleNorms = norms.emplace_back();
+                for (int c = 0; c < 3; ++c)
+                    scaleNorms[std::size_t(c)] = NormsOf(
+                        kernels.compareChannel(s.image[c], s.mean[c], s.variance[c], image[c], work), pixels);
+            });
         return WeightedScore(norms);
     } catch (const std::bad_alloc&) {
         return std::nullopt;
