@@ -204,39 +204,44 @@ class TestSsimulacra2 : public QObject {
         if (chosen.compareChannel == portable.compareChannel)
             QSKIP("this processor runs the portable kernels");
         const int width = size.width(), height = size.height();
-        // Two pictures' channels in the scorer's range, with detail at every scale.
-        score::Plane images[2];
+        // Two pictures' channels in the scorer's range, with detail at every scale, and linear rows for the
+        // colour conversion.
+        score::Strips images[2];
+        score::Plane linear[2];
         for (int i = 0; i < 2; ++i) {
             const VImage noise = VImage::gaussnoise(width, height, VImage::option()->set("seed", 9 + i));
             const VImage pixels =
-                (testpictures::ramp(width, height)[1] + noise).cast(VIPS_FORMAT_FLOAT) / 300;
-            const VImage memory = pixels.copy_memory();
-            const auto* samples = static_cast<const float*>(memory.data());
+                ((testpictures::ramp(width, height)[1] + noise).cast(VIPS_FORMAT_FLOAT) / 300).copy_memory();
+            const auto* samples = static_cast<const float*>(pixels.data());
             images[i].reshape(width, height);
-            for (int y = 0; y < height; ++y)
-                std::copy(samples + y * width, samples + (y + 1) * width, images[i].row(y));
+            linear[i].reshape(width, height);
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    images[i].sample(x, y) = samples[y * width + x];
+                    linear[i].row(y)[x] = samples[y * width + x];
+                }
+            }
         }
-        auto largestDifference = [&](const score::Plane& a, const score::Plane& b) {
+        auto largestDifference = [&](const score::Strips& a, const score::Strips& b) {
             float largest = 0;
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x)
-                    largest = std::max(largest, std::abs(a.row(y)[x] - b.row(y)[x]));
+                    largest = std::max(largest, std::abs(a.sample(x, y) - b.sample(x, y)));
             return largest;
         };
 
-        score::Plane xyb[2][3];
+        score::Strips xyb[2][3];
         for (int k = 0; k < 2; ++k) {
             const score::Kernels& kernels = k == 0 ? chosen : portable;
             for (int c = 0; c < 3; ++c)
                 xyb[k][c].reshape(width, height);
             for (int y = 0; y < height; ++y)
-                kernels.xybRow(images[0].row(y), images[1].row(y), images[0].row(y), width, xyb[k][0].row(y),
-                               xyb[k][1].row(y), xyb[k][2].row(y));
+                kernels.xybRow(linear[0].row(y), linear[1].row(y), linear[0].row(y), width, xyb[k], y);
         }
         for (int c = 0; c < 3; ++c)
             QCOMPARE(largestDifference(xyb[0][c], xyb[1][c]), 0.0f);
 
-        score::Plane mean[2], variance[2];
+        score::Strips mean[2], variance[2];
         score::MapSums sums[2];
         for (int k = 0; k < 2; ++k) {
             const score::Kernels& kernels = k == 0 ? chosen : portable;

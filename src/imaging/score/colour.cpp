@@ -35,7 +35,7 @@ const std::array<float, 256>& LinearOf8Bit() {
     return table;
 }
 
-void Reshape(Plane xyb[3], Plane* next, int width, int height) {
+void Reshape(Strips xyb[3], Plane* next, int width, int height) {
     for (int c = 0; c < 3; ++c) {
         xyb[c].reshape(width, height);
         if (next)
@@ -45,7 +45,7 @@ void Reshape(Plane xyb[3], Plane* next, int width, int height) {
 
 } // namespace
 
-void XybFromSrgb8(const RgbView& pixels, Plane xyb[3], Plane* next) {
+void XybFromSrgb8(const RgbView& pixels, Strips xyb[3], Plane* next) {
     const int width = pixels.width;
     const int height = pixels.height;
     Reshape(xyb, next, width, height);
@@ -64,7 +64,7 @@ void XybFromSrgb8(const RgbView& pixels, Plane xyb[3], Plane* next) {
             g[x] = linear[in[3 * x + 1]];
             b[x] = linear[in[3 * x + 2]];
         }
-        xybRow(r, g, b, width, xyb[0].row(y), xyb[1].row(y), xyb[2].row(y));
+        xybRow(r, g, b, width, xyb, y);
         if (next && (y % 2 == 1 || y == height - 1)) {
             const int top = y % 2 == 1 ? 3 - current : current;
             for (int c = 0; c < 3; ++c)
@@ -73,14 +73,13 @@ void XybFromSrgb8(const RgbView& pixels, Plane xyb[3], Plane* next) {
     }
 }
 
-void XybFromLinear(const Plane linear[3], Plane xyb[3], Plane* next) {
+void XybFromLinear(const Plane linear[3], Strips xyb[3], Plane* next) {
     const int width = linear[0].width();
     const int height = linear[0].height();
     Reshape(xyb, next, width, height);
     const auto xybRow = Kernels::Chosen().xybRow;
     for (int y = 0; y < height; ++y) {
-        xybRow(linear[0].row(y), linear[1].row(y), linear[2].row(y), width, xyb[0].row(y), xyb[1].row(y),
-               xyb[2].row(y));
+        xybRow(linear[0].row(y), linear[1].row(y), linear[2].row(y), width, xyb, y);
         if (next && (y % 2 == 1 || y == height - 1)) {
             const int top = y % 2 == 1 ? y - 1 : y;
             for (int c = 0; c < 3; ++c)

@@ -23,9 +23,9 @@ inline constexpr float kOpsinBias = 0.0037930732552754493f;
 
 // The first scale, from 8-bit sRGB: xyb[0..2] become X', Y', B' at the pixels' size; next[0..2] (or nothing)
 // the linear red, green and blue of the second scale.
-void XybFromSrgb8(const RgbView& pixels, Plane xyb[3], Plane* next);
+void XybFromSrgb8(const RgbView& pixels, Strips xyb[3], Plane* next);
 
 // A later scale, from its linear red, green and blue planes.
-void XybFromLinear(const Plane linear[3], Plane xyb[3], Plane* next);
+void XybFromLinear(const Plane linear[3], Strips xyb[3], Plane* next);
 
 } // namespace quolmir::score

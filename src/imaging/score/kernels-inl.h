@@ -96,8 +96,7 @@ QUOLMIR_INLINE V8 CubeRootAndAdd(V8 x, V8 add) {
     return Fma(r2, x, add);
 }
 
-void XybRow(const float* red, const float* green, const float* blue, int width, float* outX, float* outY,
-            float* outB) {
+void XybRow(const float* red, const float* green, const float* blue, int width, Strips* xyb, int y) {
     const V8 m[9] = {Splat(kOpsinMatrix[0]), Splat(kOpsinMatrix[1]), Splat(kOpsinMatrix[2]),
                      Splat(kOpsinMatrix[3]), Splat(kOpsinMatrix[4]), Splat(kOpsinMatrix[5]),
                      Splat(kOpsinMatrix[6]), Splat(kOpsinMatrix[7]), Splat(kOpsinMatrix[8])};
@@ -113,9 +112,9 @@ void XybRow(const float* red, const float* green, const float* blue, int width, 
         }
         const V8 valueX = half * (mixed[0] - mixed[1]);
         const V8 valueY = half * (mixed[0] + mixed[1]);
-        Store(outB + x, (mixed[2] - valueY) + 0.55f);
-        Store(outX + x, valueX * 14.0f + 0.42f);
-        Store(outY + x, valueY + 0.01f);
+        Store(xyb[0].at(x, y), valueX * 14.0f + 0.42f);
+        Store(xyb[1].at(x, y), valueY + 0.01f);
+        Store(xyb[2].at(x, y), (mixed[2] - valueY) + 0.55f);
     }
 }
 
@@ -251,57 +250,57 @@ QUOLMIR_INLINE void RecursiveLines(int lines, int length, float* room, Source&& 
 // ---------------------------------------------------------------------------------------------------------
 // Maps
 
-void MeanAndVariance(const Plane& image, MapWork& work, Plane& mean, Plane& variance) {
+void MeanAndVariance(const Strips& image, MapWork& work, Strips& mean, Strips& variance) {
     const int width = image.width();
     const int height = image.height();
-    Plane& rows = work.turned[0];
-    Plane& squares = work.turned[1];
+    Strips& rows = work.turned[0];
+    Strips& squares = work.turned[1];
     rows.reshape(height, width);
     squares.reshape(height, width);
     mean.reshape(width, height);
     variance.reshape(width, height);
-    float* const room = work.room.row(0);
+    float* const room = work.lines;
     RecursiveLines<2, true>(
         height, width, room,
         [&](int y0, int x0, V8(&block)[2][8]) QUOLMIR_INLINE_LAMBDA {
             for (int i = 0; i < 8; ++i) {
-                const V8 v = Load(image.row(y0 + i) + x0);
+                const V8 v = Load(image.at(x0, y0 + i));
                 block[0][i] = v;
                 block[1][i] = v * v;
             }
         },
         [&](int y0, int x, const V8(&out)[2]) QUOLMIR_INLINE_LAMBDA {
-            Store(rows.row(x) + y0, out[0]);
-            Store(squares.row(x) + y0, out[1]);
+            Store(rows.at(y0, x), out[0]);
+            Store(squares.at(y0, x), out[1]);
         });
     RecursiveLines<2, false>(
         width, height, room,
         [&](int x0, int y0, V8(&block)[2][8]) QUOLMIR_INLINE_LAMBDA {
             for (int i = 0; i < 8; ++i) {
-                block[0][i] = Load(rows.row(x0 + i) + y0);
-                block[1][i] = Load(squares.row(x0 + i) + y0);
+                block[0][i] = Load(rows.at(y0, x0 + i));
+                block[1][i] = Load(squares.at(y0, x0 + i));
             }
         },
         [&](int x0, int y, const V8(&out)[2]) QUOLMIR_INLINE_LAMBDA {
-            Store(mean.row(y) + x0, out[0]);
-            Store(variance.row(y) + x0, out[1] - out[0] * out[0]);
+            Store(mean.at(x0, y), out[0]);
+            Store(variance.at(x0, y), out[1] - out[0] * out[0]);
         });
 }
 
-MapSums CompareChannel(const Plane& image1, const Plane& mean1, const Plane& variance1, const Plane& image2,
-                       MapWork& work) {
+MapSums CompareChannel(const Strips& image1, const Strips& mean1, const Strips& variance1,
+                       const Strips& image2, MapWork& work) {
     const int width = image1.width();
     const int height = image1.height();
-    for (Plane& plane : work.turned)
+    for (Strips& plane : work.turned)
         plane.reshape(height, width);
-    float* const room = work.room.row(0);
+    float* const room = work.lines;
     // Along the rows: the distorted picture, its square and its product with the original.
     RecursiveLines<3, true>(
         height, width, room,
         [&](int y0, int x0, V8(&block)[3][8]) QUOLMIR_INLINE_LAMBDA {
             for (int i = 0; i < 8; ++i) {
-                const V8 v2 = Load(image2.row(y0 + i) + x0);
-                const V8 v1 = Load(image1.row(y0 + i) + x0);
+                const V8 v2 = Load(image2.at(x0, y0 + i));
+                const V8 v1 = Load(image1.at(x0, y0 + i));
                 block[0][i] = v2;
                 block[1][i] = v2 * v2;
                 block[2][i] = v1 * v2;
@@ -309,7 +308,7 @@ MapSums CompareChannel(const Plane& image1, const Plane& mean1, const Plane& var
         },
         [&](int y0, int x, const V8(&out)[3]) QUOLMIR_INLINE_LAMBDA {
             for (int k = 0; k < 3; ++k)
-                Store(work.turned[k].row(x) + y0, out[k]);
+                Store(work.turned[k].at(y0, x), out[k]);
         });
 
     // Along the columns, with the maps taken from each output as it comes. The sums run in floats over 64
@@ -335,21 +334,21 @@ MapSums CompareChannel(const Plane& image1, const Plane& mean1, const Plane& var
         [&](int x0, int y0, V8(&block)[3][8]) QUOLMIR_INLINE_LAMBDA {
             for (int k = 0; k < 3; ++k)
                 for (int i = 0; i < 8; ++i)
-                    block[k][i] = Load(work.turned[k].row(x0 + i) + y0);
+                    block[k][i] = Load(work.turned[k].at(y0, x0 + i));
         },
         [&](int x0, int y, const V8(&out)[3]) QUOLMIR_INLINE_LAMBDA {
-            const V8 mu1 = Load(mean1.row(y) + x0);
+            const V8 mu1 = Load(mean1.at(x0, y));
             const V8 mu2 = out[0];
             const V8 difference = mu1 - mu2;
             const V8 numM = one - difference * difference;
             const V8 numS = 2.0f * (out[2] - mu1 * mu2) + c2;
-            const V8 denS = Load(variance1.row(y) + x0) + (out[1] - mu2 * mu2) + c2;
+            const V8 denS = Load(variance1.at(x0, y)) + (out[1] - mu2 * mu2) + c2;
             const V8i lanes = FirstLanes(width - x0);
             const V8 ssim = one - numM * numS / denS;
 
             // (1 + edge2) / (1 + edge1) - 1, without the loss of digits of subtracting 1 from a ratio near 1.
-            const V8 edge1 = Abs(Load(image1.row(y) + x0) - mu1);
-            const V8 edge2 = Abs(Load(image2.row(y) + x0) - mu2);
+            const V8 edge1 = Abs(Load(image1.at(x0, y)) - mu1);
+            const V8 edge2 = Abs(Load(image2.at(x0, y)) - mu2);
             const V8 d = (edge2 - edge1) / (one + edge1);
 
             // Values that small only ever add denormal fourth powers, slow and far below a float's precision.

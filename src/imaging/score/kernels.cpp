@@ -48,7 +48,7 @@ QUOLMIR_INLINE V8 FusedInDoubles(V8 a, V8 b, V8 c) {
 
 void MapWork::Reserve(int width, int height) {
     const int length = width > height ? width : height;
-    room.reshape(int(RecursiveLinesRoom(length, 3)), 1);
+    lines = room.reserve(std::size_t(RecursiveLinesRoom(length, 3)));
 }
 
 // For any processor.

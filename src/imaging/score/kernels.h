@@ -18,10 +18,11 @@ struct MapSums {
 
 // Working planes of one comparison or preparation, reused from channel to channel and scale to scale:
 // planes of blurred rows, stored turned (a row of the picture becomes a column), and room for eight lines
-// of samples at once. Sized by Reserve for the first scale. Owned by one thread.
+// of samples at once. Reserve makes the room for the first scale's size. Owned by one thread.
 struct MapWork {
-    Plane turned[3];
-    Plane room;
+    Strips turned[3];
+    FloatRoom room;
+    float* lines = nullptr;
 
     void Reserve(int width, int height);
 };
@@ -30,17 +31,17 @@ struct MapWork {
 // the set for this processor. Each set gives the same results (its fused multiply-adds are rounded once
 // either way). Every function may be called from several threads at once on different data.
 struct Kernels {
-    // One row from linear red, green and blue to X', Y', B' (see colour.h); rows padded as a Plane's are.
-    void (*xybRow)(const float* r, const float* g, const float* b, int width, float* x, float* y,
-                   float* bOut);
+    // Row y of xyb[0..2] (X', Y', B', see colour.h) from the linear red, green and blue of that row, each
+    // padded as a Plane's rows are.
+    void (*xybRow)(const float* r, const float* g, const float* b, int width, Strips* xyb, int y);
 
     // The original's share of one channel at one scale: the blurred mean of `image` and its local variance
     // (the blurred square less the squared mean), each of the image's size.
-    void (*meanAndVariance)(const Plane& image, MapWork& work, Plane& mean, Plane& variance);
+    void (*meanAndVariance)(const Strips& image, MapWork& work, Strips& mean, Strips& variance);
 
     // The maps of a distorted channel (image2) against the original's (image1 with its mean and variance).
-    MapSums (*compareChannel)(const Plane& image1, const Plane& mean1, const Plane& variance1,
-                              const Plane& image2, MapWork& work);
+    MapSums (*compareChannel)(const Strips& image1, const Strips& mean1, const Strips& variance1,
+                              const Strips& image2, MapWork& work);
 
     static const Kernels& Chosen();
     // The set built for any processor, which Chosen gives where AVX2 or FMA is missing.

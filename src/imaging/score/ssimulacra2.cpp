@@ -14,6 +14,7 @@
 namespace quolmir {
 
 using score::Plane;
+using score::Strips;
 
 namespace {
 
@@ -94,7 +95,7 @@ void ForEachScale(const RgbView& pixels, PlanesFor&& planesFor, Visit&& visit) {
     for (int scale = 0; scale < kScales; ++scale) {
         if (scale > 0 && (width < kMinSide || height < kMinSide))
             break;
-        Plane* xyb = planesFor(scale);
+        Strips* xyb = planesFor(scale);
         Plane* nextScale = scale + 1 < kScales ? next : nullptr;
         if (scale == 0)
             score::XybFromSrgb8(pixels, xyb, nextScale);
@@ -116,9 +117,9 @@ bool Valid(const RgbView& view) {
 struct Ssimulacra2Reference::State {
     // One scale of the original: its X', Y', B' planes, their blurred means and their local variances.
     struct Scale {
-        Plane image[3];
-        Plane mean[3];
-        Plane variance[3];
+        Strips image[3];
+        Strips mean[3];
+        Strips variance[3];
     };
     int width = 0;
     int height = 0;
@@ -138,7 +139,7 @@ std::optional<Ssimulacra2Reference> Ssimulacra2Reference::Prepare(const RgbView&
         const auto& kernels = score::Kernels::Chosen();
         ForEachScale(
             original, [&](int) { return state->scales.emplace_back().image; },
-            [&](int scale, Plane* image) {
+            [&](int scale, Strips* image) {
                 State::Scale& s = state->scales[std::size_t(scale)];
                 for (int c = 0; c < 3; ++c)
                     kernels.meanAndVariance(image[c], work, s.mean[c], s.variance[c]);
@@ -156,13 +157,13 @@ std::optional<double> Ssimulacra2Reference::Score(const RgbView& distorted) cons
     try {
         std::vector<std::array<Norms, 3>> norms;
         norms.reserve(kScales);
-        Plane xyb[3];
+        Strips xyb[3];
         score::MapWork work;
         work.Reserve(ref.width, ref.height);
         const auto& kernels = score::Kernels::Chosen();
         ForEachScale(
             distorted, [&](int) { return xyb; },
-            [&](int scale, Plane* image) {
+            [&](int scale, Strips* image) {
                 const State::Scale& s = ref.scales[std::size_t(scale)];
                 const double pixels = double(image[0].width()) * image[0].height();
                 auto& scaleNorms = norms.emplace_back();
