@@ -1,10 +1,12 @@
 #include "imaging/jpegwriter.h"
 #include "imaging/score/kernels.h"
 #include "imaging/score/ssimulacra2.h"
+
 #include "pictures.h"
 
 #include <QFile>
 #include <QTest>
+
 #include <algorithm>
 #include <cmath>
 #include <future>
@@ -63,7 +65,7 @@ double scoreOf(const VImage& original, const VImage& distorted) {
 
 class TestSsimulacra2 : public QObject {
     Q_OBJECT
-  private Q_SLOTS:
+private Q_SLOTS:
     void initTestCase() { ImageCodec::Initialise(); }
 
     // Every pair of the published table scores within 1.0 of the published implementation, and the mean
@@ -150,8 +152,8 @@ class TestSsimulacra2 : public QObject {
     }
 
     // Odd and small sizes down to the smallest that can be compared: the same picture scores 100, a noisy
-    // copy less, and the pair transposed (rows become columns) scores as it does as it is, so neither the
-    // rows' nor the columns' last, partly filled block of pixels is read wrongly.
+    // copy less, and the pair transposed (rows become columns) scores the same but for rounding, so neither
+    // the rows' nor the columns' last, partly filled block of pixels is read wrongly.
     void smallAndOddSizes_data() {
         QTest::addColumn<QSize>("size");
         for (const QSize size : {QSize(8, 8), QSize(9, 8), QSize(8, 13), QSize(16, 16), QSize(17, 9),
@@ -189,9 +191,10 @@ class TestSsimulacra2 : public QObject {
         QCOMPARE(*score, scoreOf(original, distorted));
     }
 
-    // The kernels built for processors with AVX2 and FMA compute what the kernels for any processor do: the
-    // same operations in the same order, their fused multiply-adds rounded once either way. Sizes that leave
-    // partly filled vectors and blocks at the ends of rows and columns.
+    // The kernels built for processors with AVX2 and FMA compute exactly what the kernels for any processor
+    // do: the same operations in the same order, their fused multiply-adds rounded once either way, so that
+    // every machine of a batch gives the same scores. Sizes that leave partly filled vectors and blocks at
+    // the ends of rows and columns.
     void instructionSetsAgree_data() {
         QTest::addColumn<QSize>("size");
         QTest::newRow("37 x 23") << QSize(37, 23);
@@ -250,16 +253,14 @@ class TestSsimulacra2 : public QObject {
             kernels.meanAndVariance(images[0], work, mean[k], variance[k]);
             sums[k] = kernels.compareChannel(images[0], mean[k], variance[k], images[1], work);
         }
-        QVERIFY(largestDifference(mean[0], mean[1]) < 1e-6f);
-        QVERIFY(largestDifference(variance[0], variance[1]) < 1e-6f);
-        const double got[6] = {sums[0].ssim,     sums[0].ssim4,    sums[0].ringing,
-                               sums[0].ringing4, sums[0].blurring, sums[0].blurring4};
-        const double portableGot[6] = {sums[1].ssim,     sums[1].ssim4,    sums[1].ringing,
-                                       sums[1].ringing4, sums[1].blurring, sums[1].blurring4};
-        for (int q = 0; q < 6; ++q)
-            QVERIFY2(
-                std::abs(got[q] - portableGot[q]) <= 1e-6 * std::abs(portableGot[q]),
-                qPrintable(QStringLiteral("sum %1: %2 against %3").arg(q).arg(got[q]).arg(portableGot[q])));
+        QCOMPARE(largestDifference(mean[0], mean[1]), 0.0f);
+        QCOMPARE(largestDifference(variance[0], variance[1]), 0.0f);
+        QCOMPARE(sums[0].ssim, sums[1].ssim);
+        QCOMPARE(sums[0].ssim4, sums[1].ssim4);
+        QCOMPARE(sums[0].ringing, sums[1].ringing);
+        QCOMPARE(sums[0].ringing4, sums[1].ringing4);
+        QCOMPARE(sums[0].blurring, sums[1].blurring);
+        QCOMPARE(sums[0].blurring4, sums[1].blurring4);
     }
 
     // What a search over quality levels relies on: the project's own JPEG encoder at a higher quality scores
@@ -284,7 +285,8 @@ class TestSsimulacra2 : public QObject {
         for (std::size_t i = 1; i < scores.size(); ++i)
             QVERIFY2(scores[i - 1] < scores[i],
                      qPrintable(QStringLiteral("%1 then %2").arg(scores[i - 1]).arg(scores[i])));
-        QVERIFY2(scores.front() < 60 && scores.back() > 80, qPrintable(QString::number(scores.back())));
+        QVERIFY2(scores.front() < 60 && scores.back() > 80,
+                 qPrintable(QStringLiteral("%1 to %2").arg(scores.front()).arg(scores.back())));
 
         for (std::size_t i = scores.size(); i-- > 0;)
             QCOMPARE(*Ssimulacra2Score(original.view, probes[i].view), scores[i]);
