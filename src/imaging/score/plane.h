@@ -12,10 +12,10 @@ constexpr int RoundUp(int n, int to) {
 
 // Room for floats on 64-byte boundaries, kept when the room asked for shrinks. Throws std::bad_alloc.
 class FloatRoom {
-  public:
+public:
     float* reserve(std::size_t floats);
 
-  private:
+private:
     struct Free {
         void operator()(float* p) const;
     };
@@ -26,7 +26,7 @@ class FloatRoom {
 // A picture plane of floats row by row, rows padded to a multiple of 16 floats and starting on 64-byte
 // boundaries. The padding is zero after every reshape. Not thread-safe; one thread owns a plane.
 class Plane {
-  public:
+public:
     Plane() = default;
     Plane(int width, int height) { reshape(width, height); }
 
@@ -39,7 +39,7 @@ class Plane {
     float* row(int y) { return data_ + y * stride_; }
     const float* row(int y) const { return data_ + y * stride_; }
 
-  private:
+private:
     FloatRoom room_;
     float* data_ = nullptr;
     int width_ = 0;
@@ -54,7 +54,7 @@ class Plane {
 // reshape; whoever fills a plane writes every row of every strip whole, so nothing read is ever left from
 // an earlier use. Not thread-safe; one thread owns a plane.
 class Strips {
-  public:
+public:
     Strips() = default;
     Strips(int width, int height) { reshape(width, height); }
 
@@ -70,7 +70,7 @@ class Strips {
     float& sample(int x, int y) { return at(x & ~7, y)[x % 8]; }
     float sample(int x, int y) const { return at(x & ~7, y)[x % 8]; }
 
-  private:
+private:
     FloatRoom room_;
     float* data_ = nullptr;
     int width_ = 0;
