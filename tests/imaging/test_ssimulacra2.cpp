@@ -249,7 +249,6 @@ private Q_SLOTS:
         for (int k = 0; k < 2; ++k) {
             const score::Kernels& kernels = k == 0 ? chosen : portable;
             score::MapWork work;
-            work.Reserve(width, height);
             kernels.meanAndVariance(images[0], work, mean[k], variance[k]);
             sums[k] = kernels.compareChannel(images[0], mean[k], variance[k], images[1], work);
         }

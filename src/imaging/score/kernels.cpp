@@ -46,11 +46,6 @@ QUOLMIR_INLINE V8 FusedInDoubles(V8 a, V8 b, V8 c) {
 
 } // namespace
 
-void MapWork::Reserve(int width, int height) {
-    const int length = width > height ? width : height;
-    lines = room.reserve(std::size_t(RecursiveLinesRoom(length, 3)));
-}
-
 // For any processor.
 namespace base {
 #define QUOLMIR_FMA(a, b, c) FusedInDoubles(a, b, c)

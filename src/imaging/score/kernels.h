@@ -18,13 +18,10 @@ struct MapSums {
 
 // Working planes of one comparison or preparation, reused from channel to channel and scale to scale:
 // planes of blurred rows, stored turned (a row of the picture becomes a column), and room for eight lines
-// of samples at once. Reserve makes the room for the first scale's size. Owned by one thread.
+// of samples at once. Owned by one thread.
 struct MapWork {
     Strips turned[3];
-    FloatRoom room;
-    float* lines = nullptr;
-
-    void Reserve(int width, int height);
+    FloatRoom lines;
 };
 
 // The scorer's arithmetic, built for any processor and again for processors with AVX2 and FMA; Chosen gives

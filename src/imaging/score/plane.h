@@ -10,7 +10,8 @@ constexpr int RoundUp(int n, int to) {
     return (n + to - 1) / to * to;
 }
 
-// Room for floats on 64-byte boundaries, kept when the room asked for shrinks. Throws std::bad_alloc.
+// Room for floats on 64-byte boundaries, kept when the room asked for shrinks. Throws std::bad_alloc. Owned
+// by one thread.
 class FloatRoom {
 public:
     float* reserve(std::size_t floats);

@@ -24,6 +24,7 @@ struct RecursiveGaussian {
     float mulPrev[3][4] = {};
     float mulPrev2[3][4] = {};
 
+    // The scorer's filter, made once and then only read, from any thread.
     static const RecursiveGaussian& Sigma15();
 };
 

@@ -135,7 +135,6 @@ std::optional<Ssimulacra2Reference> Ssimulacra2Reference::Prepare(const RgbView&
         state->height = original.height;
         state->scales.reserve(kScales);
         score::MapWork work;
-        work.Reserve(original.width, original.height);
         const auto& kernels = score::Kernels::Chosen();
         ForEachScale(
             original, [&](int) { return state->scales.emplace_back().image; },
@@ -159,7 +158,6 @@ std::optional<double> Ssimulacra2Reference::Score(const RgbView& distorted) cons
         norms.reserve(kScales);
         Strips xyb[3];
         score::MapWork work;
-        work.Reserve(ref.width, ref.height);
         const auto& kernels = score::Kernels::Chosen();
         ForEachScale(
             distorted, [&](int) { return xyb; },
