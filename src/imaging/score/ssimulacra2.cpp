@@ -109,7 +109,8 @@ void ForEachScale(const RgbView& pixels, PlanesFor&& planesFor, Visit&& visit) {
 }
 
 bool Valid(const RgbView& view) {
-    return view.pixels && view.width >= kMinSide && view.height >= kMinSide && view.stride >= std::ptrdiff_t(3) * view.width;
+    return view.pixels && view.width >= kMinSide && view.height >= kMinSide &&
+           view.stride >= std::ptrdiff_t(3) * view.width;
 }
 
 } // namespace
