@@ -259,7 +259,8 @@ void MeanAndVariance(const Strips& image, MapWork& work, Strips& mean, Strips& v
     squares.reshape(height, width);
     mean.reshape(width, height);
     variance.reshape(width, height);
-    float* const room = work.lines.reserve(std::size_t(RecursiveLinesRoom(width > height ? width : height, 2)));
+    const int longer = width > height ? width : height;
+    float* const room = work.lines.reserve(std::size_t(RecursiveLinesRoom(longer, 2)));
     RecursiveLines<2, true>(
         height, width, room,
         [&](int y0, int x0, V8(&block)[2][8]) QUOLMIR_INLINE_LAMBDA {
@@ -293,7 +294,8 @@ MapSums CompareChannel(const Strips& image1, const Strips& mean1, const Strips& 
     const int height = image1.height();
     for (Strips& plane : work.turned)
         plane.reshape(height, width);
-    float* const room = work.lines.reserve(std::size_t(RecursiveLinesRoom(width > height ? width : height, 3)));
+    const int longer = width > height ? width : height;
+    float* const room = work.lines.reserve(std::size_t(RecursiveLinesRoom(longer, 3)));
     // Along the rows: the distorted picture, its square and its product with the original.
     RecursiveLines<3, true>(
         height, width, room,
