@@ -3,6 +3,7 @@
 // process; a run of its own per picture keeps all of that away from the program. See protocol.h. A WMF
 // drawing is first tried by ImageMagick in a child process of its own (see drawWithMagick).
 
+#include "imaging/dataend.h"
 #include "metafile/emf.h"
 #include "metafile/protocol.h"
 #include "metafile/wmf.h"
@@ -88,6 +89,9 @@ bool parseSide(const char* text, double* value) {
     return errno == 0 && end != text && *end == '\0' && std::isfinite(*value) && *value >= 1 && *value <= kMaxSide;
 }
 
+// The bytes the picture has: its file's length, less a trailing hole (quolmir::DataEnd).
+off_t pictureBytes = 0;
+
 // "-": the program hands over the file it opened as the standard input, to be read from its start.
 int openPicture(const char* path) {
     const bool given = std::string_view(path) == "-";
@@ -97,9 +101,10 @@ int openPicture(const char* path) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         throw Failure("not a regular file");
-    if (st.st_size > kMaxFileBytes)
+    pictureBytes = off_t(quolmir::DataEnd(fd, int64_t(st.st_size)));
+    if (pictureBytes > kMaxFileBytes)
         throw Failure("the file is too large for a metafile");
-    if (given && ::lseek(fd, 0, SEEK_SET) != 0)
+    if (::lseek(fd, 0, SEEK_SET) != 0)
         throw Failure(std::string("cannot read the file: ") + std::strerror(errno));
     return fd;
 }
@@ -115,7 +120,9 @@ std::string readAll(int fd) {
             throw Failure(std::string("cannot read the file: ") + std::strerror(errno));
         if (n == 0 || off_t(bytes.size()) + n > kMaxFileBytes)
             break;
-        bytes.append(buffer, size_t(n));
+        bytes.append(buffer, size_t(std::min<off_t>(n, pictureBytes - off_t(bytes.size()))));
+        if (off_t(bytes.size()) >= pictureBytes)
+            break;
     }
     return bytes;
 }
