@@ -355,8 +355,11 @@ std::optional<std::vector<Transform>> primaryTransforms(const PictureFile& file)
             } else if (box.is("clap") && box.size >= 32) {
                 const auto u32 = [&](int i) { return qint64(bigEndian(p + box.body + 4 * i, 4)); };
                 const auto s32 = [&](int i) { return qint64(qint32(quint32(bigEndian(p + box.body + 4 * i, 4)))); };
-                if (u32(1) == 0 || u32(3) == 0 || u32(5) == 0 || u32(7) == 0)
-                    return std::nullopt;
+                // Fractions beyond any picture's size are left to libheif, and kept from overflowing here.
+                constexpr qint64 kLargest = qint64(1) << 20;
+                for (int i = 0; i < 8; ++i)
+                    if (std::abs(s32(i)) > kLargest || (i % 2 == 1 && u32(i) == 0))
+                        return std::nullopt;
                 t.kind = Transform::Crop;
                 t.aperture = {{u32(0), u32(1)}, {u32(2), u32(3)}, {s32(4), u32(5)}, {s32(6), u32(7)}};
             } else {
