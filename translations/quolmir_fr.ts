@@ -769,5 +769,53 @@
         <source>it is larger than %1 MB</source>
         <translation>il dépasse %1 Mo</translation>
     </message>
+    <message>
+        <source>too many files are open at once (the system's limit on open files was reached): run fewer pictures side by side, or raise the limit</source>
+        <translation>trop de fichiers sont ouverts à la fois (la limite du système pour les fichiers ouverts est atteinte) : traitez moins d'images en parallèle ou relevez la limite</translation>
+    </message>
+    <message>
+        <source>cannot read the file: %1</source>
+        <translation>impossible de lire le fichier : %1</translation>
+    </message>
+    <message>
+        <source>the file cannot be read</source>
+        <translation>le fichier ne peut pas être lu</translation>
+    </message>
+    <message>
+        <source>the file is damaged or cut short: its structure points to data beyond its end</source>
+        <translation>le fichier est endommagé ou tronqué : sa structure renvoie à des données au-delà de sa fin</translation>
+    </message>
+    <message>
+        <source>its decoder would need more than the %1 of memory one picture may use</source>
+        <translation>son décodeur aurait besoin de plus que les %1 de mémoire permis à une image</translation>
+    </message>
+    <message>
+        <source>the %1 file is %2, and its decoder takes the whole file: more than the %3 of memory one picture may use</source>
+        <translation>le fichier %1 fait %2, et son décodeur prend le fichier entier : plus que les %3 de mémoire permis à une image</translation>
+    </message>
+    <message>
+        <source>the file is damaged (%1)</source>
+        <translation>le fichier est endommagé (%1)</translation>
+    </message>
+    <message>
+        <source>its picture data is damaged (%1)</source>
+        <translation>les données de l'image sont endommagées (%1)</translation>
+    </message>
+    <message>
+        <source>libheif cannot read it</source>
+        <translation>libheif ne peut pas le lire</translation>
+    </message>
+    <message>
+        <source>libheif decoded a picture of another size than the file gives</source>
+        <translation>libheif a décodé une image d'une autre taille que celle indiquée par le fichier</translation>
+    </message>
+    <message>
+        <source>libheif gave no pixels</source>
+        <translation>libheif n'a fourni aucun pixel</translation>
+    </message>
+    <message>
+        <source>the file gives its picture no size</source>
+        <translation>le fichier ne donne aucune taille à son image</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,10 @@
 #include "imaging/jpegdata.h"
 
+#include "core/text.h"
+#include "imaging/decodememory.h"
+
+#include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -63,10 +68,72 @@ private:
     qsizetype at_ = 0;
 };
 
+// Hands libjpeg the file a block at a time from its start. At the end of the file it gives an end marker,
+// as libjpeg's own sources do, and notes where the decoder was: which row of blocks of its scan it needed
+// more data for.
+struct StreamSource {
+    jpeg_source_mgr pub{};
+    QIODevice* file = nullptr;
+    QByteArray block;
+    bool ended = false;
+    bool endedInScan = false; // the end came while the decoder still had rows of blocks of its scan to read
+};
+
+constexpr qint64 kBlockBytes = 1 << 16;
+
+void initSource(j_decompress_ptr) {}
+void termSource(j_decompress_ptr) {}
+
+boolean fillBuffer(j_decompress_ptr cinfo) {
+    auto* source = reinterpret_cast<StreamSource*>(cinfo->src);
+    source->block = source->file->read(kBlockBytes);
+    if (source->block.isEmpty()) {
+        if (!source->ended) {
+            source->ended = true;
+            // In a scan the decoder counts its rows of blocks up to total_iMCU_rows; between scans, and
+            // before the first, the count is at its end or has not started.
+            source->endedInScan = cinfo->comps_in_scan > 0 &&
+                                  cinfo->input_iMCU_row + 1 < cinfo->total_iMCU_rows;
+        }
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        source->block = QByteArray("\xFF\xD9", 2);
+    }
+    source->pub.next_input_byte = reinterpret_cast<const JOCTET*>(source->block.constData());
+    source->pub.bytes_in_buffer = size_t(source->block.size());
+    return TRUE;
+}
+
+void skipData(j_decompress_ptr cinfo, long count) {
+    auto* source = reinterpret_cast<StreamSource*>(cinfo->src);
+    if (count <= 0)
+        return;
+    if (size_t(count) <= source->pub.bytes_in_buffer) {
+        source->pub.next_input_byte += count;
+        source->pub.bytes_in_buffer -= size_t(count);
+        return;
+    }
+    const qint64 beyond = count - qint64(source->pub.bytes_in_buffer);
+    source->pub.bytes_in_buffer = 0;
+    if (!source->file->seek(std::min(source->file->pos() + beyond, source->file->size())))
+        source->file->seek(source->file->size());
+}
+
+void streamFrom(j_decompress_ptr cinfo, StreamSource* source, QIODevice* file) {
+    source->file = file;
+    source->pub.init_source = initSource;
+    source->pub.fill_input_buffer = fillBuffer;
+    source->pub.skip_input_data = skipData;
+    source->pub.resync_to_restart = jpeg_resync_to_restart;
+    source->pub.term_source = termSource;
+    cinfo->src = &source->pub;
+}
+
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
-    JpegDataCheck* check;
+    JpegDataCheck* check = nullptr;
+    QString error;
+    qint64 memoryLimit = 0;
     long complaints = 0;
 };
 
@@ -78,7 +145,10 @@ QString messageOf(j_common_ptr cinfo) {
 
 [[noreturn]] void onError(j_common_ptr cinfo) {
     auto* manager = reinterpret_cast<ErrorManager*>(cinfo->err);
-    manager->check->damage = messageOf(cinfo);
+    // libjpeg held to a memory limit and without room for its coefficients asks for a backing store file,
+    // which this build has none of.
+    manager->error = manager->pub.msg_code == JERR_NO_BACKING_STORE ? JpegOutOfMemoryText(manager->memoryLimit)
+                                                                     : messageOf(cinfo);
     std::longjmp(manager->jump, 1);
 }
 
@@ -86,6 +156,8 @@ void onMessage(j_common_ptr cinfo, int level) {
     if (level >= 0)
         return; // trace messages
     auto* manager = reinterpret_cast<ErrorManager*>(cinfo->err);
+    if (!manager->check)
+        return; // reading headers only: the decoder reports damage
     const int code = manager->pub.msg_code;
     if (code == JWRN_JPEG_EOF)
         return; // the end marker is missing: CheckJpegData's caller knows, and decides with the rest
@@ -99,6 +171,11 @@ void onMessage(j_common_ptr cinfo, int level) {
 }
 
 } // namespace
+
+QString JpegOutOfMemoryText(qint64 memoryLimit) {
+    return Text::tr("its decoder would need more than the %1 of memory one picture may use")
+        .arg(MemoryText(memoryLimit));
+}
 
 bool JpegReachesItsEnd(QIODevice& file) {
     if (!file.seek(0))
@@ -142,17 +219,25 @@ bool JpegReachesItsEnd(QIODevice& file) {
     }
 }
 
-JpegDataCheck CheckJpegData(const QByteArray& file) {
+JpegDataCheck CheckJpegData(QIODevice& file, qint64 memoryLimit) {
     JpegDataCheck check;
+    if (!file.seek(0)) {
+        check.damage = Text::tr("the file cannot be read");
+        return check;
+    }
     jpeg_decompress_struct cinfo {};
     ErrorManager manager {};
     manager.check = &check;
+    manager.memoryLimit = memoryLimit;
+    StreamSource source;
     cinfo.err = jpeg_std_error(&manager.pub);
     manager.pub.error_exit = onError;
     manager.pub.emit_message = onMessage;
     if (setjmp(manager.jump) == 0) {
         jpeg_create_decompress(&cinfo);
-        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(file.constData()), (unsigned long)(file.size()));
+        if (memoryLimit > 0)
+            cinfo.mem->max_memory_to_use = long(std::min<qint64>(memoryLimit, LONG_MAX));
+        streamFrom(&cinfo, &source, &file);
         jpeg_read_header(&cinfo, TRUE);
         // Every scan is read as at full scale; the eighth scale only spares the inverse transforms.
         cinfo.scale_num = 1;
@@ -175,7 +260,12 @@ JpegDataCheck CheckJpegData(const QByteArray& file) {
                 for (int k = 0; k < DCTSIZE2; ++k)
                     check.scansMissing = check.scansMissing || cinfo.coef_bits[c][k] != 0;
         }
+        // Arithmetic-coded data meets the end of the file without a word from libjpeg.
+        if (cinfo.arith_code && source.endedInScan)
+            check.ranOut = true;
         check.decoded = true;
+    } else if (!manager.error.isEmpty()) {
+        check.damage = manager.error;
     }
     jpeg_destroy_decompress(&cinfo);
     return check;
@@ -322,6 +412,41 @@ QByteArray RebuildJpeg(const QByteArray& jpeg, const QByteArray& inserted) {
         return {};
     out.append("\xFF\xD9", 2);
     return out;
+}
+
+JpegHeaders ReadJpegHeaders(QIODevice& file) {
+    JpegHeaders headers;
+    if (!file.seek(0)) {
+        headers.error = Text::tr("the file cannot be read");
+        return headers;
+    }
+    jpeg_decompress_struct cinfo {};
+    ErrorManager manager {};
+    StreamSource source;
+    cinfo.err = jpeg_std_error(&manager.pub);
+    manager.pub.error_exit = onError;
+    manager.pub.emit_message = onMessage;
+    if (setjmp(manager.jump) == 0) {
+        jpeg_create_decompress(&cinfo);
+        streamFrom(&cinfo, &source, &file);
+        if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
+            headers.error = QStringLiteral("JPEG datastream contains no image");
+        } else if (cinfo.progressive_mode || cinfo.comps_in_scan < cinfo.num_components) {
+            // As libjpeg's coefficient controller requests its arrays: whole sampling units of blocks, of
+            // one JBLOCK (64 coefficients of two bytes) each.
+            for (int c = 0; c < cinfo.num_components; ++c) {
+                const jpeg_component_info& component = cinfo.comp_info[c];
+                const auto roundUp = [](qint64 a, qint64 b) { return b > 0 ? (a + b - 1) / b * b : a; };
+                const qint64 wide = roundUp(component.width_in_blocks, component.h_samp_factor);
+                const qint64 high = roundUp(component.height_in_blocks, component.v_samp_factor);
+                headers.coefficientBytes += wide * high * qint64(sizeof(JBLOCK));
+            }
+        }
+    } else {
+        headers.error = manager.error;
+    }
+    jpeg_destroy_decompress(&cinfo);
+    return headers;
 }
 
 } // namespace quolmir

@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QScopeGuard>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -210,6 +211,56 @@ private Q_SLOTS:
         const QJsonObject totals = json.value("totals").toObject();
         QCOMPARE(totals.value("written").toInt(), 20 + written);
         QCOMPARE(totals.value("failed").toInt(), int(hostile.size()) - written);
+        verifyOutputsWhole(dirs.out);
+    }
+
+    // Pictures of a few kilobytes whose files run on for 64 GB of zeros never written (downloads set to
+    // their full length and cut off), amid good pictures, under a small memory limit: the batch reads each
+    // as the picture it holds, in moments, and reports every one. Read whole, such a file ended the batch
+    // with no report.
+    void hugeSparseFilesAmidGoodPictures() {
+        ScratchFolders dirs;
+        const QByteArray jpeg = damagedjpegs::photo(true);
+        const struct {
+            QString name;
+            QByteArray data;
+            QString status;
+            QString error;
+        } huge[] = {
+            {"whole.jpg", damagedjpegs::withoutEnd(jpeg), "ok", ""},
+            {"cut.jpg", damagedjpegs::cut(jpeg, 0.5), "failed", "cut short"},
+        };
+        QStringList inputs;
+        for (int i = 0; i < 4; ++i) {
+            inputs << dirs.in + QStringLiteral("/good%1.jpg").arg(i);
+            testpictures::ramp(100 + i, 80).jpegsave(testpictures::fileName(inputs.last()).constData());
+            if (i < int(std::size(huge))) {
+                inputs << dirs.in + u'/' + huge[i].name;
+                memorybombs::writeBytes(inputs.last(), huge[i].data);
+                QFile file(inputs.last());
+                QVERIFY(file.resize(qint64(64) << 30));
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                if (::lseek(file.handle(), (qint64(64) << 30) - 1, SEEK_DATA) >= 0 || errno != ENXIO)
+                    QSKIP("this file system keeps no holes in files");
+            }
+        }
+        QProcess process;
+        process.start(QStringLiteral(QUOLMIR_BATCH_EXE),
+                      QStringList{"--jobs", "2", "--memory-limit", "64M", "--json", "--output", dirs.out} + inputs);
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        const QJsonObject json = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+        QMap<QString, QJsonObject> reports;
+        for (const QJsonValue& p : json.value("pictures").toArray())
+            reports.insert(QFileInfo(p.toObject().value("source").toString()).fileName(), p.toObject());
+        QCOMPARE(reports.size(), inputs.size());
+        for (const auto& file : huge) {
+            const QJsonObject report = reports.value(file.name);
+            QVERIFY2(report.value("status") == file.status && report.value("error").toString().contains(file.error),
+                     qPrintable(file.name + ": " + QJsonDocument(report).toJson()));
+        }
+        QCOMPARE(json.value("totals").toObject().value("written").toInt(), 5);
         verifyOutputsWhole(dirs.out);
     }
 

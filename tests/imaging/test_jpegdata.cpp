@@ -84,6 +84,15 @@ private Q_SLOTS:
         QTest::newRow("baseline lacking its end marker") << withoutEnd(baseline) << QString() << QString();
         QTest::newRow("progressive lacking its end marker") << withoutEnd(progressive) << QString() << QString();
         QTest::newRow("garbled scan data") << garbled(baseline) << QString() << QStringLiteral("JPEG data is damaged");
+        // Arithmetic-coded data that stops is read on by libjpeg without a word, as zeros: decided alike.
+        for (const bool layered : {false, true}) {
+            const QByteArray arithmetic = arithmeticJpegOf(ramp(640, 480), layered);
+            const char* kind = layered ? "progressive arithmetic" : "arithmetic";
+            QTest::addRow("%s complete", kind) << arithmetic << QString() << QString();
+            QTest::addRow("%s cut at 50 %%", kind) << cut(arithmetic, 0.5) << cutShort << QString();
+            QTest::addRow("%s cut at 95 %%", kind) << cut(arithmetic, 0.95) << cutShort << QString();
+            QTest::addRow("%s lacking its end marker", kind) << withoutEnd(arithmetic) << QString() << QString();
+        }
     }
     void completenessFromTheData() {
         QFETCH(QByteArray, jpeg);
