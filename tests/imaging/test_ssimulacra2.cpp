@@ -272,8 +272,9 @@ private Q_SLOTS:
         std::vector<Pixels> probes;
         for (int level : {20, 50, 80, 95}) {
             const QByteArray jpeg = WriteJpeg(original.image, level);
-            probes.push_back(
-                fromImage(VImage::new_from_buffer(jpeg.constData(), std::size_t(jpeg.size()), "")));
+            // Through the source loader: the program's own decoding leaves libvips's buffer loaders blocked.
+            probes.push_back(fromImage(VImage::jpegload_source(
+                vips::VSource::new_from_memory(jpeg.constData(), std::size_t(jpeg.size())))));
         }
         std::vector<double> scores;
         for (const Pixels& probe : probes) {
