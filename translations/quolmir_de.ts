@@ -135,6 +135,10 @@
         <source>%n pictures or folders were left out: their names are not valid UTF-8, which Quolmir cannot keep. Rename them, then add them again.</source>
         <translation><numerusform>%n Bild oder Ordner wurde ausgelassen: sein Name ist kein gültiges UTF-8, und Quolmir kann solche Namen nicht behalten. Benennen Sie ihn um und fügen Sie ihn dann erneut hinzu.</numerusform><numerusform>%n Bilder oder Ordner wurden ausgelassen: ihre Namen sind kein gültiges UTF-8, und Quolmir kann solche Namen nicht behalten. Benennen Sie sie um und fügen Sie sie dann erneut hinzu.</numerusform></translation>
     </message>
+    <message numerus="yes">
+        <source>%n folders could not be read (their permissions, or paths longer than the system allows); the pictures in them were left out.</source>
+        <translation><numerusform>%n Ordner konnte nicht gelesen werden (seine Berechtigungen oder Pfade, die länger sind, als das System erlaubt); die Bilder darin wurden ausgelassen.</numerusform><numerusform>%n Ordner konnten nicht gelesen werden (ihre Berechtigungen oder Pfade, die länger sind, als das System erlaubt); die Bilder darin wurden ausgelassen.</numerusform></translation>
+    </message>
     <message>
         <source>Do you want to remove all items in the list?</source>
         <translation>Alle Einträge aus der Liste entfernen?</translation>
@@ -622,6 +626,14 @@
         <translation>seine Fotodaten können nicht gelesen werden: %1</translation>
     </message>
     <message>
+        <source>the XMP packet is damaged</source>
+        <translation>das XMP-Paket ist beschädigt</translation>
+    </message>
+    <message>
+        <source>the EXIF block is damaged</source>
+        <translation>der EXIF-Block ist beschädigt</translation>
+    </message>
+    <message>
         <source>the photo details cannot be written: %1</source>
         <translation>die Fotodaten können nicht geschrieben werden: %1</translation>
     </message>
@@ -796,6 +808,54 @@
     <message>
         <source>Pictures</source>
         <translation>Bilder</translation>
+    </message>
+    <message>
+        <source>too many files are open at once (the system's limit on open files was reached): run fewer pictures side by side, or raise the limit</source>
+        <translation>zu viele Dateien sind auf einmal geöffnet (die Grenze des Systems für offene Dateien ist erreicht): weniger Bilder gleichzeitig bearbeiten oder die Grenze erhöhen</translation>
+    </message>
+    <message>
+        <source>cannot read the file: %1</source>
+        <translation>die Datei kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>the file cannot be read</source>
+        <translation>die Datei kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>the file is damaged or cut short: its structure points to data beyond its end</source>
+        <translation>die Datei ist beschädigt oder abgeschnitten: ihre Struktur verweist auf Daten hinter ihrem Ende</translation>
+    </message>
+    <message>
+        <source>its decoder would need more than the %1 of memory one picture may use</source>
+        <translation>der Decoder bräuchte mehr als die %1 Speicher, die ein Bild nutzen darf</translation>
+    </message>
+    <message>
+        <source>the %1 file is %2, and its decoder takes the whole file: more than the %3 of memory one picture may use</source>
+        <translation>die %1-Datei ist %2 groß, und der Decoder nimmt die ganze Datei: mehr als die %3 Speicher, die ein Bild nutzen darf</translation>
+    </message>
+    <message>
+        <source>the file is damaged (%1)</source>
+        <translation>die Datei ist beschädigt (%1)</translation>
+    </message>
+    <message>
+        <source>its picture data is damaged (%1)</source>
+        <translation>die Bilddaten sind beschädigt (%1)</translation>
+    </message>
+    <message>
+        <source>libheif cannot read it</source>
+        <translation>libheif kann sie nicht lesen</translation>
+    </message>
+    <message>
+        <source>libheif decoded a picture of another size than the file gives</source>
+        <translation>libheif hat ein Bild anderer Größe dekodiert, als die Datei angibt</translation>
+    </message>
+    <message>
+        <source>libheif gave no pixels</source>
+        <translation>libheif hat keine Pixel geliefert</translation>
+    </message>
+    <message>
+        <source>the file gives its picture no size</source>
+        <translation>die Datei gibt für ihr Bild keine Größe an</translation>
     </message>
 </context>
 </TS>

@@ -12,6 +12,10 @@
         <translation><numerusform>%n picture or folder was left out: its name is not valid UTF-8, which Quolmir cannot keep. Rename it, then add it again.</numerusform><numerusform>%n pictures or folders were left out: their names are not valid UTF-8, which Quolmir cannot keep. Rename them, then add them again.</numerusform></translation>
     </message>
     <message numerus="yes">
+        <source>%n folders could not be read (their permissions, or paths longer than the system allows); the pictures in them were left out.</source>
+        <translation><numerusform>%n folder could not be read (its permissions, or paths longer than the system allows); the pictures in it were left out.</numerusform><numerusform>%n folders could not be read (their permissions, or paths longer than the system allows); the pictures in them were left out.</numerusform></translation>
+    </message>
+    <message numerus="yes">
         <source>%n pictures written</source>
         <translation><numerusform>%n picture written</numerusform><numerusform>%n pictures written</numerusform></translation>
     </message>

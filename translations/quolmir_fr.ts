@@ -135,6 +135,10 @@
         <source>%n pictures or folders were left out: their names are not valid UTF-8, which Quolmir cannot keep. Rename them, then add them again.</source>
         <translation><numerusform>%n image ou dossier a été laissé de côté : son nom n'est pas en UTF-8 valide, et Quolmir ne peut pas garder un tel nom. Renommez-le, puis ajoutez-le de nouveau.</numerusform><numerusform>%n images ou dossiers ont été laissés de côté : leurs noms ne sont pas en UTF-8 valide, et Quolmir ne peut pas garder de tels noms. Renommez-les, puis ajoutez-les de nouveau.</numerusform></translation>
     </message>
+    <message numerus="yes">
+        <source>%n folders could not be read (their permissions, or paths longer than the system allows); the pictures in them were left out.</source>
+        <translation><numerusform>%n dossier n'a pas pu être lu (ses droits d'accès, ou des chemins plus longs que le système ne le permet) ; les images qu'il contient ont été laissées de côté.</numerusform><numerusform>%n dossiers n'ont pas pu être lus (leurs droits d'accès, ou des chemins plus longs que le système ne le permet) ; les images qu'ils contiennent ont été laissées de côté.</numerusform></translation>
+    </message>
     <message>
         <source>Do you want to remove all items in the list?</source>
         <translation>Voulez-vous retirer tous les éléments de la liste ?</translation>
@@ -622,6 +626,14 @@
         <translation>ses informations de photo ne peuvent pas être lues : %1</translation>
     </message>
     <message>
+        <source>the XMP packet is damaged</source>
+        <translation>le paquet XMP est endommagé</translation>
+    </message>
+    <message>
+        <source>the EXIF block is damaged</source>
+        <translation>le bloc EXIF est endommagé</translation>
+    </message>
+    <message>
         <source>the photo details cannot be written: %1</source>
         <translation>les informations de photo ne peuvent pas être écrites : %1</translation>
     </message>
@@ -796,6 +808,54 @@
     <message>
         <source>Pictures</source>
         <translation>Images</translation>
+    </message>
+    <message>
+        <source>too many files are open at once (the system's limit on open files was reached): run fewer pictures side by side, or raise the limit</source>
+        <translation>trop de fichiers sont ouverts à la fois (la limite du système pour les fichiers ouverts est atteinte) : traitez moins d'images en parallèle ou relevez la limite</translation>
+    </message>
+    <message>
+        <source>cannot read the file: %1</source>
+        <translation>impossible de lire le fichier : %1</translation>
+    </message>
+    <message>
+        <source>the file cannot be read</source>
+        <translation>le fichier ne peut pas être lu</translation>
+    </message>
+    <message>
+        <source>the file is damaged or cut short: its structure points to data beyond its end</source>
+        <translation>le fichier est endommagé ou tronqué : sa structure renvoie à des données au-delà de sa fin</translation>
+    </message>
+    <message>
+        <source>its decoder would need more than the %1 of memory one picture may use</source>
+        <translation>son décodeur aurait besoin de plus que les %1 de mémoire permis à une image</translation>
+    </message>
+    <message>
+        <source>the %1 file is %2, and its decoder takes the whole file: more than the %3 of memory one picture may use</source>
+        <translation>le fichier %1 fait %2, et son décodeur prend le fichier entier : plus que les %3 de mémoire permis à une image</translation>
+    </message>
+    <message>
+        <source>the file is damaged (%1)</source>
+        <translation>le fichier est endommagé (%1)</translation>
+    </message>
+    <message>
+        <source>its picture data is damaged (%1)</source>
+        <translation>les données de l'image sont endommagées (%1)</translation>
+    </message>
+    <message>
+        <source>libheif cannot read it</source>
+        <translation>libheif ne peut pas le lire</translation>
+    </message>
+    <message>
+        <source>libheif decoded a picture of another size than the file gives</source>
+        <translation>libheif a décodé une image d'une autre taille que celle indiquée par le fichier</translation>
+    </message>
+    <message>
+        <source>libheif gave no pixels</source>
+        <translation>libheif n'a fourni aucun pixel</translation>
+    </message>
+    <message>
+        <source>the file gives its picture no size</source>
+        <translation>le fichier ne donne aucune taille à son image</translation>
     </message>
 </context>
 </TS>

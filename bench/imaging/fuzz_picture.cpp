@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
         (void)JpegReachesItsEnd(buffer);
-        (void)CheckJpegData(bytes);
+        (void)CheckJpegData(buffer);
+        (void)ReadJpegHeaders(buffer);
     }
     if (MetafileRenderer::IsMetafile(format)) {
         (void)MetafileRenderer::HeaderSize(format, bytes.left(kSniffBytes));

@@ -132,12 +132,10 @@ bool writeAll(int fd, const QByteArray& bytes) {
 } // namespace
 
 QString WriteFileAtomically(const QString& path, const QByteArray& bytes, TemporaryFile temporary) {
-    // Like a save that replaces a file through its link, a symbolic link is written through.
-    QString target = path;
-    const QFileInfo info(path);
-    if (info.isSymLink() && !info.symLinkTarget().isEmpty())
-        target = info.symLinkTarget();
-    const QByteArray finalPath = QFile::encodeName(target);
+    // The name itself is replaced: rename() puts the new file in place of a symbolic link there, and never
+    // writes to the file it names. In a folder others may write to, a link planted under an output's name
+    // must not lead the write onto a file elsewhere (or create the file a dangling one names).
+    const QByteArray finalPath = QFile::encodeName(path);
     const qsizetype slash = finalPath.lastIndexOf('/');
     const QByteArray folder = slash < 0    ? QByteArray(".")
                               : slash == 0 ? QByteArray("/")
@@ -172,7 +170,8 @@ QString WriteFileAtomically(const QString& path, const QByteArray& bytes, Tempor
     struct stat existing {};
     if (!writeAll(fd, bytes))
         error = errno;
-    else if (::stat(finalPath.constData(), &existing) == 0 && ::fchmod(fd, existing.st_mode & 07777) != 0)
+    else if (::lstat(finalPath.constData(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+             ::fchmod(fd, existing.st_mode & 07777) != 0)
         error = errno;
     else if (::fdatasync(fd) != 0)
         error = errno;

@@ -14,7 +14,8 @@ enum class TemporaryFile {
 // Writes bytes to path atomically: into a new file in the same folder, flushed to disk, then renamed over
 // path, so that path holds the old file or the whole new one, never a part. A write that fails leaves no
 // temporary file and path untouched; the error says why, in the system's words ("No space left on device").
-// An existing path keeps its permissions; a symbolic link is written through, to the file it names.
+// An existing file at path keeps its permissions. A symbolic link at path is replaced by the new file, never
+// written through: the file it names stays as it was.
 //
 // A named temporary file is called ".<name>.quolmir-<host>-<pid>-<random>.tmp", so that one left by a run
 // that was killed is known for what it is: the first write into a folder removes such leftovers of

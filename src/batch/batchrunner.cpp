@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "imaging/codec.h"
 #include "imaging/colourtransforms.h"
+#include "imaging/deadline.h"
 #include "imaging/decodememory.h"
 #include "settings/fileliststore.h"
 #include "settings/profile.h"
@@ -102,7 +103,8 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
     // Side by side, each picture keeps to one thread of its own; alone, it may use the machine.
     ImageCodec::SetThreadsPerPicture(jobs > 1 ? 1 : 0);
     const qint64 memoryLimit = request.memoryLimit > 0 ? request.memoryLimit : DefaultDecodeMemoryLimit();
-    ImageCodec::SetDecodeMemoryBudget(memoryLimit / jobs);
+    // A budget of 0 means none at all: however small the limit, each worker's share is at least a byte.
+    ImageCodec::SetDecodeMemoryBudget(std::max<qint64>(1, memoryLimit / jobs));
     const struct RestoreBudget {
         ~RestoreBudget() { ImageCodec::SetDecodeMemoryBudget(0); }
     } restoreBudget;
@@ -121,7 +123,8 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
     std::vector<int> underWay;                        // begun, not yet done, in the order they were begun
     quint64 changes = 0;                              // grows with every begin and finish
     std::atomic<size_t> nextItem{0};
-    auto cancelled = [cancel] { return cancel && cancel->load(); };
+    // Time limits ended (EndAllTimeLimits) stop the batch as a cancel does, and the pictures under way too.
+    auto cancelled = [cancel] { return (cancel && cancel->load()) || AllTimeLimitsEnded(); };
 
     auto work = [&] {
         for (;;) {
@@ -155,14 +158,20 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
             } else {
                 outcome = request.dryRun ? PlanPicture(job) : ProcessPicture(job);
             }
+            // Stopped at its time limit because every limit was ended: not done, rather than failed.
+            const bool stopped = outcome.status == PictureStatus::Failed && AllTimeLimitsEnded();
             {
                 std::lock_guard lock(mutex);
-                pending.emplace(i, std::move(outcome));
                 underWay.erase(std::find(underWay.begin(), underWay.end(), i));
-                ++done;
+                if (!stopped) {
+                    pending.emplace(i, std::move(outcome));
+                    ++done;
+                }
                 ++changes;
             }
             ready.notify_one();
+            if (stopped)
+                break;
         }
         std::lock_guard lock(mutex);
         ++changes;

@@ -11,6 +11,12 @@
 
 namespace quolmir {
 
+// The least memory a worker's share of a memory limit may be. Pictures that stream need a few rows of it; the
+// others need what their decoder holds whole, which for ordinary photos is already several megabytes (a
+// 2-megapixel GIF's frame takes 8 MB, a 12-megapixel progressive JPEG's coefficients 36 MB). A share below
+// this would fail pictures nobody could call too large, so a front end refuses a limit that leaves less.
+inline constexpr qint64 kMinMemoryPerWorker = qint64(16) << 20;
+
 // One batch: the pictures in list order and the settings that apply to all of them.
 struct BatchRequest {
     QStringList sources;
@@ -25,7 +31,7 @@ struct BatchRequest {
     bool skipExisting = false; // a picture whose output is up to date (IsOutputUpToDate) is not worked on
     bool dryRun = false;       // each picture is planned (PlanPicture), nothing is written
     // The memory the pictures decoded side by side may hold together, shared equally among the workers
-    // (ImageCodec::SetDecodeMemoryBudget); 0: a quarter of the physical memory.
+    // (ImageCodec::SetDecodeMemoryBudget), each share at least a byte; 0: a quarter of the physical memory.
     qint64 memoryLimit = 0;
     bool collectProblems = true; // false: the summary lists no problems (an observer that reports each
                                  // picture as it goes keeps a long batch from holding them all)
@@ -106,8 +112,9 @@ public:
 // how many are done as they finish), and an outcome is let go once the observer has had it. Two pictures
 // never share an output: later ones get copy names (BatchOutputs), which the summary lists. A picture whose
 // output would replace a source of the batch is skipped. A cancel (the flag set from any thread) lets the
-// pictures under way finish and starts no other; outputs appear atomically, so nothing is left half
-// written, and the summary lists the pictures not done. Silent: it shows nothing itself.
+// pictures under way finish and starts no other; ending every time limit (EndAllTimeLimits) stops them too,
+// at their next look at their limit, and those stopped are not done. Outputs appear atomically, so nothing
+// is left half written, and the summary lists the pictures not done. Silent: it shows nothing itself.
 // An empty output folder refuses the batch with the message "Please choose an output folder."; an output
 // folder that cannot be made stops it before the first picture with "Can't create folder when resize".
 BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, const std::atomic<bool>* cancel);

@@ -124,8 +124,9 @@ bool IsSameFile(const QString& a, const QString& b) {
 
 bool IsOutputUpToDate(const QString& source, const QString& output) {
     struct stat src {}, out {};
+    // The output itself, not what a link there names: a link is no output of ours, and is replaced.
     if (::stat(QFile::encodeName(source).constData(), &src) != 0 ||
-        ::stat(QFile::encodeName(output).constData(), &out) != 0 || !S_ISREG(out.st_mode))
+        ::lstat(QFile::encodeName(output).constData(), &out) != 0 || !S_ISREG(out.st_mode))
         return false;
     if (out.st_mtim.tv_sec != src.st_mtim.tv_sec)
         return out.st_mtim.tv_sec > src.st_mtim.tv_sec;

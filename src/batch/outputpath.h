@@ -44,6 +44,7 @@ bool IsSameFile(const QString& a, const QString& b);
 
 // True when output is an existing file whose last change is not older than the source's (to the nanosecond
 // where the file system keeps them). Outputs are written whole or not at all, so one that exists is complete.
+// A symbolic link at output is never up to date, whatever it names: the output is written in its place.
 bool IsOutputUpToDate(const QString& source, const QString& output);
 
 } // namespace quolmir

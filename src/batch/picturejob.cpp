@@ -3,7 +3,9 @@
 #include "batch/atomicwrite.h"
 #include "batch/outputpath.h"
 #include "core/text.h"
+#include "imaging/deadline.h"
 #include "imaging/details.h"
+#include "imaging/jpegdata.h"
 #include "imaging/resize.h"
 
 #include <QFile>
@@ -89,7 +91,9 @@ PictureOutcome PlanPicture(const PictureJob& job) {
 
 Result<PictureBytes> MakePictureBytes(const PictureJob& job, const std::atomic<bool>* stop) {
     using R = Result<PictureBytes>;
-    if (stop && stop->load())
+    // Ending every time limit (EndAllTimeLimits) stops the encodings of the size search too.
+    const auto stopped = [stop] { return (stop && stop->load()) || AllTimeLimitsEnded(); };
+    if (stopped())
         return R::Failure(QStringLiteral("stopped"));
     const auto resized = ResizePicture(job.source, job.resize);
     if (!resized)
@@ -115,20 +119,30 @@ Result<PictureBytes> MakePictureBytes(const PictureJob& job, const std::atomic<b
     const bool mayKeepOriginal = job.options.neverBigger && CanKeepOriginal(resized.value()) &&
                                  resized->warning.isEmpty() &&
                                  (!job.options.keepDetails || details);
+    // The original's coded pixels with only what they need to look the same (RebuildJpeg), and the details
+    // when they are kept, made as for a new picture but for its colour, which stays the source's. Nothing
+    // else of the file goes along: what the options leave out of every other output stays out of this one.
     auto original = [&]() -> std::optional<QByteArray> {
+        QByteArray segments;
+        if (details) {
+            const auto own = details->JpegSegments(width, height, PictureDetails::Pixels::AsInSource);
+            if (!own)
+                return std::nullopt;
+            segments = own.value();
+        }
         QFile file(job.source);
         if (!file.open(QIODevice::ReadOnly))
             return std::nullopt;
-        const QByteArray bytes = file.readAll();
-        if (!job.options.keepDetails)
-            return bytes;
-        const auto filtered = details->WriteInto(bytes, width, height);
-        return filtered ? std::optional<QByteArray>(filtered.value()) : std::nullopt;
+        QByteArray rebuilt = RebuildJpeg(file.readAll(), segments);
+        return rebuilt.isEmpty() ? std::nullopt : std::optional<QByteArray>(std::move(rebuilt));
     };
     auto kept = [&made](QByteArray bytes) {
         made.bytes = std::move(bytes);
         made.keptOriginal = true;
         made.level = -1;
+        // Only kept details can make it so, when the source had fewer of them than an output writes.
+        if (made.bytes.size() > made.sourceBytes)
+            made.warnings << Text::tr("larger than the original");
         return made;
     };
     const bool bySize = job.compress.mode == CompressMode::BySize;
@@ -136,19 +150,29 @@ Result<PictureBytes> MakePictureBytes(const PictureJob& job, const std::atomic<b
         if (auto bytes = original(); bytes && IsUnderTarget(bytes->size(), job.compress.fileSizeKb))
             return kept(std::move(*bytes));
 
-    const vips::VImage pixels = resized->pixels;
+    // The details' segments are the same for every encoding: made once.
+    QByteArray detailSegments;
     QString detailsError;
+    if (details) {
+        const auto segments = details->JpegSegments(width, height, PictureDetails::Pixels::ConvertedToSrgb);
+        if (segments)
+            detailSegments = segments.value();
+        else
+            detailsError = segments.error();
+    }
+    const vips::VImage pixels = resized->pixels;
     const JpegEncoder encode = [&](int level, qint64 enough) -> Result<QByteArray> {
-        if (stop && stop->load())
+        if (stopped())
             return Result<QByteArray>::Failure(QStringLiteral("stopped"));
         // The details only add to the picture's bytes, so one given up on as too large stays too large.
         auto jpeg = ImageCodec::EncodeJpeg(pixels, level, enough);
-        if (!jpeg || jpeg->isEmpty() || !details || details->IsEmpty())
+        if (!jpeg || jpeg->isEmpty() || detailSegments.isEmpty())
             return jpeg;
-        auto withDetails = details->WriteInto(jpeg.value(), width, height);
-        if (withDetails)
+        QByteArray withDetails = RebuildJpeg(jpeg.value(), detailSegments);
+        if (!withDetails.isEmpty())
             return withDetails;
-        detailsError = withDetails.error();
+        detailsError =
+            Text::tr("the photo details cannot be written: %1").arg(QStringLiteral("JPEG markers"));
         return jpeg;
     };
     const auto compressed = CompressPicture(encode, job.compress);

@@ -59,10 +59,11 @@ struct PictureBytes {
 // the batch's work for one picture, and what pro mode's estimate measures. With keepDetails the source's
 // photo details (PictureDetails) go into every encoding, so that size mode counts them; details that cannot
 // be read leave a bare JPEG and a warning. With neverBigger, a JPEG source that is upright and already of the
-// output's pixel size is taken as it is (keptOriginal; with keepDetails, its details filtered the same way)
-// when the encoding would be bigger than it, or in size mode when it is already under the target; any
-// other output bigger than its source gets the warning "larger than the original". `stop` (may be null)
-// abandons the work between encodings.
+// output's pixel size is kept (keptOriginal) when the encoding would be bigger than it, or in size mode when
+// it is already under the target: its coded pixels as they are, with its colour profile and, with
+// keepDetails, the details an encoding would get, but nothing else of the file (RebuildJpeg). Any other
+// output bigger than its source gets the warning "larger than the original". `stop` (may be null) abandons
+// the work between encodings, as ending every time limit (EndAllTimeLimits) does.
 Result<PictureBytes> MakePictureBytes(const PictureJob& job, const std::atomic<bool>* stop = nullptr);
 
 inline constexpr const char* kCantCreateFolderMessage = QT_TRANSLATE_NOOP("Quolmir", "Can't create folder when resize");

@@ -41,17 +41,23 @@ bool InShard(const QString& pathAsGiven, const Shard& shard) {
 }
 
 bool ReadPathList(std::FILE* file, char separator, const std::function<void(const QString&)>& onPath,
-                  QString* error) {
+                  QString* error, const std::function<void(qint64, const QByteArray&)>& onNulLine) {
     char* buffer = nullptr;
     size_t capacity = 0;
     errno = 0;
-    for (;;) {
+    for (qint64 line = 1;; ++line) {
         const ssize_t length = ::getdelim(&buffer, &capacity, separator, file);
         if (length < 0)
             break;
         const qsizetype end = length > 0 && buffer[length - 1] == separator ? length - 1 : length;
-        if (end > 0)
-            onPath(QFile::decodeName(QByteArray::fromRawData(buffer, end)));
+        const QByteArray bytes = QByteArray::fromRawData(buffer, end);
+        // The system would read such a path only up to its first NUL: another file than the line names.
+        if (separator != '\0' && bytes.contains('\0')) {
+            if (onNulLine)
+                onNulLine(line, QByteArray(buffer, end));
+        } else if (end > 0) {
+            onPath(QFile::decodeName(bytes));
+        }
     }
     const bool ok = !std::ferror(file);
     if (!ok && error)
@@ -61,7 +67,7 @@ bool ReadPathList(std::FILE* file, char separator, const std::function<void(cons
 }
 
 void AddSources(const QString& input, const Shard& shard, QStringList* sources, QList<bool>* inShard,
-                QList<int>* subfolderStarts, const QString& skipFolder) {
+                QList<int>* subfolderStarts, const QString& skipFolder, QList<UnreadFolder>* unreadFolders) {
     QString root; // the folder the pictures are found in, made absolute as they are
     auto add = [&](const QString& path) {
         sources->append(QFileInfo(path).absoluteFilePath());
@@ -78,7 +84,11 @@ void AddSources(const QString& input, const Shard& shard, QStringList* sources, 
                 add(path);
                 return true;
             },
-            skipFolder, add); // a name that cannot be kept fails as a picture, with its reason
+            skipFolder, add, // a name that cannot be kept fails as a picture, with its reason
+            [&](const QString& folder, int error) {
+                if (unreadFolders && InShard(folder, shard))
+                    unreadFolders->append({QFileInfo(folder).absoluteFilePath(), error});
+            });
     } else {
         add(input);
     }

@@ -7,6 +7,7 @@
 #include "batch/summarytext.h"
 #include "core/allocator.h"
 #include "core/messages.h"
+#include "imaging/deadline.h"
 #include "imaging/decodememory.h"
 #include "settings/datafiles.h"
 #include "stderrfilter.h"
@@ -19,11 +20,15 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <thread>
+#include <utility>
 
 #include <unistd.h>
 
@@ -32,7 +37,7 @@ using namespace quolmir;
 namespace {
 
 constexpr int kExitBadArguments = 2;
-constexpr int kExitInterrupted = 3; // Ctrl-C or SIGTERM: the pictures under way were finished, the rest not done
+constexpr int kExitInterrupted = 3; // Ctrl-C or SIGTERM: the rest of the pictures were not done
 
 const char* const kUsage =
     "usage: quolmir-batch [--percent P | --size WxH [--match best|exact|width|height]]\n"
@@ -50,9 +55,33 @@ public:
     }
 };
 
+// Standard output, where the report goes. A write that fails (a full disk, a report sent to /dev/full) is
+// told once on standard error and makes the exit status 1: a report cut short must not pass for a whole one.
+class ReportOutput {
+public:
+    void put(const QByteArray& text) { check(std::fputs(text.constData(), stdout) >= 0); }
+    void flush() { check(std::fflush(stdout) == 0); }
+    // Whether everything written reached standard output.
+    bool end() {
+        flush();
+        return !failed_ && !std::ferror(stdout);
+    }
+
+private:
+    void check(bool ok) {
+        if (ok || failed_)
+            return;
+        failed_ = true;
+        std::fprintf(stderr, "quolmir-batch: cannot write the report to standard output: %s\n",
+                     std::strerror(errno));
+    }
+    bool failed_ = false;
+};
+
+ReportOutput g_out;
+
 void printOut(const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
+    g_out.put(text.toLocal8Bit() + '\n');
 }
 
 [[noreturn]] void badArguments(const QString& why) {
@@ -66,6 +95,23 @@ int intOption(const QCommandLineParser& parser, const QString& name, int low, in
     if (!ok || value < low || value > high)
         badArguments(QStringLiteral("--%1 must be a whole number from %2 to %3").arg(name).arg(low).arg(high));
     return value;
+}
+
+// How many workers a memory limit leaves room for, each with at least kMinMemoryPerWorker: the --jobs asked
+// for, which the limit must then allow, or else up to one per core. `what` names the limit for the message.
+int workersWithin(qint64 limit, int jobs, const QString& what) {
+    const auto size = [](qint64 bytes) { return QStringLiteral("%1M").arg((bytes + (1 << 20) - 1) >> 20); };
+    if (limit < kMinMemoryPerWorker)
+        badArguments(QStringLiteral("%1 must be at least %2").arg(what, size(kMinMemoryPerWorker)));
+    const qint64 room = limit / kMinMemoryPerWorker;
+    if (jobs > 0 && room < jobs)
+        badArguments(QStringLiteral("%1 leaves each of the %2 jobs less than %3; give at least %4, or fewer --jobs")
+                         .arg(what)
+                         .arg(jobs)
+                         .arg(size(kMinMemoryPerWorker), size(kMinMemoryPerWorker * jobs)));
+    if (jobs > 0)
+        return jobs;
+    return int(std::clamp<qint64>(room, 1, std::max(1u, std::thread::hardware_concurrency())));
 }
 
 struct Options {
@@ -121,8 +167,8 @@ Options parseOptions(const QStringList& arguments) {
          QStringLiteral("Leave a picture whose output exists and is not older than it; report it as up to date.")},
         {QStringLiteral("memory-limit"),
          QStringLiteral("Memory the pictures decoded side by side may hold together, as 512M, 2G or bytes "
-                        "(default: a quarter of the memory). A picture whose decoder would need more than its "
-                        "worker's share fails."),
+                        "(default: a quarter of the memory), at least 16M for each job. A picture whose decoder "
+                        "would need more than its worker's share fails."),
          QStringLiteral("SIZE")},
         {QStringLiteral("dry-run"),
          QStringLiteral("Print what would be written (source, output, size after resizing); write nothing.")},
@@ -162,6 +208,8 @@ Options parseOptions(const QStringList& arguments) {
         if (!limit)
             badArguments(QStringLiteral("--memory-limit must be a size such as 512M or 2G"));
         options.memoryLimit = *limit;
+        const QString what = QStringLiteral("--memory-limit ") + parser.value(QStringLiteral("memory-limit"));
+        options.jobs = workersWithin(options.memoryLimit, options.jobs, what);
     }
     if (parser.isSet(QStringLiteral("shard"))) {
         const auto shard = ParseShard(parser.value(QStringLiteral("shard")));
@@ -234,23 +282,57 @@ Options parseOptions(const QStringList& arguments) {
     return options;
 }
 
+// What the batch could not take in, each told on standard error as it is met: folders whose pictures could not
+// be listed, and entries of a list that name no path. They make the run incomplete (exit status 1).
+struct LeftOut {
+    qint64 count = 0;
+    void tell(const QString& what) {
+        std::fprintf(stderr, "quolmir-batch: %s\n", qPrintable(what));
+        ++count;
+    }
+};
+
+QString shownPath(const QString& path);
+
+QString unreadFolderText(const UnreadFolder& folder) {
+    if (folder.error == ENAMETOOLONG)
+        return QStringLiteral("paths in the folder %1 are longer than the system allows (%2 bytes); the pictures "
+                              "there were left out")
+            .arg(shownPath(folder.path))
+            .arg(PATH_MAX - 1);
+    return QStringLiteral("cannot read the folder %1: %2; the pictures in it were left out")
+        .arg(shownPath(folder.path), QString::fromLocal8Bit(std::strerror(folder.error)));
+}
+
 // The arguments first, then the list's entries; inShard marks those of the shard, subfolderStarts where each
-// one's kept subfolder begins.
-QStringList collectSources(const Options& options, QList<bool>* inShard, QList<int>* subfolderStarts) {
+// one's kept subfolder begins. What could not be taken in (of the shard) goes to leftOut.
+QStringList collectSources(const Options& options, QList<bool>* inShard, QList<int>* subfolderStarts,
+                           LeftOut* leftOut) {
     QStringList sources;
+    QList<UnreadFolder> unread;
+    const auto add = [&](const QString& input) {
+        AddSources(input, options.shard, &sources, inShard, subfolderStarts, options.outputFolder, &unread);
+        for (const UnreadFolder& folder : std::exchange(unread, {}))
+            leftOut->tell(unreadFolderText(folder));
+    };
     for (const QString& input : options.inputs)
-        AddSources(input, options.shard, &sources, inShard, subfolderStarts, options.outputFolder);
+        add(input);
     if (options.list.isEmpty())
         return sources;
     const bool fromStdin = options.list == QStringLiteral("-");
     std::FILE* file = fromStdin ? stdin : std::fopen(QFile::encodeName(options.list).constData(), "rb");
     QString error;
-    const bool read = file && ReadPathList(file, options.nullSeparated ? '\0' : '\n',
-                                           [&](const QString& path) {
-                                               AddSources(path, options.shard, &sources, inShard, subfolderStarts,
-                                                          options.outputFolder);
-                                           },
-                                           &error);
+    // A line of one shard, as a path is: by its bytes as given.
+    const auto nulLine = [&](qint64 line, const QByteArray& bytes) {
+        if (options.shard.count > 1 &&
+            ShardHash(bytes) % std::uint64_t(options.shard.count) != std::uint64_t(options.shard.index - 1))
+            return;
+        leftOut->tell(QStringLiteral("line %1 of the list holds a NUL byte, which no path can hold; it was "
+                                     "left out (a list whose paths end in NUL bytes, as find -print0 writes, "
+                                     "needs --null)")
+                          .arg(line));
+    };
+    const bool read = file && ReadPathList(file, options.nullSeparated ? '\0' : '\n', add, &error, nulLine);
     if (!file)
         error = QString::fromLocal8Bit(std::strerror(errno));
     if (file && !fromStdin)
@@ -260,6 +342,8 @@ QStringList collectSources(const Options& options, QList<bool>* inShard, QList<i
     return sources;
 }
 
+// Drawn on standard error when it is a terminal. Its writes go through the trace filter, which tells at the
+// end whether they reached the terminal (EndStderrFilter).
 class ProgressBar {
 public:
     explicit ProgressBar(qsizetype total) : total_(total), enabled_(StderrIsTerminal()) {}
@@ -377,9 +461,13 @@ QString describe(PictureJob job, PictureOutcome outcome, bool dryRun) {
 
 std::atomic<bool> g_cancel{false};
 
-// Ctrl-C or a polite kill: let the pictures under way finish and stop there; a second one ends at once.
+// Ctrl-C: the pictures under way finish, and the batch stops there. SIGTERM, which a scheduler sends a grace
+// period (often 30 s) before it kills, also ends their time limits: they stop at their next look at it and
+// are not done, so that the report is whole before the kill. A second signal ends the program at once.
 void requestCancel(int signal) {
     g_cancel.store(true);
+    if (signal == SIGTERM)
+        EndAllTimeLimits();
     std::signal(signal, SIG_DFL);
 }
 
@@ -395,8 +483,9 @@ QByteArray indented(const QJsonObject& object, int spaces) {
 // lines (flushed at once, for a driver that follows the run), or one JSON document written as it grows.
 class Report : public BatchObserver {
 public:
-    Report(const Options& options, const BatchRequest& request, qsizetype duplicates)
-        : options_(options), request_(request), duplicates_(duplicates), progress_(request.PictureCount()) {}
+    Report(const Options& options, const BatchRequest& request, qsizetype duplicates, qint64 leftOut)
+        : options_(options), request_(request), duplicates_(duplicates), leftOut_(leftOut),
+          progress_(request.PictureCount()) {}
 
     void PictureStarted(int, int, const QString&) override { progress_.show(started_++); }
 
@@ -424,6 +513,7 @@ public:
                 {QStringLiteral("written"), options_.dryRun ? 0 : summary.written},
                 {QStringLiteral("warnings"), summary.warned},
                 {QStringLiteral("duplicates"), qint64(duplicates_)},
+                {QStringLiteral("leftOut"), leftOut_},
                 {QStringLiteral("failed"), summary.failed},
                 {QStringLiteral("skipped"), summary.skipped},
                 {QStringLiteral("upToDate"), summary.upToDate},
@@ -441,18 +531,21 @@ public:
                 writeLine(QJsonObject{{QStringLiteral("totals"), totals}});
                 return;
             }
-            std::fputs(begun_ ? "\n    ],\n" : "{\n    \"pictures\": [\n    ],\n", stdout);
-            std::fputs("    \"totals\": ", stdout);
-            std::fputs(indented(totals, 4).trimmed().constData(), stdout);
-            std::fputs("\n}\n", stdout);
+            g_out.put(begun_ ? "\n    ],\n" : "{\n    \"pictures\": [\n    ],\n");
+            g_out.put("    \"totals\": ");
+            g_out.put(indented(totals, 4).trimmed());
+            g_out.put("\n}\n");
             return;
         }
+        const QString leftOut = leftOut_ > 0 ? QStringLiteral("; %1 folders or list entries left out").arg(leftOut_)
+                                             : QString();
         if (options_.dryRun) {
-            printOut(QStringLiteral("dry run: %1 to write, %2 up to date, %3 skipped, %4 failed; nothing written")
+            printOut(QStringLiteral("dry run: %1 to write, %2 up to date, %3 skipped, %4 failed; nothing written%5")
                          .arg(summary.written)
                          .arg(summary.upToDate)
                          .arg(summary.skipped)
-                         .arg(summary.failed));
+                         .arg(summary.failed)
+                         .arg(leftOut));
             return;
         }
         const QString upToDate =
@@ -473,6 +566,7 @@ public:
             line += QStringLiteral("; %1 kept original").arg(summary.keptOriginal);
         if (duplicates_ > 0)
             line += QStringLiteral("; %1 duplicates worked once").arg(duplicates_);
+        line += leftOut;
         if (!summary.stopped.isEmpty())
             line += QStringLiteral("; stopped: %1, %2 not done").arg(summary.stopped).arg(summary.notDone);
         else if (summary.cancelled)
@@ -510,20 +604,20 @@ private:
             writeLine(picture);
             return;
         }
-        std::fputs(begun_ ? ",\n" : "{\n    \"pictures\": [\n", stdout);
+        g_out.put(begun_ ? ",\n" : "{\n    \"pictures\": [\n");
         begun_ = true;
-        std::fputs(indented(picture, 8).constData(), stdout);
+        g_out.put(indented(picture, 8));
     }
 
     static void writeLine(const QJsonObject& object) {
-        std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).constData(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
+        g_out.put(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
+        g_out.flush();
     }
 
     const Options& options_;
     const BatchRequest& request_;
     qsizetype duplicates_ = 0; // sources given again, dropped before the batch
+    qint64 leftOut_ = 0;       // folders and list entries that could not be taken in (LeftOut)
     ProgressBar progress_;
     int next_ = 0;       // the list position of the next picture to report
     int started_ = 0;    // pictures begun, for the progress bar
@@ -543,6 +637,8 @@ int main(int argc, char* argv[]) {
     SetMessageSink(&sink);
 
     BatchRequest request;
+    LeftOut leftOut;
+    int jobs = options.jobs;
     qint64 missingEntries = 0;
     if (options.fromProfile) {
         QString listError;
@@ -556,11 +652,17 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr,
                          "quolmir-batch: %lld entries of the saved file list hold no path; they were left out\n",
                          qlonglong(missingEntries));
+        leftOut.count += missingEntries;
+        if (options.memoryLimit == 0 && request.memoryLimit > 0)
+            jobs = workersWithin(
+                request.memoryLimit, jobs,
+                QStringLiteral("the profile's [Batch] MemoryLimit (%1 bytes)").arg(request.memoryLimit));
         for (const QString& path : request.sources)
             request.include.append(InShard(path, options.shard));
     } else {
-        request.sources = collectSources(options, &request.include,
-                                         options.output.keepSubfolders ? &request.subfolderStarts : nullptr);
+        request.sources =
+            collectSources(options, &request.include,
+                           options.output.keepSubfolders ? &request.subfolderStarts : nullptr, &leftOut);
         request.resize = options.resize;
         request.compress = options.compress;
         request.outputFolder = options.outputFolder;
@@ -572,7 +674,7 @@ int main(int argc, char* argv[]) {
     // Every shard sees the whole list, so that it names the outputs as one run of the whole list would.
     if (options.shard.count <= 1)
         request.include.clear();
-    request.jobs = options.jobs;
+    request.jobs = jobs;
     request.skipExisting = options.skipExisting;
     request.dryRun = options.dryRun;
     if (options.memoryLimit > 0)
@@ -586,7 +688,7 @@ int main(int argc, char* argv[]) {
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGINT, requestCancel);
     std::signal(SIGTERM, requestCancel);
-    Report report(options, request, duplicates);
+    Report report(options, request, duplicates, leftOut.count);
     const BatchSummary summary = RunBatch(request, &report, &g_cancel);
     // The batch's own messages, each once, however many pictures raised it.
     for (const RaisedMessage& message : summary.messages)
@@ -598,7 +700,10 @@ int main(int argc, char* argv[]) {
     // The advice of the windows' summary, where a person reads it rather than a program.
     if (!options.dryRun && summary.written > 0 && summary.outputBytes > summary.sourceBytes)
         std::fprintf(stderr, "%s\n", qPrintable(SummaryLargerLine(summary)));
+    const bool reportWritten = g_out.end();
+    const bool stderrWritten = EndStderrFilter();
     if (summary.cancelled)
         return kExitInterrupted;
-    return summary.written + summary.upToDate == summary.total && missingEntries == 0 ? 0 : 1;
+    const bool complete = summary.written + summary.upToDate == summary.total && leftOut.count == 0;
+    return complete && reportWritten && stderrWritten ? 0 : 1;
 }

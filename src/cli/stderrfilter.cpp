@@ -22,20 +22,27 @@ constexpr size_t kTraceLength = sizeof kTrace - 1;
 pid_t g_filter = -1;
 int g_stderr = -1; // the real standard error, kept for the exit
 
-void writeAll(int fd, const char* data, size_t length) {
+// False when the bytes could not all be written.
+bool writeAll(int fd, const char* data, size_t length) {
     while (length > 0) {
         const ssize_t n = ::write(fd, data, length);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return;
+            return false;
         data += n;
         length -= size_t(n);
     }
+    return true;
 }
 
-// The filter process: only read, write and fixed buffers, as the child of a fork.
+// The filter's exit status when something could not be passed on.
+constexpr int kFilterWriteFailed = 1;
+
+// The filter process: only read, write and fixed buffers, as the child of a fork. It reads on after a write
+// failed, so that the program is never held up by a full pipe, and says so by its exit status.
 [[noreturn]] void passOn(int in, int out) {
+    bool failed = false;
     static char input[1 << 16];
     static char output[sizeof input + kTraceLength];
     char start[kTraceLength]; // the start of a line, held until it tells whether the line is trace
@@ -69,33 +76,49 @@ void writeAll(int fd, const char* data, size_t length) {
                 state = LineStart;
             }
         }
-        writeAll(out, output, written);
+        failed |= !writeAll(out, output, written);
     }
-    writeAll(out, start, held);
-    ::_exit(0);
+    failed |= !writeAll(out, start, held);
+    ::_exit(failed ? kFilterWriteFailed : 0);
 }
 
-void finish() {
+// True when everything went through (or nothing can tell otherwise).
+bool finish() {
     if (g_filter < 0)
-        return;
-    std::fflush(stderr);
+        return true;
+    const bool flushed = std::fflush(stderr) == 0 && !std::ferror(stderr);
     // The program's own end of the pipe closes; the filter passes on what is left and ends.
     ::dup2(g_stderr, STDERR_FILENO);
     ::close(g_stderr);
     g_stderr = -1;
     // A helper process the batch started and that still runs (none should) would keep the pipe open: the
     // exit waits a few seconds at most, and the filter goes on alone after it.
+    bool passedOn = true;
     for (int waited = 0; waited < 500; ++waited) {
-        const pid_t done = ::waitpid(g_filter, nullptr, WNOHANG);
+        int status = 0;
+        const pid_t done = ::waitpid(g_filter, &status, WNOHANG);
+        if (done == g_filter)
+            passedOn = !(WIFEXITED(status) && WEXITSTATUS(status) == kFilterWriteFailed);
         if (done == g_filter || (done < 0 && errno != EINTR))
             break;
         const timespec tick{0, 10 * 1000 * 1000};
         ::nanosleep(&tick, nullptr);
     }
     g_filter = -1;
+    return flushed && passedOn;
+}
+
+void finishAtExit() {
+    finish();
 }
 
 } // namespace
+
+bool EndStderrFilter() {
+    if (g_filter < 0)
+        return std::fflush(stderr) == 0 && !std::ferror(stderr);
+    return finish();
+}
 
 bool StderrIsTerminal() {
     return ::isatty(g_stderr >= 0 ? g_stderr : STDERR_FILENO) == 1;
@@ -135,7 +158,7 @@ void FilterLibraryTraceFromStderr() {
     ::close(pipeEnds[1]);
     g_filter = pid;
     g_stderr = realStderr;
-    std::atexit(finish);
+    std::atexit(finishAtExit);
 }
 
 } // namespace quolmir

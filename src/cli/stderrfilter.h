@@ -18,4 +18,9 @@ void FilterLibraryTraceFromStderr();
 // Whether what the program writes to standard error reaches a terminal, through the filter or not.
 bool StderrIsTerminal();
 
+// Ends the filter as the exit does (what was written is passed on first) and tells whether everything the
+// program wrote to standard error got there: false when a write to it failed (a terminal gone, a full disk),
+// in the program or in the filter. Standard error is the real one afterwards.
+bool EndStderrFilter();
+
 } // namespace quolmir

@@ -116,7 +116,8 @@ QStringList FileEntryCells(FileListLayout layout, int displayNumber, const FileE
 
 void ScanAndMeasure(const QString& folder, bool withSize, const std::function<bool()>& cancelled,
                     const std::function<void(QList<FileEntry>)>& deliver,
-                    const std::function<void(const QString&)>& onUnkeptName) {
+                    const std::function<void(const QString&)>& onUnkeptName,
+                    const std::function<void(const QString&, int)>& onUnreadFolder) {
     QList<FileEntry> chunk;
     QElapsedTimer sinceDelivery;
     sinceDelivery.start();
@@ -132,7 +133,7 @@ void ScanAndMeasure(const QString& folder, bool withSize, const std::function<bo
             sinceDelivery.restart();
         }
         return true;
-    }, {}, onUnkeptName);
+    }, {}, onUnkeptName, onUnreadFolder);
     if (!stopped && !chunk.isEmpty() && !cancelled())
         deliver(std::move(chunk));
 }

@@ -47,11 +47,13 @@ QStringList FileEntryCells(FileListLayout layout, int displayNumber, const FileE
 // folderscan.h), measures each picture and hands the entries, in walk order, to deliver in chunks: one
 // when kScanChunkRows are ready or kScanChunkMs have passed since the last, and the rest at the end.
 // cancelled is asked before each picture; once it answers true nothing more is delivered. onUnkeptName, when
-// given, is told of each picture or folder whose name the program cannot keep (not valid UTF-8).
+// given, is told of each picture or folder whose name the program cannot keep (not valid UTF-8), and
+// onUnreadFolder of each folder whose pictures could not be listed (ScanFolder's).
 inline constexpr int kScanChunkRows = 256;
 inline constexpr int kScanChunkMs = 30;
 void ScanAndMeasure(const QString& folder, bool withSize, const std::function<bool()>& cancelled,
                     const std::function<void(QList<FileEntry>)>& deliver,
-                    const std::function<void(const QString& path)>& onUnkeptName = {});
+                    const std::function<void(const QString& path)>& onUnkeptName = {},
+                    const std::function<void(const QString& folder, int error)>& onUnreadFolder = {});
 
 } // namespace quolmir

@@ -249,6 +249,7 @@ void CFileList::ScanFolder(const QString& folder) {
     if (!scan_) {
         addedByScans_ = 0;
         unkeptByScans_ = 0;
+        unreadByScans_ = 0;
         StartNextScan();
     }
 }
@@ -259,6 +260,7 @@ void CFileList::StartNextScan() {
     auto* watcher = new QFutureWatcher<QList<FileEntry>>(this);
     scan_ = watcher;
     auto unkept = std::make_shared<std::atomic<int>>(0);
+    auto unread = std::make_shared<std::atomic<int>>(0);
     SetBusyCursor(true);
     connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
     connect(watcher, &QFutureWatcherBase::resultsReadyAt, this, [this, watcher](int begin, int end) {
@@ -269,9 +271,10 @@ void CFileList::StartNextScan() {
         }
         ShowLastEntry();
     });
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, unkept] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, unkept, unread] {
         scan_ = nullptr;
         unkeptByScans_ += unkept->load();
+        unreadByScans_ += unread->load();
         if (!queuedFolders_.isEmpty()) {
             StartNextScan();
             return;
@@ -284,13 +287,19 @@ void CFileList::StartNextScan() {
             ShowMessage(Text::tr("%n pictures or folders were left out: their names are not valid UTF-8, which "
                                  "Quolmir cannot keep. Rename them, then add them again.",
                                  nullptr, unnamed));
+        if (const int folders = std::exchange(unreadByScans_, 0))
+            ShowMessage(Text::tr("%n folders could not be read (their permissions, or paths longer than the system "
+                                 "allows); the pictures in them were left out.",
+                                 nullptr, folders));
     });
     watcher->setFuture(
-        RunWithPromise<QList<FileEntry>>(ScanPool(), [folder, withSize, unkept](QPromise<QList<FileEntry>>& promise) {
+        RunWithPromise<QList<FileEntry>>(ScanPool(), [folder, withSize, unkept,
+                                                      unread](QPromise<QList<FileEntry>>& promise) {
             ScanAndMeasure(
                 folder, withSize, [&promise] { return promise.isCanceled(); },
                 [&promise](QList<FileEntry> chunk) { promise.addResult(std::move(chunk)); },
-                [unkept](const QString&) { unkept->fetch_add(1); });
+                [unkept](const QString&) { unkept->fetch_add(1); },
+                [unread](const QString&, int) { unread->fetch_add(1); });
         }));
 }
 

@@ -130,6 +130,7 @@ private:
     bool busyCursor_ = false;
     int addedByScans_ = 0; // rows the scans added since the first of them started
     int unkeptByScans_ = 0; // pictures and folders those scans could not add, for their names
+    int unreadByScans_ = 0; // folders those scans could not list
     QFutureWatcher<MeasuredChunk>* measure_ = nullptr;
     QList<std::pair<quint64, QString>> toMeasure_; // rows not handed to a worker yet
     QHash<quint64, WaitingRow*> waiting_;          // rows whose sizes are still to come

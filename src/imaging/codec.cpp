@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "imaging/decodememory.h"
+#include "imaging/heif.h"
 #include "imaging/jpegdata.h"
 #include "imaging/jpegdecode.h"
 #include "imaging/jpegwriter.h"
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <atomic>
 #include <mutex>
@@ -31,11 +33,10 @@ namespace {
 
 // The loaders a chosen picture may reach. Everything else under VipsForeignLoad is blocked. Pictures are read
 // from a source over the file Quolmir opened (PictureFile); each format's loader by name stays open too, for
-// the same formats only.
+// the same formats only. HEIC, HEIF and AVIF are read by libheif directly (HeifPicture).
 const char* const kAllowedLoaders[] = {
     "VipsForeignLoadJpegSource",
     "VipsForeignLoadJpegFile",
-    "VipsForeignLoadJpegBuffer", // a whole JPEG that lacks only its end marker, handed over with one
     "VipsForeignLoadPngSource",
     "VipsForeignLoadPngFile",
     "VipsForeignLoadNsgifSource",
@@ -43,8 +44,6 @@ const char* const kAllowedLoaders[] = {
     "VipsForeignLoadTiffSource",
     "VipsForeignLoadTiffFile",
     "VipsForeignLoadMagickBuffer", // BMP, handed over as bytes already known to be a BMP
-    "VipsForeignLoadHeifSource",   // HEIC, HEIF and AVIF
-    "VipsForeignLoadHeifFile",
     "VipsForeignLoadWebpSource",
     "VipsForeignLoadWebpFile",
     // libvips marks its JPEG XL loader untrusted. It is reached only by files that start with a JPEG XL
@@ -70,9 +69,12 @@ qint64 budget() {
     return set > 0 ? set : DefaultDecodeMemoryLimit();
 }
 
-// Throws when the decoder of the picture would hold more memory at once than one picture may use.
+// Throws when the decoder of the picture would hold more memory at once than one picture may use, or when
+// what it would hold cannot be told.
 void checkDecodeMemory(PictureFormat format, const QByteArray& head, QIODevice* file, const PixelLayout& layout) {
     const DecodeMemory need = EstimateDecodeMemory(format, head, file, layout);
+    if (!need.unknown.isEmpty())
+        throw VError(need.unknown.toStdString());
     const qint64 allowed = budget();
     if (need.bytes <= allowed)
         return;
@@ -88,9 +90,13 @@ int bytesPerSample(VipsBandFormat format) {
     return int(vips_format_sizeof(format));
 }
 
-void checkDecodeMemory(PictureFormat format, const PictureFile& file, const VImage& image) {
+void checkDecodeMemory(PictureFormat format, const PictureFile& file, const PixelLayout& layout) {
     const auto device = file.device();
-    checkDecodeMemory(format, file.read(0, kSniffBytes), device.get(),
+    checkDecodeMemory(format, file.read(0, kSniffBytes), device.get(), layout);
+}
+
+void checkDecodeMemory(PictureFormat format, const PictureFile& file, const VImage& image) {
+    checkDecodeMemory(format, file,
                       PixelLayout{image.width(), image.height(), image.bands(), bytesPerSample(image.format())});
 }
 
@@ -100,9 +106,9 @@ QString notSupported() {
 }
 
 int orientationOf(PictureFormat format, const VImage& image) {
-    // HEIF, AVIF and JPEG XL pictures come out of their decoders upright: HEIF turns by its irot and imir
-    // boxes, JPEG XL by its codestream's orientation. An EXIF tag they may still carry (often stale) must not
-    // turn them a second time.
+    // HEIF and AVIF pictures are turned by their irot and imir boxes (HeifPicture), JPEG XL pictures come out
+    // of their decoder upright by their codestream's orientation. An EXIF tag they may still carry (often
+    // stale) must not turn them a second time.
     if (format == PictureFormat::Heif || format == PictureFormat::Avif || format == PictureFormat::Jxl)
         return 1;
     if (image.get_typeof(VIPS_META_ORIENTATION) == 0)
@@ -117,10 +123,24 @@ vips::VOption* loadOptions() {
     return VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
 }
 
-// Decodes bytes held in memory with a buffer loader.
+// Decodes the whole file with a buffer loader, from one copy of it in memory. The copy is made only when it
+// fits in what one picture may use.
 template <class Loader>
-VImage fromBytes(const QByteArray& bytes, Loader load) {
-    VipsBlob* blob = vips_blob_copy(bytes.constData(), size_t(bytes.size()));
+VImage fromWholeFile(PictureFormat format, const PictureFile& file, Loader load) {
+    const qint64 size = file.size();
+    if (size > budget())
+        throw VError(Text::tr("the %1 file is %2, and its decoder takes the whole file: more than the %3 of "
+                              "memory one picture may use")
+                         .arg(PictureFormatName(format), MemoryText(size), MemoryText(budget()))
+                         .toStdString());
+    void* bytes = g_try_malloc(size_t(std::max<qint64>(size, 1)));
+    if (!bytes)
+        throw VError(Text::tr("out of memory for the %1 picture").arg(PictureFormatName(format)).toStdString());
+    if (!file.readInto(0, static_cast<char*>(bytes), size)) {
+        g_free(bytes);
+        throw VError(ReadFailureText(file.readError() ? file.readError() : EIO).toStdString());
+    }
+    VipsBlob* blob = vips_blob_new(reinterpret_cast<VipsCallbackFn>(vips_area_free_cb), bytes, size_t(size));
     try {
         VImage image = load(blob);
         vips_area_unref(VIPS_AREA(blob));
@@ -138,11 +158,9 @@ bool isModern(PictureFormat format) {
 
 // Throws when the header of a modern picture claims more pixels than any picture Quolmir reads, before a
 // single pixel is decoded.
-void checkClaimedSize(PictureFormat format, const VImage& image) {
+void checkClaimedSize(PictureFormat format, int width, int height) {
     if (!isModern(format))
         return;
-    const int width = image.width();
-    const int height = image.height();
     if (width > kMaxSourceSide || height > kMaxSourceSide || qint64(width) * height > kMaxSourcePixels)
         throw VError(Text::tr("the header claims %1 x %2 pixels, more than %3 a side or %4 megapixels")
                          .arg(width)
@@ -150,6 +168,10 @@ void checkClaimedSize(PictureFormat format, const VImage& image) {
                          .arg(kMaxSourceSide)
                          .arg(kMaxSourcePixels / 1000000)
                          .toStdString());
+}
+
+void checkClaimedSize(PictureFormat format, const VImage& image) {
+    checkClaimedSize(format, image.width(), image.height());
 }
 
 // The decoders' last complaint (libpng reports why it gives up only as a warning, and leaves the error
@@ -198,14 +220,19 @@ struct OpenedPicture::State {
     std::optional<VImage> whole;
     bool jpegReachesItsEnd = true;
     int orientation = 1; // as the header gives it
+    std::optional<HeifPicture> heif;
 
+    HeifPicture& heifPicture() {
+        if (!heif)
+            heif = HeifPicture::Open(file);
+        return *heif;
+    }
+
+    // The loader stands for the header, its fields and its metadata, which it reads before the first scan:
+    // its pixels are never computed (DecodeJpeg decodes them), so a file that lacks its end marker is read
+    // by it as it is.
     VImage loadJpeg(int shrink) {
-        if (jpegReachesItsEnd)
-            return VImage::jpegload_source(file->source(), loadOptions()->set("shrink", shrink));
-        // A whole picture but for its end marker (told when it was opened): decoded with one added.
-        return fromBytes(file->readAll() + QByteArray("\xFF\xD9", 2), [shrink](VipsBlob* blob) {
-            return VImage::jpegload_buffer(blob, loadOptions()->set("shrink", shrink));
-        });
+        return VImage::jpegload_source(file->source(), loadOptions()->set("shrink", shrink));
     }
 
     // The loader at full scale: the header's, or a new one over the same source once that was handed out.
@@ -232,14 +259,12 @@ struct OpenedPicture::State {
                 const auto device = file->device();
                 checkDecodeMemory(header.format, head, device.get(), PixelLayout{size->width(), size->height(), 4, 1});
             }
-            return fromBytes(file->readAll(), [](VipsBlob* blob) { return VImage::magickload_buffer(blob); });
+            return fromWholeFile(header.format, *file,
+                                 [](VipsBlob* blob) { return VImage::magickload_buffer(blob); });
         }
         case PictureFormat::Heif:
         case PictureFormat::Avif:
-            // Called by name: the generic open does not know an AVIF sequence ("avis") as a HEIF file.
-            // Without a page, the loader gives the primary picture, never its thumbnail, depth map or gain
-            // map, and for a sequence the still picture that stands for it (its first frame).
-            return VImage::heifload_source(file->source(), loadOptions());
+            return heifPicture().Pixels();
         case PictureFormat::Webp:
             return VImage::webpload_source(file->source(), loadOptions());
         case PictureFormat::Jxl:
@@ -319,27 +344,35 @@ Result<OpenedPicture> OpenedPicture::Open(const QString& path) {
     vips_error_clear();
     markPictureStart();
     try {
+        const VImage image = state->fullScale();
+        checkClaimedSize(format, image);
+        if (state->heif) {
+            // The decoder holds the whole stored picture, before its crop.
+            const HeifPicture& heif = *state->heif;
+            checkClaimedSize(format, heif.storedWidth(), heif.storedHeight());
+            checkDecodeMemory(format, *state->file,
+                              PixelLayout{heif.storedWidth(), heif.storedHeight(), heif.bands(), heif.bytesPerSample()});
+        } else if (format != PictureFormat::Webp) {
+            // A WebP is decoded at the scale its output needs, and judged then (Load).
+            checkDecodeMemory(format, *state->file, image);
+        }
         if (format == PictureFormat::Jpeg) {
             const auto device = state->file->device();
             state->jpegReachesItsEnd = JpegReachesItsEnd(*device);
             if (!state->jpegReachesItsEnd) {
                 // The file ends before its end-of-image marker: cut short, or whole but for the marker. The
-                // data decides, the same way every time; the decoder's warnings are alike for both.
-                const JpegDataCheck check = CheckJpegData(state->file->readAll());
+                // data decides, the same way every time; the decoder's warnings are alike for both. The
+                // check decodes the picture, and so comes after its memory is judged.
+                const JpegDataCheck check = CheckJpegData(*device, budget());
                 if (!check.decoded)
                     throw VError(check.damage.toStdString());
                 if (check.ranOut || check.scansMissing)
                     throw VError("the file ends part-way through its picture: it was cut short");
             }
         }
-        const VImage image = state->fullScale();
-        checkClaimedSize(format, image);
-        // A WebP is decoded at the scale its output needs, and judged then (Load).
-        if (format != PictureFormat::Webp)
-            checkDecodeMemory(format, *state->file, image);
         state->header.width = image.width();
         state->header.height = image.height();
-        state->orientation = orientationOf(format, image);
+        state->orientation = state->heif ? state->heif->orientation() : orientationOf(format, image);
         if (state->orientation >= 5)
             std::swap(state->header.width, state->header.height);
         state->whole = image;
@@ -378,7 +411,7 @@ Result<LoadedPicture> OpenedPicture::Load(int shrink, std::chrono::milliseconds 
     try {
         LoadedPicture picture;
         picture.format = format;
-        const bool checked = s.whole.has_value() && format != PictureFormat::Webp;
+        const bool checked = (s.whole.has_value() && format != PictureFormat::Webp) || s.heif;
         picture.image = s.atShrink(shrink, &picture.shrink);
         if (!checked || picture.shrink != 1) {
             checkClaimedSize(format, picture.image);
@@ -389,20 +422,17 @@ Result<LoadedPicture> OpenedPicture::Load(int shrink, std::chrono::milliseconds 
         if (format == PictureFormat::Jpeg) {
             auto log = std::make_shared<JpegDecodeLog>();
             // A whole picture but for its end marker (told when it was opened) is decoded with one added.
-            const QByteArray bytes =
-                s.jpegReachesItsEnd ? QByteArray() : s.file->readAll() + QByteArray("\xFF\xD9", 2);
-            picture.image = DecodeJpeg(s.file, bytes, picture.image, picture.shrink, log);
+            picture.image =
+                DecodeJpeg(s.file, !s.jpegReachesItsEnd, picture.image, picture.shrink, log, budget());
             picture.jpegLog = log;
         }
-        if (format == PictureFormat::Heif || format == PictureFormat::Avif)
-            picture.image = WithNclxProfile(*s.file, picture.image);
         if (format == PictureFormat::Jxl) {
             const auto deadline = timeLimit.count() > 0 ? std::chrono::steady_clock::now() + timeLimit
                                                         : std::chrono::steady_clock::time_point::max();
             if (auto decoded = DecodeJxl(*s.file, kMaxSourcePixels, deadline, vips_concurrency_get()))
                 picture.image = *decoded;
         }
-        picture.orientation = orientationOf(format, picture.image);
+        picture.orientation = s.heif ? s.heif->orientation() : orientationOf(format, picture.image);
         picture.xres = picture.image.xres();
         picture.yres = picture.image.yres();
         return picture;
@@ -420,7 +450,8 @@ Result<VImage> OpenedPicture::Draw(double width, double height) const {
 }
 
 QString OpenedPicture::JpegDamage() const {
-    const JpegDataCheck check = CheckJpegData(state_->file->readAll());
+    const auto device = state_->file->device();
+    const JpegDataCheck check = CheckJpegData(*device, budget());
     if (check.damage.isEmpty())
         return {};
     return Text::tr("the JPEG data is damaged (%1); parts of the picture may be wrong").arg(check.damage);
@@ -469,12 +500,18 @@ void ImageCodec::SetThreadsPerPicture(int threads) {
 QString ImageCodec::ErrorText(const VError& error) {
     // libvips keeps one error log for the whole process and never empties it by itself: take this error's
     // first line, then empty the log so the next failure does not report this one.
-    QString text = QString::fromUtf8(error.what()).trimmed();
+    const QStringList lines = QString::fromUtf8(error.what()).trimmed().split(u'\n');
     vips_error_clear();
-    const int newline = text.indexOf(u'\n');
-    if (newline >= 0)
-        text.truncate(newline);
-    return WithoutLibraryDetails(text);
+    const QString text = WithoutLibraryDetails(lines.first());
+    // libvips's sources say only that a seek or a read failed: the file's structure points past its end, or
+    // the system could not read it (the cause on the next line).
+    static const QRegularExpression badSeek(QStringLiteral("^bad seek to -?\\d+$"));
+    if (badSeek.match(text).hasMatch())
+        return PastTheEndText();
+    static const QString systemError = QStringLiteral("system error: ");
+    if (text == u"read error" && lines.size() > 1 && lines[1].startsWith(systemError))
+        return Text::tr("cannot read the file: %1").arg(lines[1].mid(systemError.size()).trimmed());
+    return text;
 }
 
 QString WithoutLibraryDetails(QString text) {
@@ -486,8 +523,8 @@ QString WithoutLibraryDetails(QString text) {
     static const QRegularExpression quoted(QStringLiteral(" ?`[^']*'"));
     text.remove(quoted);
     // libvips names the source it read pictures from ("source: bad seek", "jxlload_source: ..."), a word
-    // that means nothing to the user.
-    static const QRegularExpression source(QStringLiteral("^source: |(?<=load)_source(?=:)"));
+    // that means nothing to the user, and the HEIF decoder's failures are named after it.
+    static const QRegularExpression source(QStringLiteral("^source: |(?<=load)_source(?=:)|^heif: "));
     text.remove(source);
     return text.trimmed();
 }

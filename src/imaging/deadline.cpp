@@ -2,6 +2,23 @@
 
 namespace quolmir {
 
+namespace {
+std::atomic<bool> g_limitsEnded{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+} // namespace
+
+void EndAllTimeLimits() {
+    g_limitsEnded.store(true);
+}
+
+bool AllTimeLimitsEnded() {
+    return g_limitsEnded.load();
+}
+
+void RestoreTimeLimitsForTesting() {
+    g_limitsEnded.store(false);
+}
+
 ComputeDeadline::ComputeDeadline(const vips::VImage& image, std::chrono::milliseconds limit)
     : image_(image.get_image()), end_(std::chrono::steady_clock::now() + limit) {
     g_object_ref(image_);
@@ -17,7 +34,8 @@ ComputeDeadline::~ComputeDeadline() {
 
 void ComputeDeadline::onEval(VipsImage* image, VipsProgress*, void* self) {
     auto* deadline = static_cast<ComputeDeadline*>(self);
-    if (std::chrono::steady_clock::now() > deadline->end_ && !deadline->expired_.exchange(true))
+    if ((AllTimeLimitsEnded() || std::chrono::steady_clock::now() > deadline->end_) &&
+        !deadline->expired_.exchange(true))
         vips_image_set_kill(image, TRUE);
 }
 

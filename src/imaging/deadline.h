@@ -21,6 +21,9 @@ namespace quolmir {
 //   stop, and libvips passes neither on, so that call is not cut short: the limit acts when it returns.
 // - WebP and BMP: libwebp and ImageMagick decode a whole frame in one call each, likewise.
 // - WMF and EMF: drawn in a helper process with a processor-time and a wall-clock limit of its own.
+//
+// EndAllTimeLimits ends every limit at once: each computation under one stops at its next look at it, as if
+// its time were up.
 class ComputeDeadline {
 public:
     ComputeDeadline(const vips::VImage& image, std::chrono::milliseconds limit);
@@ -38,5 +41,13 @@ private:
     std::chrono::steady_clock::time_point end_;
     std::atomic<bool> expired_{false};
 };
+
+// Ends the time limit of every picture under way and of every one after it: a program told to stop now (a
+// scheduler's SIGTERM, whose grace period is shorter than a slow picture) has them fail at their next look
+// at the limit, rather than wait for them. There is no way back: the program is ending. Async-signal-safe.
+void EndAllTimeLimits();
+bool AllTimeLimitsEnded();
+// Tests end the time limits and then let them run again.
+void RestoreTimeLimitsForTesting();
 
 } // namespace quolmir

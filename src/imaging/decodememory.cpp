@@ -1,6 +1,7 @@
 #include "imaging/decodememory.h"
 
 #include "core/text.h"
+#include "imaging/jpegdata.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -23,100 +24,6 @@ qint64 times(qint64 a, qint64 b) {
 
 qint64 ceilDiv(qint64 a, qint64 b) {
     return b > 0 ? (a + b - 1) / b : 0;
-}
-
-quint16 be16(const uchar* p) {
-    return quint16(p[0] << 8 | p[1]);
-}
-
-// libjpeg decodes a picture of one interleaved sequential scan row by row. A progressive picture, or one whose
-// components come in scans of their own, is gathered whole first: 64 coefficients of two bytes for every 8 x 8
-// block of every component, the blocks counted as libjpeg lays them out (whole sampling units).
-qint64 jpegCoefficientBytes(QIODevice* file) {
-    // Markers are walked from the start to the first scan: the frame header may come after large
-    // application segments (EXIF, ICC profiles, gain maps), each up to 64 KB.
-    constexpr int kMaxSegments = 4096;
-    if (!file->seek(2))
-        return 0;
-    struct Component {
-        int h = 1;
-        int v = 1;
-    };
-    Component components[4];
-    int componentCount = 0;
-    qint64 width = 0, height = 0;
-    bool progressive = false;
-    bool frameSeen = false;
-    for (int segment = 0; segment < kMaxSegments; ++segment) {
-        uchar marker[2];
-        if (file->read(reinterpret_cast<char*>(marker), 1) != 1)
-            return 0;
-        if (marker[0] != 0xFF)
-            return 0;
-        // Fill bytes (any number of 0xFF) may come before a marker's code.
-        do {
-            if (file->read(reinterpret_cast<char*>(marker + 1), 1) != 1)
-                return 0;
-        } while (marker[1] == 0xFF);
-        const uchar code = marker[1];
-        if (code == 0x01 || (code >= 0xD0 && code <= 0xD8))
-            continue; // markers without a segment
-        if (code == 0xD9)
-            return 0;
-        uchar lengthBytes[2];
-        if (file->read(reinterpret_cast<char*>(lengthBytes), 2) != 2)
-            return 0;
-        const int length = be16(lengthBytes);
-        if (length < 2)
-            return 0;
-        const bool frame = code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
-        if (frame || code == 0xDA) {
-            const QByteArray body = file->read(length - 2);
-            if (body.size() != length - 2)
-                return 0;
-            const auto* p = reinterpret_cast<const uchar*>(body.constData());
-            if (frame) {
-                if (body.size() < 6)
-                    return 0;
-                height = be16(p + 1);
-                width = be16(p + 3);
-                componentCount = p[5];
-                if (componentCount < 1 || componentCount > 4 || body.size() < 6 + 3 * componentCount)
-                    return 0;
-                for (int c = 0; c < componentCount; ++c) {
-                    components[c].h = std::clamp(p[7 + 3 * c] >> 4, 1, 4);
-                    components[c].v = std::clamp(p[7 + 3 * c] & 15, 1, 4);
-                }
-                // Progressive: SOF2, SOF6, SOF10, SOF14.
-                progressive = code == 0xC2 || code == 0xC6 || code == 0xCA || code == 0xCE;
-                frameSeen = true;
-                continue;
-            }
-            if (!frameSeen || body.isEmpty())
-                return 0;
-            const int scanComponents = p[0];
-            if (!progressive && scanComponents >= componentCount)
-                return 0; // one interleaved scan: decoded row by row
-            int hMax = 1, vMax = 1;
-            for (int c = 0; c < componentCount; ++c) {
-                hMax = std::max(hMax, components[c].h);
-                vMax = std::max(vMax, components[c].v);
-            }
-            qint64 bytes = 0;
-            for (int c = 0; c < componentCount; ++c) {
-                const qint64 blocksWide = ceilDiv(ceilDiv(width * components[c].h, hMax), 8);
-                const qint64 blocksHigh = ceilDiv(ceilDiv(height * components[c].v, vMax), 8);
-                // Whole sampling units, as libjpeg's coefficient arrays hold them.
-                const qint64 wide = ceilDiv(blocksWide, components[c].h) * components[c].h;
-                const qint64 high = ceilDiv(blocksHigh, components[c].v) * components[c].v;
-                bytes += times(times(wide, high), 64 * 2);
-            }
-            return bytes;
-        }
-        if (!file->seek(file->pos() + length - 2))
-            return 0;
-    }
-    return 0;
 }
 
 bool pngInterlaced(const QByteArray& head) {
@@ -195,32 +102,42 @@ DecodeMemory EstimateDecodeMemory(PictureFormat format, const QByteArray& head, 
     switch (format) {
     case PictureFormat::Gif:
         // The GIF decoder draws every frame onto a canvas of the whole screen, four bytes a pixel.
-        return {times(pixels, 4), Text::tr("its whole frame")};
-    case PictureFormat::Jpeg:
-        if (const qint64 bytes = jpegCoefficientBytes(file))
-            return {bytes, Text::tr("the coefficients of a progressive or multi-scan JPEG are held whole")};
+        return {times(pixels, 4), Text::tr("its whole frame"), {}};
+    case PictureFormat::Jpeg: {
+        // libjpeg decodes a picture of one interleaved sequential scan row by row. A progressive picture, or
+        // one whose components come in scans of their own, is gathered whole first. What decides is read
+        // by libjpeg itself: a reading of our own that gave up where libjpeg goes on would let the
+        // decoder run without a budget.
+        const JpegHeaders headers = ReadJpegHeaders(*file);
+        if (!headers.error.isEmpty())
+            return {0, {}, headers.error};
+        if (headers.coefficientBytes > 0)
+            return {headers.coefficientBytes,
+                    Text::tr("the coefficients of a progressive or multi-scan JPEG are held whole"), {}};
         return {};
+    }
     case PictureFormat::Png:
         if (pngInterlaced(head))
-            return {wholePicture, Text::tr("an interlaced PNG is held whole")};
+            return {wholePicture, Text::tr("an interlaced PNG is held whole"), {}};
         return {};
     case PictureFormat::Tiff: {
         qint64 heldWidth = 0;
         const qint64 rows = tiffRowsHeldAtOnce(file, layout, &heldWidth);
         const qint64 bytes = times(times(heldWidth, rows), pixelBytes);
         return {bytes, rows >= layout.height ? Text::tr("a TIFF of one strip is held whole")
-                                             : Text::tr("its strips or tiles are large")};
+                                             : Text::tr("its strips or tiles are large"), {}};
     }
     case PictureFormat::Bmp:
-        // ImageMagick reads the whole bitmap at 16 bits a channel with alpha, and the pixels are copied out.
-        return {times(pixels, 8 + 4), Text::tr("a BMP is held whole")};
+        // ImageMagick reads the whole bitmap at 16 bits a channel with alpha, and the pixels are copied out;
+        // it is handed the whole file.
+        return {times(pixels, 8 + 4) + std::max<qint64>(0, file->size()), Text::tr("a BMP is held whole"), {}};
     case PictureFormat::Webp:
-        return {times(pixels, 4), Text::tr("its whole frame")};
+        return {times(pixels, 4), Text::tr("its whole frame"), {}};
     case PictureFormat::Heif:
     case PictureFormat::Avif:
     case PictureFormat::Jxl:
         // The decoded planes and the interleaved pixels made from them.
-        return {times(wholePicture, 2), Text::tr("its whole frame")};
+        return {times(wholePicture, 2), Text::tr("its whole frame"), {}};
     case PictureFormat::Wmf:
     case PictureFormat::Emf:
     case PictureFormat::Unknown:

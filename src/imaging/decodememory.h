@@ -18,6 +18,9 @@ namespace quolmir {
 struct DecodeMemory {
     qint64 bytes = 0; // the largest buffer held at once; 0: only a few rows
     QString held;     // what is held whole, in the user's terms, for the message ("its whole frame")
+    // Why the need cannot be told, where the decoder would decide what it holds from the same header (a
+    // JPEG's): such a picture is not decoded. Empty when the need is known.
+    QString unknown;
 };
 
 // The layout of the decoded pixels as the loader's header gives them.
@@ -31,7 +34,8 @@ struct PixelLayout {
 // head: at least the first kSniffBytes of the file. file: the whole file, read only where the format keeps
 // what decides (a JPEG's frame and first scan header, a TIFF's first directory); it is left at any position.
 // A header this reading cannot make sense of is left to the decoder, which refuses it: estimated as the
-// streaming case, never as a failure.
+// streaming case, never as a failure; but a JPEG's headers are read by libjpeg itself, and one it cannot read
+// is `unknown`.
 DecodeMemory EstimateDecodeMemory(PictureFormat format, const QByteArray& head, QIODevice* file,
                                   const PixelLayout& layout);
 

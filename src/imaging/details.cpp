@@ -5,16 +5,19 @@
 #include <QFile>
 
 #include <exiv2/exiv2.hpp>
+#include <libheif/heif.h>
 
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace quolmir {
 
 struct PictureDetails::Data {
     Exiv2::ExifData exif;
     Exiv2::XmpData xmp;
+    Exiv2::ByteOrder byteOrder = Exiv2::littleEndian;
 };
 
 namespace {
@@ -26,31 +29,43 @@ void SetUpLibrary() {
     std::call_once(once, [] {
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
         Exiv2::XmpParser::initialize();
-#ifdef EXV_ENABLE_BMFF
-        Exiv2::enableBMFF(true); // HEIC and AVIF photos carry EXIF too
-#endif
     });
 }
 
-// The fields of the first IFD that describe the photo. The rest describe the stored pixels (sizes, strips,
-// compression of a TIFF source) or point elsewhere (the GPS block, an ICC profile, embedded XMP or IPTC),
-// which the output does not have.
-bool KeepsImageTag(const std::string& tag) {
+// The EXIF fields an output keeps. Free-text fields (descriptions, comments, keywords, titles) go, however
+// harmless their name: they are where people and programs write the place a photo was taken; so do the
+// serial numbers and owner names that tell whose camera it was, and the surroundings some cameras record
+// (temperature, depth, elevation).
+bool KeepsExif(const std::string& key) {
     static const std::set<std::string> kept{
-        "Make",     "Model",       "DateTime",         "Artist",         "Copyright",      "Software",
-        "HostComputer", "ImageDescription", "XResolution", "YResolution", "ResolutionUnit", "YCbCrPositioning",
-        "ProcessingSoftware", "Rating", "RatingPercent", "XPTitle", "XPComment", "XPAuthor", "XPKeywords",
-        "XPSubject", "DocumentName"};
-    return kept.count(tag) > 0;
-}
-
-bool KeepsExif(const Exiv2::Exifdatum& datum) {
-    const std::string group = datum.groupName();
-    if (group == "Image")
-        return KeepsImageTag(datum.tagName());
-    if (group == "Photo")
-        return datum.tagName() != "MakerNote";
-    return group == "Iop";
+        // Date and time
+        "Exif.Image.DateTime", "Exif.Photo.DateTimeOriginal", "Exif.Photo.DateTimeDigitized",
+        "Exif.Photo.SubSecTime", "Exif.Photo.SubSecTimeOriginal", "Exif.Photo.SubSecTimeDigitized",
+        "Exif.Photo.OffsetTime", "Exif.Photo.OffsetTimeOriginal", "Exif.Photo.OffsetTimeDigitized",
+        // Camera and lens
+        "Exif.Image.Make", "Exif.Image.Model", "Exif.Photo.LensMake", "Exif.Photo.LensModel",
+        "Exif.Photo.LensSpecification", "Exif.Photo.FocalLength", "Exif.Photo.FocalLengthIn35mmFilm",
+        "Exif.Photo.MaxApertureValue",
+        // Exposure
+        "Exif.Photo.ExposureTime", "Exif.Photo.FNumber", "Exif.Photo.ExposureProgram",
+        "Exif.Photo.ISOSpeedRatings", "Exif.Photo.SensitivityType", "Exif.Photo.StandardOutputSensitivity",
+        "Exif.Photo.RecommendedExposureIndex", "Exif.Photo.ISOSpeed", "Exif.Photo.ISOSpeedLatitudeyyy",
+        "Exif.Photo.ISOSpeedLatitudezzz", "Exif.Photo.ShutterSpeedValue", "Exif.Photo.ApertureValue",
+        "Exif.Photo.BrightnessValue", "Exif.Photo.ExposureBiasValue", "Exif.Photo.ExposureIndex",
+        "Exif.Photo.ExposureMode", "Exif.Photo.MeteringMode", "Exif.Photo.LightSource", "Exif.Photo.Flash",
+        "Exif.Photo.FlashEnergy", "Exif.Photo.WhiteBalance", "Exif.Photo.DigitalZoomRatio",
+        "Exif.Photo.SceneCaptureType", "Exif.Photo.CustomRendered", "Exif.Photo.GainControl",
+        "Exif.Photo.Contrast", "Exif.Photo.Saturation", "Exif.Photo.Sharpness", "Exif.Photo.SubjectDistance",
+        "Exif.Photo.SubjectDistanceRange",
+        // Artist and copyright
+        "Exif.Image.Artist", "Exif.Image.XPAuthor", "Exif.Image.Copyright",
+        // How to read the rest and show the picture (the orientation and pixel sizes are set when written)
+        "Exif.Photo.ExifVersion", "Exif.Photo.FlashpixVersion", "Exif.Photo.ComponentsConfiguration",
+        "Exif.Image.XResolution", "Exif.Image.YResolution", "Exif.Image.ResolutionUnit",
+        "Exif.Image.Orientation", "Exif.Photo.PixelXDimension", "Exif.Photo.PixelYDimension",
+        // Its colour: for a source's own pixels only (see JpegSegments)
+        "Exif.Photo.ColorSpace", "Exif.Iop.InteroperabilityIndex", "Exif.Iop.InteroperabilityVersion"};
+    return kept.count(key) > 0;
 }
 
 bool KeepsXmp(const Exiv2::Xmpdatum& datum) {
@@ -58,8 +73,112 @@ bool KeepsXmp(const Exiv2::Xmpdatum& datum) {
     return key.rfind("Xmp.xmpRights.", 0) == 0 || key == "Xmp.dc.rights";
 }
 
+void KeepFrom(const Exiv2::ExifData& exif, const Exiv2::XmpData& xmp, PictureDetails::Data& data) {
+    for (const Exiv2::Exifdatum& datum : exif)
+        if (KeepsExif(datum.key()))
+            data.exif.add(datum);
+    for (const Exiv2::Xmpdatum& datum : xmp)
+        if (KeepsXmp(datum))
+            data.xmp.add(datum);
+}
+
 QString LibraryError(const std::exception& e) {
     return QString::fromLocal8Bit(e.what()).trimmed();
+}
+
+QString ReadError(const QString& reason) {
+    return Text::tr("its photo details cannot be read: %1").arg(reason);
+}
+
+struct HeifContextDeleter {
+    void operator()(heif_context* context) const { heif_context_free(context); }
+};
+struct HeifHandleDeleter {
+    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+};
+
+// Whether the file is a HEIF container (HEIC, AVIF), told from its first bytes.
+bool IsHeif(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray start = file.read(64);
+    const heif_filetype_result type =
+        heif_check_filetype(reinterpret_cast<const uint8_t*>(start.constData()), int(start.size()));
+    return type == heif_filetype_yes_supported || type == heif_filetype_yes_unsupported;
+}
+
+// The EXIF and XMP items of a HEIF container's primary picture, found by the container library, which
+// follows the item locations however a writer laid them out (the metadata library reads only some layouts,
+// and finds nothing in a file another tool added its EXIF to). An EXIF item starts with the offset of its
+// TIFF header from the end of those four bytes.
+QString ReadHeif(const QString& path, PictureDetails::Data& data) {
+    const std::unique_ptr<heif_context, HeifContextDeleter> context(heif_context_alloc());
+    const QByteArray file = QFile::encodeName(path);
+    heif_error error = heif_context_read_from_file(context.get(), file.constData(), nullptr);
+    if (error.code != heif_error_Ok)
+        return ReadError(QString::fromUtf8(error.message));
+    heif_image_handle* rawHandle = nullptr;
+    error = heif_context_get_primary_image_handle(context.get(), &rawHandle);
+    if (error.code != heif_error_Ok)
+        return ReadError(QString::fromUtf8(error.message));
+    const std::unique_ptr<heif_image_handle, HeifHandleDeleter> handle(rawHandle);
+
+    const int count = heif_image_handle_get_number_of_metadata_blocks(handle.get(), nullptr);
+    std::vector<heif_item_id> ids(size_t(std::max(count, 0)));
+    heif_image_handle_get_list_of_metadata_block_IDs(handle.get(), nullptr, ids.data(), count);
+    for (const heif_item_id id : ids) {
+        const char* typeText = heif_image_handle_get_metadata_type(handle.get(), id);
+        const char* contentText = heif_image_handle_get_metadata_content_type(handle.get(), id);
+        const std::string type = typeText ? typeText : "";
+        const std::string contentType = contentText ? contentText : "";
+        const bool isExif = type == "Exif";
+        const bool isXmp = type == "mime" && contentType == "application/rdf+xml";
+        if (!isExif && !isXmp)
+            continue;
+        std::vector<uint8_t> block(heif_image_handle_get_metadata_size(handle.get(), id));
+        error = heif_image_handle_get_metadata(handle.get(), id, block.data());
+        if (error.code != heif_error_Ok)
+            return ReadError(QString::fromUtf8(error.message));
+        try {
+            if (isXmp) {
+                Exiv2::XmpData xmp;
+                if (Exiv2::XmpParser::decode(xmp, std::string(block.begin(), block.end())) != 0)
+                    return ReadError(Text::tr("the XMP packet is damaged"));
+                KeepFrom({}, xmp, data);
+                continue;
+            }
+            if (block.size() < 4)
+                return ReadError(Text::tr("the EXIF block is damaged"));
+            const size_t offset =
+                size_t(block[0]) << 24 | size_t(block[1]) << 16 | size_t(block[2]) << 8 | block[3];
+            if (offset > block.size() - 4)
+                return ReadError(Text::tr("the EXIF block is damaged"));
+            const uint8_t* tiff = block.data() + 4 + offset;
+            size_t size = block.size() - 4 - offset;
+            // Some writers leave the JPEG segment's "Exif\0\0" before the TIFF header, counted or not.
+            if (size >= 6 && std::equal(tiff, tiff + 6, "Exif\0\0")) {
+                tiff += 6;
+                size -= 6;
+            }
+            Exiv2::ExifData exif;
+            data.byteOrder = Exiv2::ExifParser::decode(exif, tiff, uint32_t(size));
+            KeepFrom(exif, {}, data);
+        } catch (const std::exception& e) {
+            return ReadError(LibraryError(e));
+        }
+    }
+    return {};
+}
+
+// An APP1 segment: marker, length, payload. Empty when the payload is more than a segment holds.
+QByteArray App1(const QByteArray& payload) {
+    const qsizetype length = payload.size() + 2;
+    if (length > 0xFFFF)
+        return {};
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(char(length >> 8)).append(char(length & 0xFF)).append(payload);
+    return segment;
 }
 
 } // namespace
@@ -68,17 +187,20 @@ Result<PictureDetails> PictureDetails::Read(const QString& path) {
     using R = Result<PictureDetails>;
     SetUpLibrary();
     auto data = std::make_shared<Data>();
-    try {
-        const auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
-        image->readMetadata();
-        for (const Exiv2::Exifdatum& datum : image->exifData())
-            if (KeepsExif(datum))
-                data->exif.add(datum);
-        for (const Exiv2::Xmpdatum& datum : image->xmpData())
-            if (KeepsXmp(datum))
-                data->xmp.add(datum);
-    } catch (const std::exception& e) {
-        return R::Failure(Text::tr("its photo details cannot be read: %1").arg(LibraryError(e)));
+    if (IsHeif(path)) {
+        const QString error = ReadHeif(path, *data);
+        if (!error.isEmpty())
+            return R::Failure(error);
+    } else {
+        try {
+            const auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+            image->readMetadata();
+            KeepFrom(image->exifData(), image->xmpData(), *data);
+            if (image->byteOrder() != Exiv2::invalidByteOrder)
+                data->byteOrder = image->byteOrder();
+        } catch (const std::exception& e) {
+            return R::Failure(ReadError(LibraryError(e)));
+        }
     }
     PictureDetails details;
     details.data_ = std::move(data);
@@ -89,32 +211,56 @@ bool PictureDetails::IsEmpty() const {
     return !data_ || (data_->exif.empty() && data_->xmp.empty());
 }
 
-Result<QByteArray> PictureDetails::WriteInto(const QByteArray& jpeg, int width, int height) const {
+Result<QByteArray> PictureDetails::JpegSegments(int width, int height, Pixels pixels) const {
     using R = Result<QByteArray>;
+    if (IsEmpty())
+        return QByteArray();
     SetUpLibrary();
+    const QString writeError = Text::tr("the photo details cannot be written: %1");
     try {
-        const auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()),
-                                                     long(jpeg.size()));
-        image->readMetadata();
-        Exiv2::ExifData exif = data_ ? data_->exif : Exiv2::ExifData();
+        QByteArray segments;
+        Exiv2::ExifData exif = data_->exif;
         if (!exif.empty()) {
-            exif["Exif.Image.Orientation"] = uint16_t(1);
-            exif["Exif.Photo.PixelXDimension"] = uint32_t(width);
-            exif["Exif.Photo.PixelYDimension"] = uint32_t(height);
-            // The pixels were converted to sRGB, whatever the camera's colour space was.
-            if (exif.findKey(Exiv2::ExifKey("Exif.Photo.ColorSpace")) != exif.end())
-                exif["Exif.Photo.ColorSpace"] = uint16_t(1);
+            // A source's own upright pixels need no fields it did not have: its details then take no more
+            // room than they did in it.
+            const bool addFields = pixels == Pixels::ConvertedToSrgb;
+            auto set = [&](const char* key, auto value) {
+                if (addFields || exif.findKey(Exiv2::ExifKey(key)) != exif.end())
+                    exif[key] = value;
+            };
+            set("Exif.Image.Orientation", uint16_t(1));
+            set("Exif.Photo.PixelXDimension", uint32_t(width));
+            set("Exif.Photo.PixelYDimension", uint32_t(height));
+            if (pixels == Pixels::ConvertedToSrgb) {
+                // Whatever the camera's colour space was, the pixels are sRGB now.
+                if (exif.findKey(Exiv2::ExifKey("Exif.Photo.ColorSpace")) != exif.end())
+                    exif["Exif.Photo.ColorSpace"] = uint16_t(1);
+                for (auto it = exif.begin(); it != exif.end();)
+                    it = it->groupName() == "Iop" ? exif.erase(it) : std::next(it);
+            }
+            Exiv2::Blob blob;
+            Exiv2::ExifParser::encode(blob, data_->byteOrder, exif);
+            const QByteArray segment =
+                App1(QByteArray("Exif\0\0", 6) +
+                     QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size())));
+            if (segment.isEmpty())
+                return R::Failure(writeError.arg(QStringLiteral("EXIF > 64 KB")));
+            segments += segment;
         }
-        image->setExifData(exif);
-        image->setXmpData(data_ ? data_->xmp : Exiv2::XmpData());
-        image->clearIptcData();
-        image->writeMetadata();
-        Exiv2::BasicIo& io = image->io();
-        io.seek(0, Exiv2::BasicIo::beg);
-        const Exiv2::DataBuf written = io.read(io.size());
-        return QByteArray(reinterpret_cast<const char*>(written.pData_), qsizetype(written.size_));
+        if (!data_->xmp.empty()) {
+            std::string packet;
+            const auto format = Exiv2::XmpParser::useCompactFormat | Exiv2::XmpParser::omitAllFormatting;
+            if (Exiv2::XmpParser::encode(packet, data_->xmp, uint16_t(format)) != 0)
+                return R::Failure(writeError.arg(QStringLiteral("XMP")));
+            const QByteArray segment = App1(QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) +
+                                            QByteArray(packet.data(), qsizetype(packet.size())));
+            if (segment.isEmpty())
+                return R::Failure(writeError.arg(QStringLiteral("XMP > 64 KB")));
+            segments += segment;
+        }
+        return segments;
     } catch (const std::exception& e) {
-        return R::Failure(Text::tr("the photo details cannot be written: %1").arg(LibraryError(e)));
+        return R::Failure(writeError.arg(LibraryError(e)));
     }
 }
 

@@ -9,23 +9,29 @@
 
 namespace quolmir {
 
-// The photo details of a source that its output may carry: the EXIF of the camera without what gives away
-// more than the photo shows (the place it was taken, the maker's private notes, the embedded thumbnail of
-// the unshrunk and unrotated picture), and of the XMP only the rights. Read once per picture with the
-// metadata library, written into each encoding; a value that any thread may use.
+// The photo details of a source that its output may carry, and only those: of its EXIF the date and time,
+// the camera and lens, the exposure, the artist and the copyright; of its XMP the rights. Whatever else the
+// source holds stays behind, named here or not: the place it was taken (the GPS block, place names in its
+// free-text fields), the maker's private notes, the embedded thumbnail of the picture as it was before any
+// edit. Read once per picture, written into each encoding; a value that any thread may use.
 class PictureDetails {
 public:
-    // The details of the picture at path: the date and time fields, camera, lens, exposure, artist,
-    // copyright and the rest of its EXIF but for the GPS block, the maker notes, the thumbnail and the
-    // fields that describe the stored pixels; of its XMP, dc:rights and the xmpRights fields. Empty for a
-    // picture that has none. Fails, with the library's reason, when they are there but cannot be read.
+    // The details of the picture at path: JPEG, TIFF, PNG and WebP through the metadata library, HEIF and
+    // AVIF from their EXIF and XMP items as the container library finds them. Empty for a picture that has
+    // none. Fails, with the reason, when they are there but cannot be read.
     static Result<PictureDetails> Read(const QString& path);
 
     bool IsEmpty() const;
 
-    // The JPEG with these details in place of any it had (its ICC profile and comment stay): orientation 1,
-    // as the pixels are upright already, the pixel sizes width x height, the colour space sRGB.
-    Result<QByteArray> WriteInto(const QByteArray& jpeg, int width, int height) const;
+    // The pixels that the details go with: newly encoded ones, converted to sRGB; or the source's own coded
+    // data, handed on with its colour profile, whose colour fields then stay as they were.
+    enum class Pixels { ConvertedToSrgb, AsInSource };
+
+    // The details as JPEG marker segments, an APP1 EXIF and an APP1 XMP, to go in with RebuildJpeg: the
+    // orientation 1, as the pixels are upright already, the pixel sizes width x height, and for converted
+    // pixels the colour space sRGB. A source's own pixels get those fields only where it had them, so that
+    // its details take no more room than they did in it. Empty when there are none.
+    Result<QByteArray> JpegSegments(int width, int height, Pixels pixels) const;
 
     struct Data;
 

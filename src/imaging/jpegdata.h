@@ -22,7 +22,40 @@ struct JpegDataCheck {
     QString damage;         // the first of libjpeg's complaints about the data, other than a missing end
 };
 
-// Runs libjpeg over the whole file's bytes at its cheapest scale (an eighth), keeping what it says about the data.
-JpegDataCheck CheckJpegData(const QByteArray& file);
+// Runs libjpeg over the file, read a block at a time from its start, at its cheapest scale (an eighth),
+// keeping what it says about the data. Where the data runs out is judged alike for both entropy codings:
+// Huffman-coded data that stops while the decoder still needs bits, and arithmetic-coded data that stops
+// before the last row of blocks of its scan (that decoder carries on over the end with zeros, as the
+// encoder may leave the last zero bytes out, so running over is only a cut once a whole row is left), have
+// run out. libjpeg may hold at most memoryLimit bytes (0: no limit); a picture that needs more fails.
+JpegDataCheck CheckJpegData(QIODevice& file, qint64 memoryLimit = 0);
+
+// What libjpeg reads from a JPEG's headers up to its first scan.
+struct JpegHeaders {
+    QString error; // why libjpeg cannot read them; nothing else is set then
+    // The coefficients libjpeg gathers whole before it gives out the first row (a progressive picture, or one
+    // whose components come in scans of their own), laid out as it lays them out; 0 for one interleaved scan,
+    // decoded row by row.
+    qint64 coefficientBytes = 0;
+};
+
+// Reads the file's headers from its start as libjpeg does when it decodes it, so that what it says is what
+// the decoder will do, whatever the file holds before its frame (any number of segments, stray bytes).
+JpegHeaders ReadJpegHeaders(QIODevice& file);
+
+// Why a JPEG decoder held to memoryLimit bytes gave up: what stands in for libjpeg's own words ("Backing
+// store not supported").
+QString JpegOutOfMemoryText(qint64 memoryLimit);
+
+// The JPEG made again from its picture alone, for a file whose coded pixels are handed on as they are: the
+// tables, frame and scans up to the end-of-image marker, and of the other segments only those a decoder
+// needs to show the same colours: the JFIF header (without its thumbnail), every chunk of the ICC profile in
+// order, and Adobe's colour-transform segment. `inserted`, whole marker segments, goes after the JFIF header
+// (or the start marker). What is kept is listed; everything else is left out: EXIF, XMP in any of its forms,
+// Photoshop's resources, comments, any other application segment, whatever follows the end-of-image marker.
+// A file that ends where its end marker belongs gets one (whether its picture is whole is the decoder's to
+// say). Empty when the markers cannot be walked to the end of the picture, or show something other than one
+// plain picture (a marker this walk does not know).
+QByteArray RebuildJpeg(const QByteArray& jpeg, const QByteArray& inserted = {});
 
 } // namespace quolmir

@@ -1,7 +1,10 @@
 #include "imaging/jpegdecode.h"
 
+#include "imaging/jpegdata.h"
 #include "imaging/picturefile.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <jerror.h>
 #include <jpeglib.h>
@@ -40,16 +43,13 @@ QByteArray messageOf(j_common_ptr info) {
     return QByteArray(text);
 }
 
-[[noreturn]] void throwError(j_common_ptr info) {
-    throw DecodeError(messageOf(info).toStdString());
-}
-
 // Reads the opened file a block at a time, from a place of its own.
 struct FileSource {
     jpeg_source_mgr pub{};
     std::shared_ptr<PictureFile> file;
     qint64 offset = 0;
     QByteArray block;
+    bool endMarkerMissing = false;
 };
 
 constexpr qint64 kBlockBytes = 1 << 16;
@@ -62,8 +62,11 @@ boolean fillBuffer(j_decompress_ptr info) {
     source->block = source->file->read(source->offset, kBlockBytes);
     source->offset += source->block.size();
     if (source->block.isEmpty()) {
-        // As libjpeg's own sources do: warn, and end the data with an end marker.
-        WARNMS(info, JWRN_JPEG_EOF);
+        // As libjpeg's own sources do: warn, and end the data with an end marker. A file known to lack only
+        // that marker gets it without a word.
+        if (!source->endMarkerMissing)
+            WARNMS(info, JWRN_JPEG_EOF);
+        source->endMarkerMissing = false;
         source->block = QByteArray("\xFF\xD9", 2);
     }
     source->pub.next_input_byte = reinterpret_cast<const JOCTET*>(source->block.constData());
@@ -91,7 +94,7 @@ struct Decoder {
     jpeg_error_mgr errors{};
     std::shared_ptr<JpegDecodeLog> log;
     FileSource source;
-    QByteArray bytes;
+    qint64 memoryLimit = 0;
     bool created = false;
     bool started = false;
     bool invert = false;
@@ -106,6 +109,14 @@ struct Decoder {
             jpeg_destroy_decompress(&info);
     }
 };
+
+// libjpeg held to a memory limit and without room for its coefficients asks for a backing store file,
+// which this build has none of.
+[[noreturn]] void throwError(j_common_ptr info) {
+    if (info->err->msg_code == JERR_NO_BACKING_STORE)
+        throw DecodeError(JpegOutOfMemoryText(static_cast<Decoder*>(info->client_data)->memoryLimit).toStdString());
+    throw DecodeError(messageOf(info).toStdString());
+}
 
 void onMessage(j_common_ptr info, int level) {
     if (level >= 0)
@@ -171,11 +182,11 @@ void freeDecoder(VipsImage*, gpointer decoder) {
 
 } // namespace
 
-VImage DecodeJpeg(const std::shared_ptr<PictureFile>& file, const QByteArray& bytes, const VImage& header,
-                  int shrink, const std::shared_ptr<JpegDecodeLog>& log) {
+VImage DecodeJpeg(const std::shared_ptr<PictureFile>& file, bool endMarkerMissing, const VImage& header,
+                  int shrink, const std::shared_ptr<JpegDecodeLog>& log, qint64 memoryLimit) {
     auto decoder = std::make_unique<Decoder>();
     decoder->log = log;
-    decoder->bytes = bytes;
+    decoder->memoryLimit = memoryLimit;
     jpeg_decompress_struct& info = decoder->info;
     info.err = jpeg_std_error(&decoder->errors);
     decoder->errors.error_exit = throwError;
@@ -184,19 +195,17 @@ VImage DecodeJpeg(const std::shared_ptr<PictureFile>& file, const QByteArray& by
     try {
         jpeg_create_decompress(&info);
         decoder->created = true;
-        if (!bytes.isEmpty()) {
-            jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(decoder->bytes.constData()),
-                         static_cast<unsigned long>(decoder->bytes.size()));
-        } else {
-            FileSource& source = decoder->source;
-            source.file = file;
-            source.pub.init_source = initSource;
-            source.pub.fill_input_buffer = fillBuffer;
-            source.pub.skip_input_data = skipData;
-            source.pub.resync_to_restart = jpeg_resync_to_restart;
-            source.pub.term_source = termSource;
-            info.src = &source.pub;
-        }
+        if (memoryLimit > 0)
+            info.mem->max_memory_to_use = long(std::min<qint64>(memoryLimit, LONG_MAX));
+        FileSource& source = decoder->source;
+        source.file = file;
+        source.endMarkerMissing = endMarkerMissing;
+        source.pub.init_source = initSource;
+        source.pub.fill_input_buffer = fillBuffer;
+        source.pub.skip_input_data = skipData;
+        source.pub.resync_to_restart = jpeg_resync_to_restart;
+        source.pub.term_source = termSource;
+        info.src = &source.pub;
         jpeg_read_header(&info, TRUE);
         info.scale_num = 1;
         info.scale_denom = unsigned(shrink);

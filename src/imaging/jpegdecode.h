@@ -27,10 +27,11 @@ class JpegDecodeLog {
 // The pixels of a JPEG, decoded by libjpeg row by row as they are asked for, exactly as libvips's own loader
 // decodes them (same scale, same settings, Adobe CMYK inverted), with the fields of `header`: the picture
 // as libvips opened it at that `shrink`, which gives the size, colour space, resolution, profile and
-// metadata. The data is read from the opened `file`, or is `bytes` when they are not empty. libjpeg's
-// warnings go to `log`; running past the end of the data is an error (the picture was cut short). Throws
-// vips::VError.
-vips::VImage DecodeJpeg(const std::shared_ptr<PictureFile>& file, const QByteArray& bytes,
-                        const vips::VImage& header, int shrink, const std::shared_ptr<JpegDecodeLog>& log);
+// metadata. The data is read from the opened `file` a block at a time; `endMarkerMissing` says the file is a
+// whole picture but for its end-of-image marker (as told when it was opened), which then stands after its
+// last byte. libjpeg's warnings go to `log`; running past the end of the data is an error (the picture was
+// cut short). libjpeg may hold at most memoryLimit bytes (0: no limit). Throws vips::VError.
+vips::VImage DecodeJpeg(const std::shared_ptr<PictureFile>& file, bool endMarkerMissing, const vips::VImage& header,
+                        int shrink, const std::shared_ptr<JpegDecodeLog>& log, qint64 memoryLimit);
 
 } // namespace quolmir

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "imaging/codec.h"
+#include "imaging/deadline.h"
 #include "imaging/picturefile.h"
 
 #include "metafile/headersize.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 
 #include <csignal>
@@ -108,11 +110,23 @@ Result<QByteArray> runHelper(PictureFormat format, const QString& path, int desc
             ::_exit(127);
     });
     process.start();
-    if (!process.waitForStarted(-1))
+    if (!process.waitForStarted(-1)) {
+        // Starting a process takes descriptors for its pipes: none left is the machine's state, not the
+        // helper's fault.
+        for (const int error : {EMFILE, ENFILE})
+            if (process.errorString().endsWith(qt_error_string(error)))
+                return R::Failure(ReadFailureText(error));
         return R::Failure(Text::tr("cannot start the %1 decoder (%2): %3")
                               .arg(name, process.program(), process.errorString()));
+    }
     const int limit = timeLimitOverride.load() > 0 ? timeLimitOverride.load() : MetafileRenderer::kTimeLimitMs;
-    if (!process.waitForFinished(limit)) {
+    // Waited for in short steps, so that ending every time limit (EndAllTimeLimits) ends this one too.
+    constexpr int kStepMs = 100;
+    bool finished = false;
+    for (int waited = 0; !finished && waited < limit && !AllTimeLimitsEnded(); waited += kStepMs)
+        finished = process.waitForFinished(std::min(kStepMs, limit - waited)) ||
+                   process.state() == QProcess::NotRunning;
+    if (!finished) {
         process.kill();
         process.waitForFinished(-1);
         qCInfo(lcMetafile) << "stopped the helper after" << limit << "ms on" << path;

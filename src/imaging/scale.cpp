@@ -1,5 +1,7 @@
 #include "imaging/scale.h"
 
+#include "imaging/deadline.h"
+
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -125,7 +127,7 @@ std::optional<VImage> ScaleLanczos(const VImage& image, int width, int height,
     const VRegion region = VRegion::new_from_image(image);
     int written = 0;
     for (int y = 0; y < sourceHeight; y += kStripRows) {
-        if (std::chrono::steady_clock::now() > deadline)
+        if (AllTimeLimitsEnded() || std::chrono::steady_clock::now() > deadline)
             throw vips::VError("the picture was killed at its time limit");
         const int rows = std::min(kStripRows, sourceHeight - y);
         region.prepare(0, y, sourceWidth, rows);

@@ -19,7 +19,7 @@ namespace quolmir {
 // Gives nothing for pictures it does not take (other sample formats or band counts, or sizes the scaler
 // refuses, such as shrinking by more than 16), before any of the source is read: the caller then scales with
 // libvips. Throws vips::VError when the source cannot be computed, or with "killed" in its text when reading
-// it runs past `deadline`.
+// it runs past `deadline` or every time limit was ended (EndAllTimeLimits).
 std::optional<vips::VImage> ScaleLanczos(const vips::VImage& image, int width, int height,
                                          std::chrono::steady_clock::time_point deadline);
 

@@ -3,6 +3,7 @@
 // process; a run of its own per picture keeps all of that away from the program. See protocol.h. A WMF
 // drawing is first tried by ImageMagick in a child process of its own (see drawWithMagick).
 
+#include "imaging/dataend.h"
 #include "metafile/emf.h"
 #include "metafile/protocol.h"
 #include "metafile/wmf.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -87,6 +89,9 @@ bool parseSide(const char* text, double* value) {
     return errno == 0 && end != text && *end == '\0' && std::isfinite(*value) && *value >= 1 && *value <= kMaxSide;
 }
 
+// The bytes the picture has: its file's length, less a trailing hole (quolmir::DataEnd).
+off_t pictureBytes = 0;
+
 // "-": the program hands over the file it opened as the standard input, to be read from its start.
 int openPicture(const char* path) {
     const bool given = std::string_view(path) == "-";
@@ -96,9 +101,10 @@ int openPicture(const char* path) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         throw Failure("not a regular file");
-    if (st.st_size > kMaxFileBytes)
+    pictureBytes = off_t(quolmir::DataEnd(fd, int64_t(st.st_size)));
+    if (pictureBytes > kMaxFileBytes)
         throw Failure("the file is too large for a metafile");
-    if (given && ::lseek(fd, 0, SEEK_SET) != 0)
+    if (::lseek(fd, 0, SEEK_SET) != 0)
         throw Failure(std::string("cannot read the file: ") + std::strerror(errno));
     return fd;
 }
@@ -114,7 +120,9 @@ std::string readAll(int fd) {
             throw Failure(std::string("cannot read the file: ") + std::strerror(errno));
         if (n == 0 || off_t(bytes.size()) + n > kMaxFileBytes)
             break;
-        bytes.append(buffer, size_t(n));
+        bytes.append(buffer, size_t(std::min<off_t>(n, pictureBytes - off_t(bytes.size()))));
+        if (off_t(bytes.size()) >= pictureBytes)
+            break;
     }
     return bytes;
 }
@@ -135,24 +143,21 @@ int answerSize(const NaturalSize& size) {
 
 // The processor time ImageMagick may spend on one WMF: as much as the program gives the helper itself. Sound
 // pictures of the sizes it is given take it a few seconds at most (five, for a page of text drawn at 27
-// megapixels). Running out is the picture's failure: drawing it by the other engine instead would make how
-// a picture looks depend on how busy the machine was.
+// megapixels); the pictures known to take it longer are drawn through SVG from the start. One that runs out
+// all the same is drawn through SVG then, from the helper's own budget: every picture libwmf can read is
+// drawn. It is processor time, so how busy the machine is does not decide which engine draws a picture.
 constexpr rlim_t kMagickCpuSeconds = 10;
 // ImageMagick's time grows with the pixels it draws, libwmf's SVG device's far less: outputs larger than
 // this are drawn through SVG, decided by the size asked for, never by how long a drawing took.
 constexpr double kMaxMagickPixels = 24e6;
 
-struct MagickDrawing {
-    enum Outcome { Drawn, Failed, OutOfTime } outcome = Failed;
-    std::string answer; // when drawn
-};
-
-// ImageMagick's drawing, made in a child process with its own processor-time budget so that it can be
-// given up on. It fails when ImageMagick cannot read or draw the picture (then the SVG device draws it),
-// and runs out of time when it used up its budget. How long it waits for a processor does not count: the
-// program's own clock limit for the helper covers that. Called before this process starts libvips, so the
-// child is forked from a single thread.
-MagickDrawing drawWithMagick(const WmfPicture& picture, double width, double height, const char* argv0) {
+// ImageMagick's drawing (the answer to send), made in a child process with its own processor-time budget so
+// that it can be given up on. Nothing when ImageMagick cannot read or draw the picture, or used up its
+// budget (past the soft limit the system sends SIGXCPU; past the hard one, SIGKILL): then the SVG device
+// draws it. How long it waits for a processor does not count: the program's own clock limit for the helper
+// covers that. Called before this process starts libvips, so the child is forked from a single thread.
+std::optional<std::string> drawWithMagick(const WmfPicture& picture, double width, double height,
+                                          const char* argv0) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
         return {};
@@ -182,7 +187,7 @@ MagickDrawing drawWithMagick(const WmfPicture& picture, double width, double hei
         ::_exit(code);
     }
     ::close(pipeFds[1]);
-    MagickDrawing drawing;
+    std::string answer;
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
@@ -190,31 +195,23 @@ MagickDrawing drawWithMagick(const WmfPicture& picture, double width, double hei
             continue;
         if (n <= 0)
             break;
-        drawing.answer.append(buffer, size_t(n));
+        answer.append(buffer, size_t(n));
     }
     ::close(pipeFds[0]);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    // Past the soft limit the system sends SIGXCPU; past the hard one, SIGKILL.
-    if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))
-        drawing.outcome = MagickDrawing::OutOfTime;
-    else if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !drawing.answer.empty())
-        drawing.outcome = MagickDrawing::Drawn;
-    if (drawing.outcome != MagickDrawing::Drawn)
-        drawing.answer.clear();
-    return drawing;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !answer.empty())
+        return answer;
+    return std::nullopt;
 }
 
 int runWmf(const WmfPicture& picture, bool render, double width, double height, const char* argv0) {
     if (!render)
         return answerSize(picture.Measure());
-    if (!picture.ManyTexts() && width * height <= kMaxMagickPixels) {
-        const MagickDrawing drawn = drawWithMagick(picture, width, height, argv0);
-        if (drawn.outcome == MagickDrawing::OutOfTime)
-            return fail(kExitOutOfTime, "ImageMagick ran out of processor time");
-        if (drawn.outcome == MagickDrawing::Drawn)
-            return writeAll(answerFd, drawn.answer.data(), drawn.answer.size()) ? kExitOk : kExitFailed;
+    if (!picture.SlowForMagick(width, height) && width * height <= kMaxMagickPixels) {
+        if (const auto drawn = drawWithMagick(picture, width, height, argv0))
+            return writeAll(answerFd, drawn->data(), drawn->size()) ? kExitOk : kExitFailed;
     }
     startVips(argv0);
     return writePixels(picture.RenderSvg(width, height)) ? kExitOk : kExitFailed;

@@ -169,25 +169,35 @@ constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr size_t kPlaceableHeaderBytes = 22;
 constexpr uint16_t kMetaTextOut = 0x0521;
 constexpr uint16_t kMetaExtTextOut = 0x0A32;
+// The records that narrow the clip to a new shape, which ImageMagick then masks every drawing with.
+constexpr uint16_t kMetaIntersectClipRect = 0x0416;
+constexpr uint16_t kMetaSelectClipRegion = 0x012C;
 
-// The text records of a metafile: a count of records, no more, made before anything is drawn.
-int countTextRecords(const std::string& bytes) {
+struct RecordCounts {
+    int texts = 0;
+    int clips = 0;
+};
+
+// The records of a metafile that decide which engine draws it: a count of records, no more, made before
+// anything is drawn.
+RecordCounts countRecords(const std::string& bytes) {
     const auto u16 = [&bytes](size_t at) { return uint16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8); };
     const auto u32 = [&u16](size_t at) { return uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16; };
     size_t at = bytes.size() >= 4 && u32(0) == kPlaceableKey ? kPlaceableHeaderBytes : 0;
     if (at + 6 > bytes.size())
-        return 0;
+        return {};
     at += size_t(u16(at + 2)) * 2; // the header's size in words
-    int texts = 0;
+    RecordCounts counts;
     while (at + 6 <= bytes.size()) {
         const uint64_t size = uint64_t(u32(at)) * 2; // in words, this one included
         const uint16_t function = u16(at + 4);
         if (size < 6 || function == 0)
             break;
-        texts += function == kMetaTextOut || function == kMetaExtTextOut;
+        counts.texts += function == kMetaTextOut || function == kMetaExtTextOut;
+        counts.clips += function == kMetaIntersectClipRect || function == kMetaSelectClipRegion;
         at += size;
     }
-    return texts;
+    return counts;
 }
 
 } // namespace
@@ -214,7 +224,13 @@ WmfPicture::WmfPicture(int fd, std::string bytes)
             throw Failure("the WMF picture has no drawing area");
         natural_ = {int(naturalWidth), int(naturalHeight)};
     }
-    textRecords_ = countTextRecords(bytes_);
+    const RecordCounts counts = countRecords(bytes_);
+    textRecords_ = counts.texts;
+    clipRecords_ = counts.clips;
+}
+
+bool WmfPicture::SlowForMagick(double width, double height) const {
+    return textRecords_ > kMaxTextsForMagick || clipRecords_ * (width * height / 1e6) > kMaxClipMegapixelsForMagick;
 }
 
 NaturalSize WmfPicture::Measure() const {

@@ -58,6 +58,42 @@ class TestAtomicWrite : public QObject {
         QCOMPARE(ScratchFolders::entriesOf(dir.path()), QStringList{"photo.jpg"});
     }
 
+    // A symbolic link planted under the name (in a folder others may write to) is replaced by the new file;
+    // what it names is never written: another file stays as it was, a dangling link's target is not made.
+    void linkReplacedNotWrittenThrough_data() {
+        QTest::addColumn<TemporaryFile>("temporary");
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("link to a file, unnamed") << TemporaryFile::Unnamed << false;
+        QTest::newRow("link to a file, named") << TemporaryFile::Named << false;
+        QTest::newRow("dangling link, unnamed") << TemporaryFile::Unnamed << true;
+        QTest::newRow("dangling link, named") << TemporaryFile::Named << true;
+    }
+    void linkReplacedNotWrittenThrough() {
+        QFETCH(TemporaryFile, temporary);
+        QFETCH(bool, dangling);
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("out")) && QDir().mkpath(dir.filePath("theirs")));
+        const QString target = dir.filePath("theirs/precious.txt");
+        if (!dangling) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("someone else's");
+            file.close();
+            QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        const QString path = dir.filePath("out/photo.jpg");
+        QVERIFY(QFile::link(target, path));
+        QCOMPARE(WriteFileAtomically(path, "new", temporary), QString());
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QCOMPARE(ScratchFolders::readAll(path), QByteArray("new"));
+        QVERIFY(!QFileInfo(path).permissions().testFlag(QFile::ExeOwner)); // not the target's
+        QCOMPARE(ScratchFolders::entriesOf(dir.filePath("out")), QStringList{"photo.jpg"});
+        if (dangling)
+            QVERIFY(!QFileInfo::exists(target));
+        else
+            QCOMPARE(ScratchFolders::readAll(target), QByteArray("someone else's"));
+    }
+
     // A write the system refuses part-way (the file-size limit) fails with the system's reason, leaves the
     // old file as it was and no temporary file.
     void failureLeavesNothing_data() { kinds_data(); }

@@ -1,6 +1,9 @@
 #include "batch/batchrunner.h"
 #include "batch/progresstext.h"
 #include "imaging/codec.h"
+#include "imaging/deadline.h"
+#include "imaging/metafile.h"
+#include "imaging/resize.h"
 #include "settings/fileliststore.h"
 #include "settings/profile.h"
 
@@ -9,6 +12,9 @@
 
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
+
+#include <thread>
 
 using namespace quolmir;
 
@@ -304,6 +310,8 @@ private Q_SLOTS:
         QTest::newRow("older output") << "older" << "ok";
         QTest::newRow("no output") << "none" << "ok";
         QTest::newRow("a folder") << "folder" << "failed";
+        // A link is no output, whatever it names: the output replaces it, and the file it names stays as it is.
+        QTest::newRow("link to a newer file") << "link" << "ok";
     }
     void skipExisting() {
         QFETCH(QString, existing);
@@ -318,8 +326,16 @@ private Q_SLOTS:
         QVERIFY(sourceFile.open(QIODevice::ReadOnly));
         QVERIFY(sourceFile.setFileTime(sourceTime, QFileDevice::FileModificationTime));
         sourceFile.close();
+        const QString linked = dirs.filePath("theirs.jpg");
         if (existing == "folder") {
             QVERIFY(QDir().mkpath(output));
+        } else if (existing == "link") {
+            QFile f(linked);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("someone else's");
+            f.flush();
+            QVERIFY(f.setFileTime(sourceTime.addSecs(60), QFileDevice::FileModificationTime));
+            QVERIFY(QFile::link(linked, output));
         } else if (existing != "none") {
             QFile f(output);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -339,6 +355,86 @@ private Q_SLOTS:
             QCOMPARE(ScratchFolders::readAll(output), QByteArray("earlier output"));
         if (status == "ok")
             QVERIFY(ImageCodec::ReadHeader(output).ok());
+        if (existing == "link") {
+            QVERIFY(!QFileInfo(output).isSymLink());
+            QCOMPARE(ScratchFolders::readAll(linked), QByteArray("someone else's"));
+        }
+    }
+
+    // However small the memory limit, each worker's share of it is a limit: a share of none would mean no limit
+    // at all. Four GIFs, whose decoder holds the whole frame, on four workers sharing three bytes all fail.
+    void tinyMemoryLimitStillLimits() {
+        ScratchFolders dirs;
+        QStringList sources;
+        for (int i = 0; i < 4; ++i)
+            sources << dirs.copyIn("gif/pil_hopper.gif", QStringLiteral("g%1.gif").arg(i));
+        BatchRequest r = request(sources, dirs.out, 4);
+        r.memoryLimit = 3;
+        const BatchSummary s = RunBatch(r, nullptr, nullptr);
+        QCOMPARE(s.failed, 4);
+        for (const BatchProblem& problem : s.problems)
+            QVERIFY2(problem.reason.contains("one picture may use"), qPrintable(problem.reason));
+        QVERIFY(ScratchFolders::entriesOf(dirs.out).isEmpty());
+    }
+
+    // Ending every time limit stops a picture under way at its next look at its limit: here one whose decoder
+    // (a metafile helper that never answers) holds it until its 60 s are up. It is not done, the batch stops
+    // as after a cancel, and the picture already finished is written.
+    void endingTimeLimitsStopsPicturesUnderWay() {
+        ScratchFolders dirs;
+        const QString helper = dirs.filePath("hanging-helper.sh");
+        const QString started = helper + ".started";
+        {
+            QFile script(helper);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\n: > \"$0.started\"\nexec sleep 600\n");
+            script.close();
+            QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        }
+        MetafileRenderer::SetHelperForTesting(helper);
+        const QStringList sources{dirs.copyIn("png/basn2c08.png", "a.png"), dirs.copyIn("wmf/ant.wmf", "b.wmf")};
+        std::thread ender([&started] {
+            // Generous: a slow machine only makes the test slower.
+            for (int i = 0; i < 6000 && !QFileInfo::exists(started); ++i)
+                QThread::msleep(20);
+            EndAllTimeLimits();
+        });
+        Recorder recorder;
+        const BatchSummary s = RunBatch(request(sources, dirs.out, 2), &recorder, nullptr);
+        ender.join();
+        RestoreTimeLimitsForTesting();
+        MetafileRenderer::SetHelperForTesting({});
+        QVERIFY(QFileInfo::exists(started));
+        QVERIFY(s.cancelled);
+        QCOMPARE(s.written, 1);
+        QCOMPARE(s.notDone, 1);
+        QCOMPARE(s.failed, 0);
+        QCOMPARE(recorder.events, (QStringList{"start 0/2 a.png", "done 0 ok", "start 1/2 b.wmf"}));
+        QCOMPARE(ScratchFolders::entriesOf(dirs.out), QStringList{"a.jpg"});
+    }
+
+    // Every picture's decoding looks at its time limit: once all limits are ended, each fails at its first
+    // look, whichever way it is decoded and scaled.
+    void endedTimeLimitsStopDecoding_data() {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<int>("percent");
+        QTest::newRow("JPEG, scaled by the Lanczos scaler") << "formats/jpeg/exif_Landscape_1.jpg" << 50;
+        QTest::newRow("JPEG, kept at its size") << "formats/jpeg/exif_Landscape_1.jpg" << 100;
+        QTest::newRow("turned JPEG") << "formats/jpeg/exif_Landscape_6.jpg" << 100;
+        QTest::newRow("JPEG XL") << "modern/jxl/photo.jxl" << 50;
+    }
+    void endedTimeLimitsStopDecoding() {
+        QFETCH(QString, picture);
+        QFETCH(int, percent);
+        const QString path = QStringLiteral(QUOLMIR_TESTDATA "/") + picture;
+        ResizeSettings settings;
+        settings.percent = percent;
+        QVERIFY(ResizePicture(path, settings).ok());
+        EndAllTimeLimits();
+        const auto stopped = ResizePicture(path, settings);
+        RestoreTimeLimitsForTesting();
+        QVERIFY(!stopped.ok());
+        QVERIFY2(stopped.error().contains("took longer"), qPrintable(stopped.error()));
     }
 
     // A dry run measures every picture and writes nothing, not even the output folder.

@@ -1,11 +1,13 @@
 #include "batch/atomicwrite.h"
 #include "batch/picturejob.h"
 #include "imaging/codec.h"
+#include "photodetails.h"
 #include "recordingsink.h"
 #include "scratchfolders.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -42,9 +44,55 @@ class TestPictureJob : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ScratchFolders> scratch_;
+    QTemporaryDir fixtures_; // made once: exiftool takes a while to start
 
     QString copyIn(const QString& relative, const QString& name = {}) {
         return scratch_->copyIn(relative, name);
+    }
+
+    // A copy of a shared JPEG that gives away the place everywhere (photodetails.h), checked with exiftool.
+    QString photoGivingAwayThePlace() {
+        using namespace photodetails;
+        const QString photo = fixtures_.filePath("place.jpg");
+        if (QFileInfo::exists(photo))
+            return photo;
+        const QString making = fixtures_.filePath("making.jpg");
+        if (!QFile::copy(QUOLMIR_TESTDATA "/formats/jpeg/testorig.jpg", making) ||
+            !QFile::setPermissions(making, QFile::ReadOwner | QFile::WriteOwner))
+            qFatal("cannot copy testorig.jpg");
+        giveAwayThePlace(making, fixtures_.path());
+        const QJsonObject tags = tagsOf(making);
+        for (const char* tag : {"GPS:GPSLatitude", "IPTC:City", "XMP-photoshop:City", "File:Comment",
+                                "IFD0:ImageDescription", "ExifIFD:UserComment", "IFD0:XPKeywords",
+                                "IFD1:ThumbnailImage", "ExifIFD:MakerNoteUnknownText"})
+            if (!tags.contains(QLatin1String(tag)))
+                qFatal("the photo lacks %s", tag);
+        if (!readAll(making).endsWith(trailer()) || !QFile::rename(making, photo))
+            qFatal("the photo lacks its trailer");
+        return photo;
+    }
+
+    // A shared HEIC given, by exiftool, EXIF and XMP with the details and the place.
+    QString heicGivingAwayThePlace() {
+        using namespace photodetails;
+        const QString heic = fixtures_.filePath("place.heic");
+        if (QFileInfo::exists(heic))
+            return heic;
+        const QString making = fixtures_.filePath("making.heic");
+        if (!QFile::copy(QUOLMIR_TESTDATA "/modern/heic/photo.heic", making) ||
+            !QFile::setPermissions(making, QFile::ReadOwner | QFile::WriteOwner))
+            qFatal("cannot copy photo.heic");
+        const QString place = QString::fromLatin1(kPlace);
+        runExiftool({"-q", "-overwrite_original", "-Make=QuolmirTest", "-DateTimeOriginal=2021:05:06 07:08:09",
+                     "-GPSLatitude=48.8566", "-GPSLatitudeRef=N", "-ImageDescription=" + place,
+                     "-XMP-photoshop:City=" + place, "-XMP-dc:Rights=All rights reserved", making});
+        const QJsonObject tags = tagsOf(making);
+        for (const char* tag : {"IFD0:Make", "GPS:GPSLatitude", "XMP-photoshop:City"})
+            if (!tags.contains(QLatin1String(tag)))
+                qFatal("the HEIC lacks %s", tag);
+        if (!QFile::rename(making, heic))
+            qFatal("cannot rename %s", qPrintable(making));
+        return heic;
     }
 
 private Q_SLOTS:
@@ -334,6 +382,125 @@ private Q_SLOTS:
         QCOMPARE(header->height, outcome.height);
         if (compress.mode == CompressMode::BySize)
             QVERIFY(IsUnderTarget(written.size(), compress.fileSizeKb));
+    }
+
+    // A photo that gives away where it was taken in every place a JPEG can say it (photodetails.h), read
+    // back with exiftool and byte by byte: no output tells the place, whether the photo is encoded anew or
+    // kept as it was (never bigger), with "keep details" or without; with it, the fields it names are there,
+    // without it none. A kept original shows exactly its source's pixels and has no more bytes.
+    void noOutputTellsThePlace_data() {
+        QTest::addColumn<bool>("keepDetails");
+        QTest::addColumn<bool>("keptOriginal");
+        QTest::newRow("encoded") << false << false;
+        QTest::newRow("encoded, details kept") << true << false;
+        QTest::newRow("kept original") << false << true;
+        QTest::newRow("kept original, details kept") << true << true;
+    }
+    void noOutputTellsThePlace() {
+        QFETCH(bool, keepDetails);
+        QFETCH(bool, keptOriginal);
+        using namespace photodetails;
+        const QString source = scratch_->in + "/photo.jpg";
+        QVERIFY(QFile::copy(photoGivingAwayThePlace(), source));
+
+        // Kept: at its own size, and under a target it already meets. Encoded: at half its size.
+        PictureJob job = keptOriginal ? PictureJob{source, scratch_->out + "/photo.jpg", {.percent = 100},
+                                                   {.mode = CompressMode::BySize, .fileSizeKb = 200}}
+                                      : halfAtLevel80(source, scratch_->out + "/photo.jpg");
+        job.options = {.neverBigger = true, .keepDetails = keepDetails};
+        const PictureOutcome outcome = ProcessPicture(job);
+        QCOMPARE(outcome.status, PictureStatus::Ok);
+        QCOMPARE(outcome.keptOriginal, keptOriginal);
+        QCOMPARE(outcome.warning, QString());
+        QCOMPARE(QFileInfo(job.output).size(), outcome.bytes);
+
+        const QJsonObject after = tagsOf(job.output);
+        QCOMPARE(placeGivenAway(job.output, after), QStringList());
+        const QList<std::pair<QString, QJsonValue>> kept{
+            {"IFD0:Make", "QuolmirTest"},           {"IFD0:Model", "Test Camera 5"},
+            {"ExifIFD:DateTimeOriginal", "2021:05:06 07:08:09"}, {"IFD0:Artist", "A. Person"},
+            {"IFD0:Copyright", "(c) A. Person"},    {"ExifIFD:ExposureTime", 0.004},
+            {"XMP-dc:Rights", "All rights reserved"}};
+        if (keepDetails) {
+            for (const auto& [tag, value] : kept)
+                QVERIFY2(after.value(tag) == value, qPrintable(tag + ": " + after.value(tag).toVariant().toString()));
+        } else {
+            QCOMPARE(tagNamesContaining(after, {"IFD0", "ExifIFD", "XMP"}), QStringList());
+        }
+        if (!keptOriginal)
+            return;
+        QVERIFY(outcome.bytes <= QFileInfo(source).size());
+        const auto original = ImageCodec::Load(source);
+        const auto output = ImageCodec::Load(job.output);
+        QVERIFY(original && output);
+        QCOMPARE(output->image.width(), original->image.width());
+        QCOMPARE(output->image.height(), original->image.height());
+        QCOMPARE((output->image.cast(VIPS_FORMAT_INT) - original->image.cast(VIPS_FORMAT_INT)).abs().max(), 0.0);
+    }
+
+    // A kept original with its details has no more bytes than its source, even when the source's details
+    // are few: nothing it lacked (orientation, pixel sizes) is added to its own upright pixels.
+    void keptOriginalWithFewDetailsIsNoBigger_data() {
+        QTest::addColumn<QStringList>("details");
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("a camera make") << QStringList{"-Make=Q"} << "IFD0:Make";
+        QTest::newRow("XMP rights") << QStringList{"-XMP-dc:Rights=R"} << "XMP-dc:Rights";
+    }
+    void keptOriginalWithFewDetailsIsNoBigger() {
+        QFETCH(QStringList, details);
+        QFETCH(QString, tag);
+        const QString source = copyIn("jpeg/testorig.jpg", "photo.jpg");
+        QVERIFY(QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner));
+        photodetails::runExiftool(QStringList{"-q", "-overwrite_original"} + details + QStringList{source});
+        const PictureOutcome outcome =
+            ProcessPicture({source, scratch_->out + "/photo.jpg", {.percent = 100},
+                            {.mode = CompressMode::BySize, .fileSizeKb = 100}, {.neverBigger = true, .keepDetails = true}});
+        QCOMPARE(outcome.status, PictureStatus::Ok);
+        QVERIFY(outcome.keptOriginal);
+        QVERIFY2(outcome.bytes <= QFileInfo(source).size(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(outcome.bytes).arg(QFileInfo(source).size())));
+        QVERIFY(!outcome.larger);
+        QCOMPARE(outcome.warning, QString());
+        QVERIFY(photodetails::tagsOf(scratch_->out + "/photo.jpg").contains(tag));
+    }
+
+    // A HEIC whose EXIF and XMP another tool added, laid out as that tool lays them: the details are read
+    // from them and the place is not; an EXIF item that cannot be read is said, and the picture is still
+    // written.
+    void heifDetailsAddedByAnotherTool_data() {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("as exiftool wrote them") << false;
+        QTest::newRow("EXIF offset past the item's end") << true;
+    }
+    void heifDetailsAddedByAnotherTool() {
+        QFETCH(bool, damaged);
+        using namespace photodetails;
+        const QString source = scratch_->in + "/phone.heic";
+        QVERIFY(QFile::copy(heicGivingAwayThePlace(), source));
+        QVERIFY(QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner));
+        if (damaged) {
+            QByteArray bytes = readAll(source);
+            const qsizetype exif = bytes.indexOf(QByteArray("\0\0\0\x06" "Exif\0\0", 10));
+            QVERIFY(exif > 0);
+            bytes.replace(exif, 4, QByteArray("\xFF\xFF\xFF\x00", 4));
+            writeAll(source, bytes);
+        }
+
+        PictureJob job = halfAtLevel80(source, scratch_->out + "/phone.jpg");
+        job.options.keepDetails = true;
+        const PictureOutcome outcome = ProcessPicture(job);
+        QCOMPARE(outcome.status, PictureStatus::Ok);
+        const QJsonObject after = tagsOf(job.output);
+        QCOMPARE(placeGivenAway(job.output, after), QStringList());
+        if (damaged) {
+            QVERIFY2(outcome.warning.contains("photo details cannot be read"), qPrintable(outcome.warning));
+            QCOMPARE(tagNamesContaining(after, {"IFD0", "ExifIFD", "XMP"}), QStringList());
+        } else {
+            QCOMPARE(outcome.warning, QString());
+            QCOMPARE(after.value("XMP-dc:Rights").toString(), QStringLiteral("All rights reserved"));
+            QCOMPARE(after.value("IFD0:Make").toString(), QStringLiteral("QuolmirTest"));
+            QCOMPARE(after.value("ExifIFD:DateTimeOriginal").toString(), QStringLiteral("2021:05:06 07:08:09"));
+        }
     }
 };
 

@@ -1,5 +1,8 @@
 #include "batch/sourcelist.h"
+#include "deepfolders.h"
+#include "filepermissions.h"
 #include "imaging/codec.h"
+#include "photodetails.h"
 #include "scratchfolders.h"
 #include "settings/datafiles.h"
 #include "settings/fileliststore.h"
@@ -13,11 +16,14 @@
 #include <QMap>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,11 +38,16 @@ struct Run {
     QByteArray err;
 };
 
-// No time limit: a slow machine must not fail the test; ctest's own timeout catches a hang.
-Run runBatch(const QStringList& arguments, const QString& workingFolder = {}, const QByteArray& input = {}) {
+// No time limit: a slow machine must not fail the test; ctest's own timeout catches a hang. A run "as any
+// user" reads folders only as their permissions allow, also when the test runs as root.
+enum class As { TheTest, AnyUser };
+Run runBatch(const QStringList& arguments, const QString& workingFolder = {}, const QByteArray& input = {},
+             As as = As::TheTest) {
     QProcess process; // inherits XDG_DATA_HOME, where a test keeps its own profile and file list
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
+    if (as == As::AnyUser)
+        process.setChildProcessModifier(filepermissions::dropOverrideInChild);
     process.start(QStringLiteral(QUOLMIR_BATCH_EXE), arguments);
     if (!process.waitForStarted(-1))
         qFatal("quolmir-batch did not start: %s", qPrintable(process.errorString()));
@@ -68,32 +79,9 @@ void writeFile(const QString& path, const QByteArray& bytes) {
         qFatal("cannot write %s", qPrintable(path));
 }
 
-// Runs exiftool, which Quolmir does not use, on a picture: to give a fixture photo details, and to read back
-// what an output carries.
-QByteArray runExiftool(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("exiftool"), arguments);
-    if (!process.waitForStarted(-1))
-        qFatal("exiftool did not start (scripts/install-deps.sh installs it): %s", qPrintable(process.errorString()));
-    process.waitForFinished(-1);
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        qFatal("exiftool %s failed: %s", qPrintable(arguments.join(u' ')), process.readAllStandardError().constData());
-    return process.readAllStandardOutput();
-}
-
-// Every tag of the picture as "Group:Tag" -> value, numbers as numbers, unknown tags included.
-QJsonObject tagsOf(const QString& picture) {
-    return QJsonDocument::fromJson(runExiftool({"-json", "-G1", "-a", "-u", "-n", picture})).array().at(0).toObject();
-}
-
-QStringList tagNamesContaining(const QJsonObject& tags, const QStringList& parts) {
-    QStringList found;
-    for (const QString& key : tags.keys())
-        for (const QString& part : parts)
-            if (key.contains(part, Qt::CaseInsensitive))
-                found << key;
-    return found;
-}
+using photodetails::runExiftool;
+using photodetails::tagNamesContaining;
+using photodetails::tagsOf;
 
 } // namespace
 
@@ -102,8 +90,24 @@ class TestCli : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ScratchFolders> scratch_;
+    QTemporaryDir fixtures_; // made once: exiftool takes a while to start
 
     QString copyIn(const QString& relative, const QString& name) { return scratch_->copyIn(relative, name); }
+
+    // A copy of a shared JPEG that gives away the place everywhere (photodetails.h).
+    QString photoGivingAwayThePlace() {
+        const QString photo = fixtures_.filePath("place.jpg");
+        if (!QFileInfo::exists(photo)) {
+            const QString making = fixtures_.filePath("making.jpg");
+            if (!QFile::copy(QUOLMIR_TESTDATA "/formats/jpeg/testorig.jpg", making) ||
+                !QFile::setPermissions(making, QFile::ReadOwner | QFile::WriteOwner))
+                qFatal("cannot copy testorig.jpg");
+            photodetails::giveAwayThePlace(making, fixtures_.path());
+            if (!QFile::rename(making, photo))
+                qFatal("cannot rename %s", qPrintable(making));
+        }
+        return photo;
+    }
 
 private Q_SLOTS:
     void initTestCase() { ImageCodec::Initialise(); }
@@ -138,6 +142,9 @@ private Q_SLOTS:
         QTest::newRow("--null without --list") << QStringList{"--null"};
         QTest::newRow("--memory-limit lots") << QStringList{"--memory-limit", "lots"};
         QTest::newRow("--memory-limit 0") << QStringList{"--memory-limit", "0"};
+        QTest::newRow("--memory-limit 1K") << QStringList{"--memory-limit", "1K"};
+        QTest::newRow("--memory-limit under 16M") << QStringList{"--memory-limit", "16383K"};
+        QTest::newRow("--memory-limit under 16M a job") << QStringList{"--jobs", "4", "--memory-limit", "63M"};
         QTest::newRow("--list of a missing file") << QStringList{"--list", "/nonexistent/list.txt"};
         QTest::newRow("--list of a folder") << QStringList{"--list", "/"};
         QTest::newRow("--keep-details with --from-profile")
@@ -365,21 +372,39 @@ private Q_SLOTS:
             QVERIFY2(fromPhone.value(tag) == value, qPrintable(tag + ": " + fromPhone.value(tag).toVariant().toString()));
     }
 
-    // --keep-details with --never-bigger: an upright JPEG kept as it was still loses its location.
-    void keptOriginalKeepsOnlyTheDetails() {
-        const QString photo = copyIn("jpeg/testorig.jpg", "photo.jpg");
-        QVERIFY(QFile::setPermissions(photo, QFile::ReadOwner | QFile::WriteOwner));
-        runExiftool({"-q", "-overwrite_original", "-Make=QuolmirTest", "-GPSLatitude=48.85", "-GPSLatitudeRef=N",
-                     photo});
-        const Run run = runBatch({"--json", "--keep-details", "--never-bigger", "--output", scratch_->out, photo});
+    // --never-bigger keeps an upright JPEG under --max-kb as it was, but for what would tell where it was
+    // taken (photodetails.h), with or without --keep-details: the kept original, like the PNG encoded beside
+    // it, tells nothing of the place when exiftool reads it back, and keeps the details only when asked to.
+    void keptOriginalTellsNoPlace_data() {
+        QTest::addColumn<bool>("keepDetails");
+        QTest::newRow("--keep-details") << true;
+        QTest::newRow("without --keep-details") << false;
+    }
+    void keptOriginalTellsNoPlace() {
+        QFETCH(bool, keepDetails);
+        const QString photo = scratch_->in + "/photo.jpg";
+        QVERIFY(QFile::copy(photoGivingAwayThePlace(), photo));
+        const QString png = copyIn("png/basn2c08.png", "drawing.png");
+        QStringList arguments{"--json", "--never-bigger", "--max-kb", "100", "--output", scratch_->out, photo, png};
+        if (keepDetails)
+            arguments << "--keep-details";
+        const Run run = runBatch(arguments);
         QVERIFY2(run.exitCode == 0, run.err.constData());
-        const QJsonObject picture = reportOf(run).value("pictures").toArray().at(0).toObject();
-        QCOMPARE(picture.value("status").toString(), QStringLiteral("kept original"));
-        const QJsonObject tags = tagsOf(picture.value("output").toString());
-        QCOMPARE(tagNamesContaining(tags, {"GPS"}), QStringList());
-        QCOMPARE(tags.value("IFD0:Make").toString(), QStringLiteral("QuolmirTest"));
-        QCOMPARE(picture.value("bytes").toInteger(), QFileInfo(picture.value("output").toString()).size());
-        QVERIFY(picture.value("bytes").toInteger() <= QFileInfo(photo).size());
+        const QJsonArray pictures = reportOf(run).value("pictures").toArray();
+        QCOMPARE(pictures.size(), 2);
+        QCOMPARE(pictures.at(0).toObject().value("status").toString(), QStringLiteral("kept original"));
+        QCOMPARE(pictures.at(1).toObject().value("status").toString(), QStringLiteral("ok"));
+        for (const QJsonValue& value : pictures) {
+            const QString output = value.toObject().value("output").toString();
+            const QJsonObject tags = tagsOf(output);
+            QCOMPARE(photodetails::placeGivenAway(output, tags), QStringList());
+            QCOMPARE(value.toObject().value("bytes").toInteger(), QFileInfo(output).size());
+            if (output.endsWith("photo.jpg"))
+                QCOMPARE(tags.value("IFD0:Make").toString(), keepDetails ? QStringLiteral("QuolmirTest") : QString());
+            else
+                QCOMPARE(tagNamesContaining(tags, {"IFD0", "ExifIFD", "XMP"}), QStringList());
+        }
+        QVERIFY(pictures.at(0).toObject().value("bytes").toInteger() <= QFileInfo(photo).size());
     }
 
     // A folder of phone, web and scanner pictures: each is found by its ending, read by its content and
@@ -512,6 +537,191 @@ private Q_SLOTS:
         QCOMPARE(report.value("totals").toObject().value("skipped").toInt(), 1);
         QCOMPARE(ScratchFolders::readAll(source), before);
         QCOMPARE(ScratchFolders::entriesOf(scratch_->in), QStringList{"a.jpg"});
+    }
+
+    // A memory limit under 16M a worker in the profile is refused as the option is, rather than leaving each
+    // worker a share of nothing, which would mean no limit.
+    void memoryLimitOfTheProfileBelowTheFloor() {
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", scratch_->filePath("data").toUtf8());
+        const QString a = copyIn("gif/pil_hopper.gif", "a.gif");
+        QList<FileListRow> rows{{a, QStringLiteral("128X128")}};
+        const bool saved = SaveFileList(rows, nullptr).written &&
+                           ProfileChanges()
+                               .SetResizeMode(ResizeMode::ByPercent)
+                               .SetResizePercent(50)
+                               .SetCompressMode(CompressMode::ByLevel)
+                               .SetCompressLevel(80)
+                               .SetOutputFolder(scratch_->out)
+                               .Write();
+        QFile profile(GetProfilePath());
+        const bool limitSaved = profile.open(QIODevice::Append) && profile.write("[Batch]\r\nMemoryLimit=1K\r\n") > 0;
+        profile.close();
+        const Run refused = runBatch({"--from-profile"});
+        const Run overridden = runBatch({"--from-profile", "--jobs", "1", "--memory-limit", "16M"});
+        qputenv("XDG_DATA_HOME", dataHome);
+        QVERIFY(saved && limitSaved);
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY2(refused.err.contains("MemoryLimit") && refused.err.contains("at least 16M"), refused.err.constData());
+        QCOMPARE(overridden.exitCode, 0);
+    }
+
+    // A symbolic link under an output's name, in an output folder others may write to: the output replaces the
+    // link itself, never the file it names (nor creates the file a dangling one names), also when an up-to-date
+    // check would have taken what it names for the output. A link to a source of the batch leaves the source
+    // as it was: that picture is skipped.
+    void linksInTheOutputFolder_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QStringList>("more");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("to a file elsewhere") << "elsewhere" << QStringList() << "ok";
+        QTest::newRow("dangling") << "dangling" << QStringList() << "ok";
+        QTest::newRow("to a newer file, --skip-existing") << "elsewhere" << QStringList{"--skip-existing"} << "ok";
+        QTest::newRow("to a source of the batch") << "source" << QStringList() << "skipped";
+        QTest::newRow("to a source, --skip-existing") << "source" << QStringList{"--skip-existing"} << "skipped";
+    }
+    void linksInTheOutputFolder() {
+        QFETCH(QString, link);
+        QFETCH(QStringList, more);
+        QFETCH(QString, status);
+        const QString photo = copyIn("png/basn2c08.png", "photo.png");
+        const QString other = copyIn("jpeg/testorig.jpg", "other.jpg");
+        const QString elsewhere = scratch_->filePath("theirs/precious.jpg");
+        QVERIFY(QDir().mkpath(scratch_->out) && QDir().mkpath(scratch_->filePath("theirs")));
+        if (link == "elsewhere") {
+            writeFile(elsewhere, "someone else's");
+            QFile file(elsewhere);
+            QVERIFY(file.open(QIODevice::ReadWrite) &&
+                    file.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+        }
+        const QString target = link == "source" ? other : elsewhere;
+        const QByteArray before = ScratchFolders::readAll(target);
+        const QString output = scratch_->out + "/photo.jpg";
+        QVERIFY(QFile::link(target, output));
+
+        const Run run = runBatch(QStringList{"--json", "--output", scratch_->out, photo, other} + more);
+        QCOMPARE(run.exitCode, status == "ok" ? 0 : 1);
+        const QJsonObject p = reportOf(run).value("pictures").toArray().at(0).toObject();
+        QCOMPARE(p.value("output").toString(), output);
+        QCOMPARE(p.value("status").toString(), status);
+        QCOMPARE(ScratchFolders::readAll(target), before);
+        if (link == "dangling")
+            QVERIFY(!QFileInfo::exists(elsewhere));
+        QCOMPARE(QFileInfo(output).isSymLink(), status != "ok");
+        if (status == "ok")
+            QVERIFY(ImageCodec::ReadHeader(output).ok());
+        QCOMPARE(ScratchFolders::entriesOf(scratch_->filePath("theirs")),
+                 link == "elsewhere" ? QStringList{"precious.jpg"} : QStringList());
+    }
+
+    // Pictures the walk cannot reach are never left out unsaid: a folder that may not be read or looked into,
+    // given or found, and one whose paths grow longer than the system allows are each told once, by path and
+    // reason, and make the exit status 1; the pictures that can be read are written.
+    void unreachablePicturesReported_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("subfolder that may not be read") << "unreadable" << "Permission denied";
+        QTest::newRow("subfolder whose names cannot be looked at") << "names only" << "Permission denied";
+        QTest::newRow("folder argument that may not be read") << "argument" << "Permission denied";
+        QTest::newRow("paths longer than the system allows") << "deep" << "longer than the system allows";
+    }
+    void unreachablePicturesReported() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString good = copyIn("png/basn2c08.png", "good.png");
+        const QString sub = scratch_->in + "/sub";
+        QVERIFY(QDir().mkpath(sub));
+        QString told = sub;
+        if (kind == "deep") {
+            const QStringList levels = deepfolders::make(sub, 24, good);
+            told = sub;
+            for (const QString& level : levels) {
+                if (QFile::encodeName(told + u'/' + level).size() >= PATH_MAX)
+                    break;
+                told += u'/' + level;
+            }
+        } else {
+            QVERIFY(QFile::copy(good, sub + "/inside.png"));
+            QCOMPARE(::chmod(QFile::encodeName(sub).constData(), kind == "names only" ? 0444 : 0), 0);
+        }
+        const QStringList inputs = kind == "argument" ? QStringList{good, sub} : QStringList{scratch_->in};
+        const Run run = runBatch(QStringList{"--json", "--output", scratch_->out} + inputs, {}, {}, As::AnyUser);
+        const Run readable = runBatch({"--dry-run", "--output", scratch_->out, sub}, {}, {}, As::AnyUser);
+        ::chmod(QFile::encodeName(sub).constData(), 0755);
+        if (kind == "deep")
+            deepfolders::remove(sub);
+        if (kind != "deep" && readable.out.contains("inside.png ->")) // planned: read as it should not be
+            QSKIP("the program reads every folder here whatever its permissions");
+
+        QCOMPARE(run.exitCode, 1);
+        const QByteArray line = "quolmir-batch: ";
+        QCOMPARE(run.err.count(line), 1);
+        QVERIFY2(run.err.contains(told.toUtf8()) && run.err.contains(reason.toUtf8()), run.err.constData());
+        if (kind == "deep") // the pictures above the limit are worked on
+            QVERIFY(sourcesOf(run).size() > 2);
+        else
+            QCOMPARE(sourcesOf(run), QStringList{good});
+        QCOMPARE(reportOf(run).value("totals").toObject().value("leftOut").toInt(), 1);
+        QVERIFY(ImageCodec::ReadHeader(scratch_->out + "/good.jpg").ok());
+    }
+
+    // A NUL byte in a line of a list names no file the system can open: such a line fails with its number and
+    // why, and the batch goes on; nothing is made of the bytes on either side of the NUL. A list written with
+    // NULs and read as lines is one such line.
+    void nulInAListLine_data() {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("in one line") << QByteArrayLiteral("a.png\nb.png\0c.png\n\nd.png\n")
+                                     << QStringList{"a.png", "d.png"} << "line 2 of the list holds a NUL byte";
+        QTest::newRow("a list written NUL-separated")
+            << QByteArrayLiteral("a.png\0d.png\0") << QStringList() << "line 1 of the list holds a NUL byte";
+    }
+    void nulInAListLine() {
+        QFETCH(QByteArray, list);
+        QFETCH(QStringList, sources);
+        QFETCH(QString, told);
+        for (const char* name : {"a.png", "b.png", "c.png", "d.png"})
+            copyIn("png/basn2c08.png", QString::fromLatin1(name));
+        const Run run = runBatch({"--json", "--output", scratch_->out, "--list", "-"}, scratch_->in, list);
+        QCOMPARE(run.exitCode, 1);
+        QStringList expected;
+        for (const QString& name : sources)
+            expected << scratch_->in + u'/' + name;
+        QCOMPARE(sourcesOf(run), expected);
+        QCOMPARE(run.err.count("holds a NUL byte"), 1);
+        QVERIFY2(run.err.contains(told.toUtf8()) && run.err.contains("--null"), run.err.constData());
+        QCOMPARE(reportOf(run).value("totals").toObject().value("leftOut").toInt(), 1);
+        QCOMPARE(ScratchFolders::entriesOf(scratch_->out).size(), sources.size());
+    }
+
+    // A walk follows no link to a folder: not one out of the tree (to someone else's photos, to "/"), not one
+    // back up. Links to pictures are read, and a folder named as an argument or in a list is walked as given,
+    // through a link too.
+    void linksToFoldersNotFollowed() {
+        const QString photos = scratch_->in + "/photos";
+        const QString elsewhere = scratch_->filePath("elsewhere");
+        QVERIFY(QDir().mkpath(photos) && QDir().mkpath(elsewhere + "/deeper"));
+        copyIn("png/basn2c08.png", "photos/a.png");
+        QVERIFY(QFile::copy(photos + "/a.png", elsewhere + "/b.png"));
+        QVERIFY(QFile::copy(photos + "/a.png", elsewhere + "/deeper/c.png"));
+        QVERIFY(QFile::link(elsewhere, photos + "/to-elsewhere"));
+        QVERIFY(QFile::link(photos, photos + "/loop"));
+        QVERIFY(QFile::link(elsewhere + "/b.png", photos + "/linked.png"));
+        QVERIFY(QFile::link(photos, scratch_->in + "/photos-link"));
+        QVERIFY(QFile::link(elsewhere, scratch_->in + "/elsewhere-link"));
+
+        const Run walked = runBatch({"--json", "--dry-run", "--output", scratch_->out, photos});
+        QCOMPARE(walked.exitCode, 0);
+        QCOMPARE(sourcesOf(walked), (QStringList{photos + "/a.png", photos + "/linked.png"}));
+
+        const Run given = runBatch({"--json", "--dry-run", "--output", scratch_->out, "--list", "-",
+                                    scratch_->in + "/photos-link"},
+                                   scratch_->in, "elsewhere-link\n");
+        QCOMPARE(given.exitCode, 0);
+        QCOMPARE(sourcesOf(given),
+                 (QStringList{scratch_->in + "/photos-link/a.png", scratch_->in + "/photos-link/linked.png",
+                              scratch_->in + "/elsewhere-link/b.png", scratch_->in + "/elsewhere-link/deeper/c.png"}));
     }
 
     // a.bmp and a.png would share the output a.jpg: the first in the list (name order) keeps the name, the

@@ -1,5 +1,5 @@
 // quolmir-batch under the faults a long batch meets: a full disk, a read-only folder, pictures deleted on the
-// way, a kill in the middle, Ctrl-C.
+// way, a kill in the middle, Ctrl-C and SIGTERM, a report that cannot be written.
 
 #include "imaging/codec.h"
 #include "damagedjpegs.h"
@@ -14,10 +14,16 @@
 #include <QThread>
 
 #include <QMap>
+#include <QScopeGuard>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
+#include <utility>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,6 +85,25 @@ private:
     bool immutable_ = false;
 };
 
+// Finds the metafile helper the batch started (quolmir-metafile, a child of the batch) and stops it, so that
+// the picture it draws is held under way for as long as the test wants. 0 when the batch ended first.
+pid_t stopMetafileHelper(const QProcess& process) {
+    const QByteArray parent = QByteArray::number(process.processId());
+    while (process.state() == QProcess::Running) {
+        for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+            const QByteArray stat = ScratchFolders::readAll("/proc/" + entry + "/stat");
+            // pid (name) state ppid ...
+            const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields[1] == parent && stat.contains("(quolmir-metafil")) {
+                const pid_t helper = pid_t(entry.toInt());
+                ::kill(helper, SIGSTOP);
+                return helper;
+            }
+        }
+    }
+    return 0;
+}
+
 // Each output's file and last change, to see whether a later run touched it.
 QMap<QString, QPair<ino_t, qint64>> outputStamps(const QString& folder) {
     QMap<QString, QPair<ino_t, qint64>> stamps;
@@ -106,7 +131,7 @@ QList<HostileInput> hostileInputs() {
         {"bomb.gif", bytes(gifOfHugeFrame()), "65535 x 65535 pixels its decoder would hold"},
         {"bomb.jpg", bytes(progressiveJpegClaiming(65500, 65500)), "65500 x 65500 pixels its decoder would hold"},
         {"interlaced.png", [](const QString& p) { savePng16(p, 2000, 2000, true); }, "an interlaced PNG is held whole"},
-        {"strip.tif", bytes(tiffOfOneStrip(3000, 3000)), "a TIFF of one strip is held whole"},
+        {"strip.tif", bytes(tiffOfOneStrip(5000, 5000)), "a TIFF of one strip is held whole"},
         {"cut.jpg", bytes(damagedjpegs::cut(damagedjpegs::photo(), 0.9)), "cut short"},
         {"cut-progressive.jpg", bytes(damagedjpegs::cut(damagedjpegs::photo(true), 0.9)), "cut short"},
         {"no-end-marker.jpg", bytes(damagedjpegs::withoutEnd(damagedjpegs::photo())), "", true},
@@ -130,20 +155,7 @@ private Q_SLOTS:
         QProcess process;
         process.start(QStringLiteral(QUOLMIR_BATCH_EXE), QStringList{"--jobs", "1", "--output", dirs.out} + inputs);
         QVERIFY(process.waitForStarted());
-        const QByteArray parent = QByteArray::number(process.processId());
-        pid_t helper = 0;
-        while (helper == 0 && process.state() == QProcess::Running) {
-            for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
-                const QByteArray stat = ScratchFolders::readAll("/proc/" + entry + "/stat");
-                // pid (name) state ppid ...
-                const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-                if (fields.size() > 1 && fields[1] == parent && stat.contains("(quolmir-metafil")) {
-                    helper = pid_t(entry.toInt());
-                    ::kill(helper, SIGSTOP);
-                    break;
-                }
-            }
-        }
+        const pid_t helper = stopMetafileHelper(process);
         QVERIFY2(helper != 0, "no helper was caught before the batch ended");
         process.kill();
         process.waitForFinished();
@@ -160,7 +172,8 @@ private Q_SLOTS:
     }
 
     // Hostile inputs in the middle of twenty good pictures: each fails alone with its reason, and the
-    // twenty are written. The memory limit is small, so each bomb is refused before it is decoded.
+    // twenty are written. The memory limit is small (16M a worker), so each bomb is refused before it is
+    // decoded.
     void hostileInputsAmidGoodPictures() {
         ScratchFolders dirs;
         QStringList inputs;
@@ -176,7 +189,7 @@ private Q_SLOTS:
             }
         }
         QProcess process;
-        process.start(QStringLiteral(QUOLMIR_BATCH_EXE), QStringList{"--jobs", "2", "--memory-limit", "16M", "--size",
+        process.start(QStringLiteral(QUOLMIR_BATCH_EXE), QStringList{"--jobs", "2", "--memory-limit", "32M", "--size",
                                                                      "80x60", "--json", "--output", dirs.out} +
                                                              inputs);
         QVERIFY(process.waitForFinished(300000));
@@ -198,6 +211,56 @@ private Q_SLOTS:
         const QJsonObject totals = json.value("totals").toObject();
         QCOMPARE(totals.value("written").toInt(), 20 + written);
         QCOMPARE(totals.value("failed").toInt(), int(hostile.size()) - written);
+        verifyOutputsWhole(dirs.out);
+    }
+
+    // Pictures of a few kilobytes whose files run on for 64 GB of zeros never written (downloads set to
+    // their full length and cut off), amid good pictures, under a small memory limit: the batch reads each
+    // as the picture it holds, in moments, and reports every one. Read whole, such a file ended the batch
+    // with no report.
+    void hugeSparseFilesAmidGoodPictures() {
+        ScratchFolders dirs;
+        const QByteArray jpeg = damagedjpegs::photo(true);
+        const struct {
+            QString name;
+            QByteArray data;
+            QString status;
+            QString error;
+        } huge[] = {
+            {"whole.jpg", damagedjpegs::withoutEnd(jpeg), "ok", ""},
+            {"cut.jpg", damagedjpegs::cut(jpeg, 0.5), "failed", "cut short"},
+        };
+        QStringList inputs;
+        for (int i = 0; i < 4; ++i) {
+            inputs << dirs.in + QStringLiteral("/good%1.jpg").arg(i);
+            testpictures::ramp(100 + i, 80).jpegsave(testpictures::fileName(inputs.last()).constData());
+            if (i < int(std::size(huge))) {
+                inputs << dirs.in + u'/' + huge[i].name;
+                memorybombs::writeBytes(inputs.last(), huge[i].data);
+                QFile file(inputs.last());
+                QVERIFY(file.resize(qint64(64) << 30));
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                if (::lseek(file.handle(), (qint64(64) << 30) - 1, SEEK_DATA) >= 0 || errno != ENXIO)
+                    QSKIP("this file system keeps no holes in files");
+            }
+        }
+        QProcess process;
+        process.start(QStringLiteral(QUOLMIR_BATCH_EXE),
+                      QStringList{"--jobs", "2", "--memory-limit", "64M", "--json", "--output", dirs.out} + inputs);
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        const QJsonObject json = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+        QMap<QString, QJsonObject> reports;
+        for (const QJsonValue& p : json.value("pictures").toArray())
+            reports.insert(QFileInfo(p.toObject().value("source").toString()).fileName(), p.toObject());
+        QCOMPARE(reports.size(), inputs.size());
+        for (const auto& file : huge) {
+            const QJsonObject report = reports.value(file.name);
+            QVERIFY2(report.value("status") == file.status && report.value("error").toString().contains(file.error),
+                     qPrintable(file.name + ": " + QJsonDocument(report).toJson()));
+        }
+        QCOMPARE(json.value("totals").toObject().value("written").toInt(), 5);
         verifyOutputsWhole(dirs.out);
     }
 
@@ -362,8 +425,9 @@ private Q_SLOTS:
         verifyOutputsWhole(dirs.out);
     }
 
-    // Ctrl-C, or the SIGTERM a scheduler sends before it kills, lets the pictures under way finish and starts no
-    // other; exit 3 says so, and the JSON lines name every picture once, in list order, the rest as not done.
+    // Ctrl-C, or the SIGTERM a scheduler sends before it kills, starts no other picture (Ctrl-C lets the ones
+    // under way finish, SIGTERM stops them); exit 3 says so, and the JSON lines name every picture once, in list
+    // order, the rest as not done.
     void interrupted_data() {
         QTest::addColumn<int>("signal");
         QTest::newRow("Ctrl-C") << int(SIGINT);
@@ -398,6 +462,131 @@ private Q_SLOTS:
         verifyOutputsWhole(dirs.out);
         const QStringList leftovers = ScratchFolders::entriesOf(dirs.out).filter(QRegularExpression("\\.jpg.+$"));
         QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(u' ')));
+    }
+
+    // A scheduler's SIGTERM comes a grace period (often 30 s) before its kill: the picture under way, however
+    // slow, stops at its next look at its time limit and is not done, and the run ends with its report whole.
+    // Slow here is a picture whose decoder is held stopped, which only its 60 s limit would end, or a PNG of
+    // 400 megapixels, decoded and scaled strip by strip. Ctrl-C still lets the picture finish and write its
+    // output.
+    void signalWhileAPictureIsSlow_data() {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QString>("slow");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("SIGTERM, decoder held stopped") << int(SIGTERM) << "held" << "not done";
+        QTest::newRow("Ctrl-C, decoder held stopped") << int(SIGINT) << "held" << "ok";
+        QTest::newRow("SIGTERM, 400-megapixel PNG") << int(SIGTERM) << "large" << "not done";
+    }
+    void signalWhileAPictureIsSlow() {
+        QFETCH(int, signal);
+        QFETCH(QString, slow);
+        QFETCH(QString, status);
+        ScratchFolders dirs;
+        QStringList sources{dirs.copyIn("png/basn2c08.png", "a.png")};
+        if (slow == "held") {
+            sources << dirs.copyIn("wmf/ant.wmf", "b.wmf");
+        } else {
+            sources << dirs.in + "/b.png"; // 1.7 MB of deflated zeros, 400 MB decoded
+            vips::VImage::black(20000, 20000)
+                .cast(VIPS_FORMAT_UCHAR)
+                .pngsave(testpictures::fileName(sources.last()).constData(),
+                         vips::VImage::option()->set("compression", 1)->set("filter", VIPS_FOREIGN_PNG_FILTER_NONE));
+        }
+        QProcess process;
+        // One worker holds the metafile, the largest file, while the other picture waits; two workers for the
+        // PNG, so that the small picture's line tells that the PNG is under way.
+        process.start(QStringLiteral(QUOLMIR_BATCH_EXE),
+                      QStringList{"--json-lines", "--jobs", slow == "held" ? "1" : "2", "--size", "2000x2000",
+                                  "--output", dirs.out} +
+                          sources);
+        QVERIFY(process.waitForStarted());
+        pid_t helper = 0;
+        if (slow == "held") {
+            helper = stopMetafileHelper(process);
+            QVERIFY2(helper != 0, "no helper was caught before the batch ended");
+        } else {
+            while (!process.canReadLine() && process.waitForReadyRead(-1)) {
+            }
+        }
+        ::kill(pid_t(process.processId()), signal);
+        if (signal == SIGINT)
+            ::kill(helper, SIGCONT);
+        QVERIFY(process.waitForFinished(300000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 3);
+        const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
+        QCOMPARE(lines.size(), 3);
+        const QJsonObject picture = QJsonDocument::fromJson(lines[1]).object();
+        QCOMPARE(picture.value("source").toString(), sources[1]);
+        QCOMPARE(picture.value("status").toString(), status);
+        QCOMPARE(QFileInfo::exists(dirs.out + "/b.jpg"), status == "ok");
+        const QJsonObject totals = QJsonDocument::fromJson(lines[2]).object().value("totals").toObject();
+        QVERIFY(totals.value("cancelled").toBool());
+        QCOMPARE(totals.value("failed").toInt(), 0);
+    }
+
+    // A report that cannot be written (standard output on a full disk) is a failure, told on standard error,
+    // never a success with the report cut off; the pictures themselves are written.
+    void reportThatCannotBeWritten_data() {
+        QTest::addColumn<QStringList>("format");
+        QTest::newRow("text") << QStringList();
+        QTest::newRow("--json") << QStringList{"--json"};
+        QTest::newRow("--json-lines") << QStringList{"--json-lines"};
+    }
+    void reportThatCannotBeWritten() {
+        QFETCH(QStringList, format);
+        ScratchFolders dirs;
+        const QStringList sources = manyCopies(dirs, "png/basn2c08.png", 3);
+        QProcess process;
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(QUOLMIR_BATCH_EXE), format + QStringList{"--output", dirs.out} + sources);
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        const QByteArray err = process.readAllStandardError();
+        QCOMPARE(err.count("cannot write the report"), 1);
+        QVERIFY2(err.contains("No space left on device"), err.constData());
+        QCOMPARE(ScratchFolders::entriesOf(dirs.out).size(), 3);
+    }
+
+    // The progress bar on a terminal that goes away mid-run (its window closed): the batch still ends, but
+    // not as a success, since what it wrote there was lost. The picture under way is held (its decoder
+    // stopped) until the terminal is gone, so the bar's later lines surely meet the closed terminal.
+    void progressBarOnATerminalThatGoes() {
+        ScratchFolders dirs;
+        const QStringList sources{dirs.copyIn("wmf/ant.wmf", "a.wmf"), dirs.copyIn("png/basn2c08.png", "b.png")};
+        int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(terminal >= 0);
+        // Held by the test alone: a copy in the batch would keep the terminal there after the test closes it.
+        QVERIFY(::fcntl(terminal, F_SETFD, FD_CLOEXEC) == 0);
+        auto closeTerminal = qScopeGuard([&terminal] {
+            if (terminal >= 0)
+                ::close(terminal);
+        });
+        QVERIFY(grantpt(terminal) == 0 && unlockpt(terminal) == 0);
+        QProcess process;
+        process.setStandardErrorFile(QString::fromLocal8Bit(ptsname(terminal)));
+        process.start(QStringLiteral(QUOLMIR_BATCH_EXE), QStringList{"--jobs", "1", "--output", dirs.out} + sources);
+        QVERIFY(process.waitForStarted());
+        const pid_t helper = stopMetafileHelper(process);
+        QVERIFY2(helper != 0, "no helper was caught before the batch ended");
+        QByteArray shown;
+        for (int i = 0; i < 600 && !shown.contains('['); ++i) {
+            pollfd ready{terminal, POLLIN, 0};
+            char buffer[256];
+            if (::poll(&ready, 1, 100) > 0) {
+                const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+                if (n > 0)
+                    shown.append(buffer, n);
+            }
+        }
+        ::close(std::exchange(terminal, -1));
+        ::kill(helper, SIGCONT);
+        QVERIFY(process.waitForFinished(120000));
+        QVERIFY2(shown.contains('['), shown.constData());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(quolmir::ImageCodec::ReadHeader(dirs.out + "/b.jpg").ok());
     }
 };
 

@@ -1,10 +1,16 @@
 #include "filelist/folderscan.h"
+#include "deepfolders.h"
+#include "filepermissions.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <climits>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +38,25 @@ QStringList relativeTo(const QString& root, const QStringList& paths) {
     for (const QString& path : paths)
         relative.append(path.startsWith(root + u'/') ? path.mid(root.size() + 1) : path);
     return relative;
+}
+
+// What a walk found: its pictures, and the folders it could not list, each as "path: error number".
+struct Walk {
+    QStringList pictures;
+    QStringList unread;
+};
+
+Walk walk(const QString& folder) {
+    Walk found;
+    ScanFolder(
+        folder,
+        [&](const QString& path) {
+            found.pictures.append(path);
+            return true;
+        },
+        {}, {},
+        [&](const QString& path, int error) { found.unread.append(QStringLiteral("%1: %2").arg(path).arg(error)); });
+    return found;
 }
 
 } // namespace
@@ -113,16 +138,86 @@ private Q_SLOTS:
         QCOMPARE(relativeTo(root_, scan(root_, 2)), (QStringList{".hidden.gif", "a.png"}));
     }
 
-    void unreadableFolderSkipped() {
-        if (::geteuid() == 0)
-            QSKIP("root reads every folder whatever its permissions");
-        QVERIFY(QFile::setPermissions(root_ + "/sub1", QFileDevice::Permissions()));
-        const QStringList found = relativeTo(root_, scan(root_));
-        QFile::setPermissions(root_ + "/sub1",
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QCOMPARE(found,
-                 (QStringList{".hidden.gif", "a.png", "b.jpg", "phone.HEIC", "photojpg", "scan.tiff", "album.jpg/f.png",
-                              "sub2/d.TIF"}));
+    // A folder whose pictures cannot be listed is told once, with the system's reason, and the rest of the
+    // tree is walked: one that may not be read, one whose names may be read but not looked at, and the walked
+    // folder itself.
+    void unreadableFoldersReported_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList withoutSub1{".hidden.gif", "a.png",           "b.jpg",     "phone.HEIC",
+                                      "photojpg",    "scan.tiff",       "album.jpg/f.png", "sub2/d.TIF"};
+        QTest::newRow("no permissions") << "sub1" << 0 << withoutSub1;
+        QTest::newRow("names only") << "sub1" << int(S_IRUSR) << withoutSub1;
+        QTest::newRow("search only") << "sub1" << int(S_IXUSR) << withoutSub1;
+        QTest::newRow("the folder walked") << "" << 0 << QStringList();
+    }
+    void unreadableFoldersReported() {
+        QFETCH(QString, folder);
+        QFETCH(int, mode);
+        QFETCH(QStringList, expected);
+        const QString unreadable = folder.isEmpty() ? root_ : root_ + u'/' + folder;
+        QCOMPARE(::chmod(QFile::encodeName(unreadable).constData(), mode_t(mode)), 0);
+        Walk found;
+        bool unreadableHere = false;
+        {
+            const filepermissions::WithoutOverride asAnyUser;
+            struct stat st {};
+            unreadableHere = filepermissions::folderIsUnreadable(unreadable) ||
+                             ::stat(QFile::encodeName(root_ + "/sub1/c.jpg").constData(), &st) != 0;
+            found = walk(root_);
+        }
+        ::chmod(QFile::encodeName(unreadable).constData(), 0755);
+        if (!unreadableHere)
+            QSKIP("this process reads every folder whatever its permissions");
+        QCOMPARE(relativeTo(root_, found.pictures), expected);
+        QCOMPARE(found.unread, QStringList{QStringLiteral("%1: %2").arg(unreadable).arg(EACCES)});
+    }
+
+    // A link to a folder is not followed, wherever it leads: not out of the tree, not back into it. A link to a
+    // picture is a picture; the folder given is walked through a link too.
+    void linksToFoldersNotFollowed() {
+        const QString elsewhere = dir_->filePath("elsewhere");
+        touch(elsewhere + "/outside.png");
+        touch(elsewhere + "/more/deep.jpg");
+        QVERIFY(QFile::link(elsewhere, root_ + "/sub2/to-elsewhere"));
+        QVERIFY(QFile::link(elsewhere + "/more", root_ + "/more.jpg"));
+        QVERIFY(QFile::link(elsewhere + "/outside.png", root_ + "/sub1/linked.png"));
+        const QStringList expected{".hidden.gif",     "a.png",      "b.jpg",      "phone.HEIC",      "photojpg",
+                                   "scan.tiff",       "album.jpg/f.png", "sub1/c.jpg", "sub1/linked.png", "sub2/d.TIF",
+                                   "sub1/deeper/e.bmp"};
+        const Walk found = walk(root_);
+        QCOMPARE(relativeTo(root_, found.pictures), expected);
+        QCOMPARE(found.unread, QStringList());
+
+        const QString throughLink = dir_->filePath("root-link");
+        QVERIFY(QFile::link(root_, throughLink));
+        QCOMPARE(relativeTo(throughLink, walk(throughLink).pictures), expected);
+    }
+
+    // Below a path as long as the system allows nothing can be opened: the folder where the paths grow too
+    // long is told once, and the pictures above it are found.
+    void pathsTooLongReported() {
+        const QString top = dir_->filePath("long");
+        QVERIFY(QDir().mkpath(top));
+        const QStringList levels = deepfolders::make(top, 24); // 24 x 201 bytes: well past 4096
+        auto fits = [](const QString& path) { return QFile::encodeName(path).size() < PATH_MAX; };
+        // Each level's picture is found while its path fits; the last level whose subfolder still fits is
+        // walked, and it is told for the entries in it that do not.
+        QString last = top;
+        QStringList expected{top + "/p.png"};
+        for (const QString& level : levels) {
+            const QString next = last + u'/' + level;
+            if (!fits(next))
+                break;
+            last = next;
+            if (fits(last + "/p.png"))
+                expected << last + "/p.png";
+        }
+        const Walk found = walk(top);
+        deepfolders::remove(top);
+        QCOMPARE(found.pictures, expected);
+        QCOMPARE(found.unread, QStringList{QStringLiteral("%1: %2").arg(last).arg(ENAMETOOLONG)});
     }
 
     void missingFolderFindsNothing() {

@@ -26,6 +26,11 @@ Maker bytes(const QByteArray& content) {
     return [content](const QString& path) { writeBytes(path, content); };
 }
 
+// The JPEG with `more` between its start-of-image marker and the rest.
+QByteArray withBytesAfterStart(const QByteArray& jpeg, const QByteArray& more) {
+    return jpeg.left(2) + more + jpeg.mid(2);
+}
+
 } // namespace
 
 class TestDecodeMemory : public QObject {
@@ -47,6 +52,15 @@ private Q_SLOTS:
                                    << 1 * kMB << false;
         QTest::newRow("progressive JPEG claiming 65500 x 65500")
             << "bomb.jpg" << bytes(progressiveJpegClaiming(65500, 65500)) << 64 * kMB << true;
+        // libjpeg reads on past any number of segments and past stray bytes to the frame header: so must
+        // whatever judges the memory, or the picture decodes without a budget.
+        QTest::newRow("progressive JPEG behind 4,097 empty segments")
+            << "padded.jpg" << bytes(withBytesAfterStart(progressiveJpegClaiming(8000, 8000),
+                                                         QByteArray::fromHex("fffe0002").repeated(4097)))
+            << 64 * kMB << true;
+        QTest::newRow("progressive JPEG behind stray bytes")
+            << "stray.jpg" << bytes(withBytesAfterStart(progressiveJpegClaiming(8000, 8000), QByteArray(3, '\x12')))
+            << 64 * kMB << true;
         QTest::newRow("small progressive JPEG")
             << "small.jpg"
             << Maker([](const QString& p) {

@@ -88,6 +88,57 @@ QByteArray emfOfPixels() {
     return emfPicture(records, 50);
 }
 
+// A placeable WMF of the records given, over width x height twips (1,440 to the inch: 96 pixels).
+QByteArray wmfPicture(const QList<QByteArray>& records, qint16 width, qint16 height) {
+    QByteArray body;
+    quint32 largest = 3;
+    for (const QByteArray& record : records) {
+        body += record;
+        largest = std::max(largest, quint32(record.size() / 2));
+    }
+    body += le32(3) + le16(0); // EOF
+    QByteArray placeable = le32(int(0x9AC6CDD7)) + le16(0) + le16(0) + le16(0) + le16(quint16(width)) +
+                           le16(quint16(height)) + le16(1440) + le32(0);
+    quint16 checksum = 0;
+    for (int i = 0; i < placeable.size(); i += 2)
+        checksum ^= quint16(uchar(placeable[i]) | uchar(placeable[i + 1]) << 8);
+    placeable += le16(checksum);
+    const QByteArray header =
+        le16(1) + le16(9) + le16(0x300) + le32((18 + body.size()) / 2) + le16(1) + le32(int(largest)) + le16(0);
+    return placeable + header + body;
+}
+
+// A record of 16-bit parameters.
+QByteArray wmfRecord(quint16 function, std::initializer_list<qint16> parameters) {
+    QByteArray record = le32(3 + int(parameters.size())) + le16(function);
+    for (const qint16 p : parameters)
+        record += le16(quint16(p));
+    return record;
+}
+
+// A spreadsheet's drawing: a grid of 200 cells, each filled and framed inside SaveDC/RestoreDC, 180 of them
+// clipped to their cell first, and a few texts. 1,100 x 800 pixels.
+QByteArray clippedSpreadsheet() {
+    constexpr qint16 kWidth = 16500, kHeight = 12000, kColumns = 20, kRows = 10;
+    QList<QByteArray> records = {wmfRecord(0x020B, {0, 0}), wmfRecord(0x020C, {kHeight, kWidth})};
+    records << le32(7) + le16(0x02FC) + le16(0) + le32(0x00C0E0F0) + le16(0); // a light solid brush
+    records << wmfRecord(0x012D, {0});
+    for (int cell = 0; cell < kColumns * kRows; ++cell) {
+        const qint16 left = qint16(cell % kColumns * (kWidth / kColumns));
+        const qint16 top = qint16(cell / kColumns * (kHeight / kRows));
+        const qint16 right = qint16(left + kWidth / kColumns), bottom = qint16(top + kHeight / kRows);
+        records << wmfRecord(0x001E, {}); // SaveDC
+        if (cell < 180)
+            records << wmfRecord(0x0416, {qint16(bottom - 10), qint16(right - 10), qint16(top + 10), qint16(left + 10)});
+        records << wmfRecord(0x041B, {bottom, right, top, left}); // Rectangle
+        records << wmfRecord(0x0127, {-1});                          // RestoreDC
+    }
+    for (int i = 0; i < 3; ++i) // TextOut "Total"
+        records << le32(3 + 1 + 3 + 2) + le16(0x0521) + le16(5) + QByteArray("Total\0", 6) + le16(quint16(300 + 900 * i)) +
+                       le16(300);
+    return wmfPicture(records, kWidth, kHeight);
+}
+
 } // namespace
 
 class TestMetafile : public QObject {
@@ -292,12 +343,27 @@ private Q_SLOTS:
         QVERIFY(MetafileRenderer::Render(PictureFormat::Wmf, path, 40, 30));
     }
 
-    // Which engine draws a WMF is decided by the file and the size asked for, never by the time a drawing
-    // took: ImageMagick running out of processor time fails the picture as too slow, rather than having the
-    // other engine draw it differently. Here the helper gets one second, which ImageMagick needs twice over
-    // to draw this page of text at 12 megapixels (libwmf's SVG device would draw it within the second); with
-    // its usual budget ImageMagick draws it.
-    void outOfTimeIsAFailureNotAnotherEngine() {
+    // Every WMF libwmf can read is drawn. ImageMagick draws a picture's clip rectangles as masks over the
+    // whole picture: a spreadsheet's two hundred clipped cells at its natural megapixel would take it
+    // longer than its budget, so such a picture is drawn through SVG from the start.
+    void clipHeavyDrawingIsDrawn() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("spreadsheet.wmf");
+        writeFile(path, clippedSpreadsheet());
+        const auto header = ImageCodec::ReadHeader(path);
+        QVERIFY2(header, qPrintable(header.error()));
+        QCOMPARE(QSize(header->width, header->height), QSize(1100, 800));
+        const auto picture = ResizePicture(path, percent(100));
+        QVERIFY2(picture, qPrintable(picture.error()));
+        QCOMPARE(QSize(picture->width, picture->height), QSize(1100, 800));
+        QVERIFY(!blank(picture->pixels));
+    }
+
+    // A picture that ImageMagick cannot draw within its processor time is drawn by libwmf's SVG device
+    // instead. Here the helper gets one second, which ImageMagick needs twice over to draw this page of
+    // text at 12 megapixels, and libwmf's SVG device draws it within the second; with its usual budget
+    // ImageMagick draws it.
+    void outOfTimeIsDrawnThroughSvg() {
         QTemporaryDir dir;
         const QString path = kFormats + "/wmf/text.wmf";
         const QString helper = dir.filePath("helper.sh");
@@ -305,8 +371,8 @@ private Q_SLOTS:
                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         MetafileRenderer::SetHelperForTesting(helper);
         const auto hurried = MetafileRenderer::Render(PictureFormat::Wmf, path, 3000, 4000);
-        QVERIFY(!hurried);
-        QVERIFY2(hurried.error().contains("processor time"), qPrintable(hurried.error()));
+        QVERIFY2(hurried, qPrintable(hurried.error()));
+        QVERIFY(!blank(hurried.value()));
 
         MetafileRenderer::SetHelperForTesting({});
         const auto drawn = MetafileRenderer::Render(PictureFormat::Wmf, path, 3000, 4000);

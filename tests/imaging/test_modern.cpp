@@ -5,6 +5,7 @@
 #include "imaging/preview.h"
 #include "imaging/resize.h"
 
+#include "heifboxes.h"
 #include "pictures.h"
 #include "resizesettings.h"
 
@@ -13,6 +14,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+
+#include <libheif/heif.h>
 
 using namespace quolmir;
 using namespace testsettings;
@@ -65,7 +70,124 @@ VImage full(const QString& name) {
     return r->pixels;
 }
 
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return f.readAll();
+}
+
+// Transformative properties to give a picture's file, and what they do to its upright pixels, done with
+// libvips's own rotations, flips and crops.
+class Transformations {
+public:
+    // Quarter turns anticlockwise.
+    Transformations rotate(int quarters) const { return with({Step::Rotate, quarters}); }
+    // Axis 0: top to bottom; 1: left to right.
+    Transformations mirror(int axis) const { return with({Step::Mirror, axis}); }
+    // A clean aperture `narrower` and `lower` pixels smaller than the picture as it stands then, its centre
+    // moved by dx, dy (in halves of a pixel when the size left is odd: the half pixels are rounded).
+    Transformations crop(int narrower, int lower, int dx, int dy) const {
+        return with({Step::Crop, 0, narrower, lower, dx, dy});
+    }
+
+    // The properties, for a stored picture of width x height.
+    QList<QByteArray> properties(int width, int height) const {
+        QList<QByteArray> out;
+        for (const Step& s : steps_) {
+            switch (s.kind) {
+            case Step::Rotate:
+                out << heifboxes::irot(s.value);
+                if (s.value & 1)
+                    std::swap(width, height);
+                break;
+            case Step::Mirror:
+                out << heifboxes::imir(s.value);
+                break;
+            case Step::Crop:
+                out << heifboxes::clap(width - s.narrower, 1, height - s.lower, 1, s.dx, 1, s.dy, 1);
+                width -= s.narrower;
+                height -= s.lower;
+                break;
+            }
+        }
+        return out;
+    }
+
+    // The steps done to upright pixels; crops of even sizes only.
+    VImage apply(VImage image) const {
+        for (const Step& s : steps_) {
+            switch (s.kind) {
+            case Step::Rotate:
+                for (int i = 0; i < s.value; ++i)
+                    image = image.rot(VIPS_ANGLE_D270);
+                break;
+            case Step::Mirror:
+                image = image.flip(s.value == 1 ? VIPS_DIRECTION_HORIZONTAL : VIPS_DIRECTION_VERTICAL);
+                break;
+            case Step::Crop:
+                image = image.crop(s.narrower / 2 + s.dx, s.lower / 2 + s.dy, image.width() - s.narrower,
+                                   image.height() - s.lower);
+                break;
+            }
+        }
+        return image;
+    }
+
+private:
+    struct Step {
+        enum Kind { Rotate, Mirror, Crop } kind;
+        int value = 0;
+        int narrower = 0, lower = 0, dx = 0, dy = 0;
+    };
+    Transformations with(const Step& step) const {
+        Transformations t = *this;
+        t.steps_.push_back(step);
+        return t;
+    }
+    std::vector<Step> steps_;
+};
+
+// The primary picture of a HEIF file held in memory as libheif decodes it when it turns it itself: 8-bit
+// RGB, nothing else done to it.
+VImage libheifTurned(const QByteArray& file) {
+    heif_context* context = heif_context_alloc();
+    heif_image_handle* handle = nullptr;
+    heif_image* image = nullptr;
+    if (heif_context_read_from_memory_without_copy(context, file.constData(), size_t(file.size()), nullptr).code ||
+        heif_context_get_primary_image_handle(context, &handle).code ||
+        heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr).code)
+        qFatal("libheif cannot decode the picture");
+    int stride = 0;
+    const uint8_t* data = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+    const int width = heif_image_get_width(image, heif_channel_interleaved);
+    const int height = heif_image_get_height(image, heif_channel_interleaved);
+    QByteArray rows;
+    for (int y = 0; y < height; ++y)
+        rows.append(reinterpret_cast<const char*>(data) + qsizetype(y) * stride, qsizetype(width) * 3);
+    heif_image_release(image);
+    heif_image_handle_release(handle);
+    heif_context_free(context);
+    return VImage(vips_image_new_from_memory_copy(rows.constData(), size_t(rows.size()), width, height, 3,
+                                                  VIPS_FORMAT_UCHAR));
+}
+
+// The picture the bytes hold, as the batch makes it at its full size.
+Result<VImage> written(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    f.close();
+    const auto r = ResizePicture(path, percent(100));
+    if (!r)
+        return Result<VImage>::Failure(r.error());
+    return r->pixels;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Transformations)
 
 class TestModern : public QObject {
     Q_OBJECT
@@ -152,6 +274,72 @@ private Q_SLOTS:
         // Lossy copies of one photo differ by a few levels; a mirrored or turned one by tens.
         const double difference = meanDifference(got, want);
         QVERIFY2(difference < 6, qPrintable(QString::number(difference)));
+    }
+
+    // A picture turned, mirrored or cropped by its file's boxes comes out as its plain pixels do turned,
+    // mirrored and cropped by libvips, at every depth, in every order the boxes come in. libheif 1.15 mirrors
+    // only pictures of 8 bits, and refused the 10- and 12-bit ones; they are decoded as stored and turned
+    // after their conversion to 8 bits.
+    void turnedAtEveryDepth_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<Transformations>("steps");
+        const Transformations none;
+        for (const char* file : {"avif/10bit_444.avif", "avif/12bit.avif", "heic/10bit.heic", "avif/photo.avif"}) {
+            QTest::addRow("%s mirrored left to right", file) << file << none.mirror(1);
+            QTest::addRow("%s mirrored top to bottom", file) << file << none.mirror(0);
+            QTest::addRow("%s turned a quarter", file) << file << none.rotate(1);
+            QTest::addRow("%s turned half", file) << file << none.rotate(2);
+            QTest::addRow("%s turned three quarters, mirrored", file) << file << none.rotate(3).mirror(1);
+            QTest::addRow("%s mirrored, turned a quarter", file) << file << none.mirror(0).rotate(1);
+            QTest::addRow("%s cropped", file) << file << none.crop(100, 50, -20, 10);
+            QTest::addRow("%s cropped, turned", file) << file << none.crop(100, 50, -20, 10).rotate(1);
+            QTest::addRow("%s turned, cropped, mirrored", file)
+                << file << none.rotate(3).crop(60, 200, 6, -30).mirror(1);
+        }
+    }
+    void turnedAtEveryDepth() {
+        QFETCH(QString, file);
+        QFETCH(Transformations, steps);
+        const QByteArray bytes = bytesOf(kModern + u'/' + file);
+        QTemporaryDir dir;
+        const auto plain = written(dir, "plain.heic", bytes);
+        QVERIFY2(plain, qPrintable(plain.error()));
+        const auto turnedPicture = written(
+            dir, "turned.heic", heifboxes::withProperties(bytes, steps.properties(plain->width(), plain->height())));
+        QVERIFY2(turnedPicture, qPrintable(turnedPicture.error()));
+        const VImage& turned = turnedPicture.value();
+        const VImage expected = steps.apply(plain.value());
+        QCOMPARE(QSize(turned.width(), turned.height()), QSize(expected.width(), expected.height()));
+        QCOMPARE((turned.cast(VIPS_FORMAT_INT) - expected.cast(VIPS_FORMAT_INT)).abs().max(), 0.0);
+    }
+
+    // Where libheif 1.15 can turn a picture itself (8 bits), the pixels come out as it turns them, the half
+    // pixels of a crop rounded as it rounds them.
+    void turnedAsLibheifTurns_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<Transformations>("steps");
+        const Transformations none;
+        for (const char* file : {"avif/photo.avif", "heic/photo.heic"}) {
+            QTest::addRow("%s mirrored, turned", file) << file << none.mirror(1).rotate(1);
+            QTest::addRow("%s cropped by odd amounts", file) << file << none.crop(101, 51, 0, 0);
+            QTest::addRow("%s turned, cropped by odd amounts", file) << file << none.rotate(1).crop(33, 77, 3, -5);
+            QTest::addRow("%s cropped, mirrored, turned", file) << file << none.crop(101, 50, 7, 0).mirror(0).rotate(3);
+            QTest::addRow("%s crop reaching past the edge", file) << file << none.crop(10, 10, 400, -400);
+        }
+    }
+    void turnedAsLibheifTurns() {
+        QFETCH(QString, file);
+        QFETCH(Transformations, steps);
+        const QByteArray bytes = bytesOf(kModern + u'/' + file);
+        const VImage plain = libheifTurned(bytes);
+        const QByteArray turnedBytes = heifboxes::withProperties(bytes, steps.properties(plain.width(), plain.height()));
+        QTemporaryDir dir;
+        const auto turnedPicture = written(dir, "turned.heic", turnedBytes);
+        QVERIFY2(turnedPicture, qPrintable(turnedPicture.error()));
+        const VImage& turned = turnedPicture.value();
+        const VImage expected = libheifTurned(turnedBytes);
+        QCOMPARE(QSize(turned.width(), turned.height()), QSize(expected.width(), expected.height()));
+        QCOMPARE((turned.cast(VIPS_FORMAT_INT) - expected.cast(VIPS_FORMAT_INT)).abs().max(), 0.0);
     }
 
     // Deep pictures (10, 12, 16 bits) come out as the same 8-bit sRGB as their 8-bit twins, in the batch

@@ -400,6 +400,8 @@ private Q_SLOTS:
         QTest::newRow("libvips's source") << "source: bad seek to 282" << "bad seek to 282";
         QTest::newRow("a loader of sources")
             << "jxlload_source: error JxlDecoderProcessInput" << "jxlload: error JxlDecoderProcessInput";
+        QTest::newRow("the HEIF decoder") << "heif: the file is damaged (Invalid input: No 'meta' box)"
+                                          << "the file is damaged (Invalid input: No 'meta' box)";
     }
     void libraryMessagesInTheUsersTerms() {
         QFETCH(QString, said);

@@ -1,4 +1,5 @@
 #include "promodefixture.h"
+#include "photodetails.h"
 
 #include "app/helppages.h"
 #include "controls/updownbuttons.h"
@@ -17,6 +18,7 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quolmir;
@@ -295,10 +297,15 @@ private Q_SLOTS:
 
     // The line under the preview follows the output options: at level 100 the upright JPEG would come out
     // bigger, which it says; with never-bigger the original is what would be written; with the photo
-    // details kept, the estimate counts them.
+    // details kept, the estimate counts them (a phone photo given a copyright of some kilobytes, so that
+    // they show in the rounded figure).
     void estimateFollowsTheOutputOptions() {
         const QString photo = TestPicture(QStringLiteral("jpeg/testorig.jpg"));     // 5770 bytes, upright
-        const QString phone = QStringLiteral(QUOLMIR_TESTDATA "/modern/avif/lavif_paris_icc_exif_xmp.avif");
+        QTemporaryDir dir;
+        const QString phone = dir.filePath(QStringLiteral("phone.avif"));
+        QVERIFY(QFile::copy(QUOLMIR_TESTDATA "/modern/avif/lavif_paris_icc_exif_xmp.avif", phone));
+        QVERIFY(QFile::setPermissions(phone, QFile::ReadOwner | QFile::WriteOwner));
+        photodetails::runExiftool({"-q", "-overwrite_original", "-Copyright=" + QString(3000, u'c'), phone});
         ProModeFixture f({"[Resize]", "Mode=Percent", "Percent=100", "[Compress]", "Mode=Level", "Level=100"},
                          {photo, phone});
         CProModeDialog& dialog = f.Open();

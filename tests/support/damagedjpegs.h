@@ -1,12 +1,52 @@
 #pragma once
 
 // JPEG files cut short, lacking their end marker, or with damaged scan data, made from a small picture.
+// Tests that use arithmeticJpegOf link libjpeg.
 
 #include "pictures.h"
 
 #include <QByteArray>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
 namespace damagedjpegs {
+
+// 8-bit RGB pixels coded with arithmetic coding rather than Huffman's (libjpeg's arith_code), sequential or
+// progressive. libvips writes no such files.
+inline QByteArray arithmeticJpegOf(const vips::VImage& rgb, bool progressive) {
+    const vips::VImage pixels = rgb.copy_memory();
+    const auto* data = static_cast<const JSAMPLE*>(pixels.data());
+    const size_t rowBytes = VIPS_IMAGE_SIZEOF_LINE(pixels.get_image());
+    jpeg_compress_struct cinfo {};
+    jpeg_error_mgr errors {};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&cinfo, &out, &outSize);
+    cinfo.image_width = JDIMENSION(pixels.width());
+    cinfo.image_height = JDIMENSION(pixels.height());
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    cinfo.arith_code = TRUE;
+    if (progressive)
+        jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPLE*>(data + size_t(cinfo.next_scanline) * rowBytes);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    const QByteArray jpeg(reinterpret_cast<const char*>(out), qsizetype(outSize));
+    jpeg_destroy_compress(&cinfo);
+    std::free(out);
+    return jpeg;
+}
 
 inline QByteArray jpegOf(const vips::VImage& image, bool progressive) {
     size_t size = 0;

@@ -7,6 +7,7 @@
 #include "settings/fileliststore.h"
 
 #include "../settings/settingsfixture.h"
+#include "deepfolders.h"
 #include "fakeservices.h"
 #include "recordingsink.h"
 
@@ -239,6 +240,27 @@ private Q_SLOTS:
         QCOMPARE(w.list->Paths(), QStringList{dir.filePath("pics/good.png")});
         QCOMPARE(sink.messages(), QStringList{"2 pictures or folders were left out: their names are not valid UTF-8, "
                                               "which Quolmir cannot keep. Rename them, then add them again."});
+    }
+
+    // A folder whose pictures cannot be listed (here: paths in it longer than the system allows) is not left
+    // out unsaid either: the scan says how many such folders it met, once, and adds the rest.
+    void unreadFoldersAreReported() {
+        RecordingSink sink;
+        QTemporaryDir dir;
+        Copy(kPng, dir.filePath("pics/good.png"));
+        for (const char* deep : {"pics/deep1", "pics/deep2"}) {
+            QVERIFY(QDir().mkpath(dir.filePath(deep)));
+            deepfolders::make(dir.filePath(deep), 24, kPng);
+        }
+        Window w;
+        w.list->ScanFolder(dir.filePath("pics"));
+        const bool scanned = w.WaitForScan();
+        deepfolders::remove(dir.filePath("pics/deep1"));
+        deepfolders::remove(dir.filePath("pics/deep2"));
+        QVERIFY(scanned);
+        QCOMPARE(w.list->Paths().first(), dir.filePath("pics/good.png"));
+        QCOMPARE(sink.messages(), QStringList{"2 folders could not be read (their permissions, or paths longer than "
+                                              "the system allows); the pictures in them were left out."});
     }
 
     void addFilesAndFolderThroughTheDialogs() {
