@@ -122,7 +122,9 @@ SceneWindow BatchSummaryAfterCancel() {
         notDone.notDone = true;
         summary.problems.append(notDone);
     }
-    return Only(new CBatchSummaryDlg(summary, nullptr));
+    auto* window = new CBatchSummaryDlg(summary, nullptr);
+    window->setAttribute(Qt::WA_DeleteOnClose, false); // the scene owns it
+    return Only(window);
 }
 
 // The shared menu bar with one of its menus open.
