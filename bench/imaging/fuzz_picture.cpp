@@ -34,14 +34,15 @@ const QString& InputPath() {
     return path;
 }
 
+// One thread, and small enough a memory budget that a lying header is refused quickly, large enough for every
+// seed picture.
+const DecodeLimits kLimits{.memory = qint64(256) << 20, .threads = 1};
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static QCoreApplication app(*argc, *argv);
     ImageCodec::Initialise();
-    ImageCodec::SetThreadsPerPicture(1);
-    // Small enough that a lying header is refused quickly, large enough for every seed picture.
-    ImageCodec::SetDecodeMemoryBudget(qint64(256) << 20);
     SetPictureTimeLimitForTesting(std::chrono::milliseconds(5000));
     return 0;
 }
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)MetafileRenderer::HeaderSize(format, bytes.left(kSniffBytes));
         return 0;
     }
-    const auto header = ImageCodec::ReadHeader(InputPath());
+    const auto header = ImageCodec::ReadHeader(InputPath(), kLimits);
     if (!header)
         return 0;
     Require(header->width > 0 && header->height > 0);
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     box.matchMode = MatchMode::Names().at(0);
     box.width = 48;
     box.height = 48;
-    const auto resized = ResizePicture(InputPath(), box);
+    const auto resized = ResizePicture(InputPath(), box, kLimits);
     if (!resized)
         return 0;
     Require(resized->pixels.width() == resized->width && resized->pixels.height() == resized->height);

@@ -3,12 +3,8 @@
 #include "batch/outputpath.h"
 #include "batch/sourcelist.h"
 #include "core/text.h"
-#include "imaging/codec.h"
 #include "imaging/colourtransforms.h"
 #include "imaging/deadline.h"
-#include "imaging/decodememory.h"
-#include "settings/fileliststore.h"
-#include "settings/profile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -47,11 +43,6 @@ std::vector<WorkItem> planWork(const std::vector<qint64>& sizes) {
         return wa != wb ? wa < wb : a.bytes > b.bytes;
     });
     return items;
-}
-
-int workerCount(int requested, qsizetype items) {
-    int jobs = requested > 0 ? requested : int(std::max(1u, std::thread::hardware_concurrency()));
-    return int(std::max<qsizetype>(1, std::min<qsizetype>(jobs, items)));
 }
 
 } // namespace
@@ -97,21 +88,19 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
         }
         items = planWork(sizes);
     }
-    const int jobs = workerCount(request.jobs, qsizetype(items.size()));
+    const int jobs = request.Workers();
+    const DecodeLimits limits = request.PictureLimits();
     // Pictures of one batch mostly carry the same few colour profiles: each transform is built once.
     const ColourTransforms::Batch colourTransforms;
-    // Side by side, each picture keeps to one thread of its own; alone, it may use the machine.
-    ImageCodec::SetThreadsPerPicture(jobs > 1 ? 1 : 0);
-    const qint64 memoryLimit = request.memoryLimit > 0 ? request.memoryLimit : DefaultDecodeMemoryLimit();
-    // A budget of 0 means none at all: however small the limit, each worker's share is at least a byte.
-    ImageCodec::SetDecodeMemoryBudget(std::max<qint64>(1, memoryLimit / jobs));
-    const struct RestoreBudget {
-        ~RestoreBudget() { ImageCodec::SetDecodeMemoryBudget(0); }
-    } restoreBudget;
 
     auto jobOf = [&](int i) {
-        return PictureJob{request.sources[i], outputs.At(i), request.resize, request.compress, request.options,
-                          keepSubfolders ? request.outputFolder : QString()};
+        return PictureJob{request.sources[i],
+                          outputs.At(i),
+                          request.resize,
+                          request.compress,
+                          request.options,
+                          keepSubfolders ? request.outputFolder : QString(),
+                          limits};
     };
 
     std::mutex mutex;
@@ -303,22 +292,6 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
     summary.cancelled = summary.notDone > 0 || cancelled();
     summary.elapsedMs = timer.elapsed();
     return summary;
-}
-
-BatchRequest WizardBatchRequest(QString* listError, qint64* missingEntries) {
-    BatchRequest request;
-    SavedFileList list = ReadSavedFileList();
-    request.sources = std::move(list.paths);
-    if (listError)
-        *listError = list.error;
-    if (missingEntries)
-        *missingEntries = list.missing;
-    request.resize = ReadResizeSettingsForRun();
-    request.compress = ReadCompressSettingsForRun();
-    request.outputFolder = ReadOutputFolder();
-    request.memoryLimit = ReadMemoryLimit();
-    request.options = ReadOutputOptions();
-    return request;
 }
 
 qsizetype DropDuplicateSources(BatchRequest* request) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/batchrequest.h"
 #include "batch/picturejob.h"
 #include "core/messages.h"
 
@@ -10,39 +11,6 @@
 #include <atomic>
 
 namespace quolmir {
-
-// The least memory a worker's share of a memory limit may be. Pictures that stream need a few rows of it; the
-// others need what their decoder holds whole, which for ordinary photos is already several megabytes (a
-// 2-megapixel GIF's frame takes 8 MB, a 12-megapixel progressive JPEG's coefficients 36 MB). A share below
-// this would fail pictures nobody could call too large, so a front end refuses a limit that leaves less.
-inline constexpr qint64 kMinMemoryPerWorker = qint64(16) << 20;
-
-// One batch: the pictures in list order and the settings that apply to all of them.
-struct BatchRequest {
-    QStringList sources;
-    ResizeSettings resize;
-    CompressSettings compress;
-    OutputOptions options = {};
-    QString outputFolder;
-    // With options.keepSubfolders, per source: where its kept subfolder begins (SubfolderStart); empty: the
-    // tree below the deepest folder common to the batch (CommonFolderStarts).
-    QList<int> subfolderStarts;
-    int jobs = 0; // pictures worked on side by side; 0: one per processor core
-    bool skipExisting = false; // a picture whose output is up to date (IsOutputUpToDate) is not worked on
-    bool dryRun = false;       // each picture is planned (PlanPicture), nothing is written
-    // The memory the pictures decoded side by side may hold together, shared equally among the workers
-    // (ImageCodec::SetDecodeMemoryBudget), each share at least a byte; 0: a quarter of the physical memory.
-    qint64 memoryLimit = 0;
-    bool collectProblems = true; // false: the summary lists no problems (an observer that reports each
-                                 // picture as it goes keeps a long batch from holding them all)
-    // Empty: every picture. Otherwise the pictures marked true are the batch (one shard of a list): only they
-    // are worked on and reported, but outputs are named and sources protected as in a batch of the whole
-    // list, so that shards run apart give every picture the output one run would.
-    QList<bool> include;
-
-    // The pictures of the batch: the whole list, or the shard's.
-    int PictureCount() const { return int(include.isEmpty() ? sources.size() : include.count(true)); }
-};
 
 struct BatchProblem {
     int index = 0;
@@ -106,9 +74,10 @@ public:
     }
 };
 
-// Runs the whole batch and returns when it is over. The pictures are shared among worker threads, the
-// largest files first (within stretches of a few thousand of the list) so that no worker idles at the end,
-// with at most `jobs` pictures in memory at once; the observer still hears of them in list order (and of
+// Runs the whole batch and returns when it is over. The pictures are shared among worker threads
+// (BatchRequest::Workers), the largest files first (within stretches of a few thousand of the list) so that
+// no worker idles at the end, each picture decoded within its share of the memory limit
+// (BatchRequest::PictureLimits), with at most `jobs` pictures in memory at once; the observer still hears of them in list order (and of
 // how many are done as they finish), and an outcome is let go once the observer has had it. Two pictures
 // never share an output: later ones get copy names (BatchOutputs), which the summary lists. A picture whose
 // output would replace a source of the batch is skipped. A cancel (the flag set from any thread) lets the
@@ -118,12 +87,6 @@ public:
 // An empty output folder refuses the batch with the message "Please choose an output folder."; an output
 // folder that cannot be made stops it before the first picture with "Can't create folder when resize".
 BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, const std::atomic<bool>* cancel);
-
-// The batch that the wizard's Start runs: the saved file list and the profile's resize, compress and output
-// settings and output options, read as the run reads them. Entries of the list that hold no path are left
-// out; listError gets why the list cannot be read at all (then there are no sources), missingEntries how
-// many were left out.
-BatchRequest WizardBatchRequest(QString* listError = nullptr, qint64* missingEntries = nullptr);
 
 // Keeps the first of each source path given more than once (its shard mark and subfolder start with it) and
 // drops the later ones: each picture is worked once per batch. Paths are compared as cleaned absolute paths

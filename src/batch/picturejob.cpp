@@ -6,10 +6,8 @@
 #include "imaging/deadline.h"
 #include "imaging/details.h"
 #include "imaging/jpegdata.h"
+#include "imaging/picturefile.h"
 #include "imaging/resize.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <optional>
 
@@ -70,45 +68,54 @@ std::optional<PictureOutcome> refused(const PictureJob& job, const PictureOutcom
     return std::nullopt;
 }
 
-} // namespace
+// A job's picture opened once, within its limits, with the size its output has: where every way of working on
+// a job begins. What fails here fails the job, into *outcome (with the program's message for an unknown match
+// mode: the one check of the match mode there is).
+struct PlannedPicture {
+    OpenedPicture picture;
+    TargetSize target;
+};
 
-PictureOutcome PlanPicture(const PictureJob& job) {
-    PictureOutcome outcome;
-    outcome.sourceBytes = QFileInfo(job.source).size();
-    if (auto refusal = refused(job, outcome))
-        return *refusal;
-    const auto header = ImageCodec::ReadHeader(job.source);
-    if (!header)
-        return failed(outcome, PictureStatus::Failed, header.error());
-    const auto target = CheckedTargetSize(header.value(), job.resize);
-    if (!target)
-        return failed(outcome, PictureStatus::Failed, target.error());
-    outcome.status = PictureStatus::Ok;
-    outcome.width = int(target->width);
-    outcome.height = int(target->height);
-    return outcome;
+std::optional<PlannedPicture> plan(const PictureJob& job, PictureOutcome* outcome) {
+    auto opened = OpenedPicture::Open(job.source, job.limits);
+    if (!opened) {
+        *outcome = failed(*outcome, PictureStatus::Failed, opened.error());
+        return std::nullopt;
+    }
+    outcome->sourceBytes = opened->file()->length();
+    bool unknownMatchMode = false;
+    const auto target = CheckedTargetSize(opened->header(), job.resize, &unknownMatchMode);
+    if (!target) {
+        if (unknownMatchMode)
+            outcome->message = Text::tr(kUnknownMatchModeMessage);
+        *outcome = failed(*outcome, PictureStatus::Failed, target.error());
+        return std::nullopt;
+    }
+    return PlannedPicture{std::move(opened.value()), target.value()};
 }
 
-Result<PictureBytes> MakePictureBytes(const PictureJob& job, const std::atomic<bool>* stop) {
+Result<PictureBytes> makeBytes(const PictureJob& job, const OpenedPicture& picture, const TargetSize& target,
+                               const std::atomic<bool>* stop) {
     using R = Result<PictureBytes>;
     // Ending every time limit (EndAllTimeLimits) stops the encodings of the size search too.
     const auto stopped = [stop] { return (stop && stop->load()) || AllTimeLimitsEnded(); };
     if (stopped())
         return R::Failure(QStringLiteral("stopped"));
-    const auto resized = ResizePicture(job.source, job.resize);
+    const auto resized = ResizePicture(picture, target);
     if (!resized)
         return R::Failure(resized.error());
     const int width = resized->width;
     const int height = resized->height;
+    const PictureFile& file = *picture.file();
     PictureBytes made;
     made.width = width;
     made.height = height;
-    made.sourceBytes = QFileInfo(job.source).size();
+    made.sourceBytes = file.length();
 
     // Read once, written into each encoding. Formats that carry no photo details are not asked.
     std::optional<PictureDetails> details;
     if (job.options.keepDetails && CarriesDetails(resized->sourceFormat)) {
-        auto read = PictureDetails::Read(job.source);
+        auto read = PictureDetails::Read(picture.file());
         if (read)
             details = std::move(read.value());
         else
@@ -122,6 +129,7 @@ Result<PictureBytes> MakePictureBytes(const PictureJob& job, const std::atomic<b
     // The original's coded pixels with only what they need to look the same (RebuildJpeg), and the details
     // when they are kept, made as for a new picture but for its colour, which stays the source's. Nothing
     // else of the file goes along: what the options leave out of every other output stays out of this one.
+    // Its bytes are read whole, and so only when they fit in what one picture may use.
     auto original = [&]() -> std::optional<QByteArray> {
         QByteArray segments;
         if (details) {
@@ -130,10 +138,12 @@ Result<PictureBytes> MakePictureBytes(const PictureJob& job, const std::atomic<b
                 return std::nullopt;
             segments = own.value();
         }
-        QFile file(job.source);
-        if (!file.open(QIODevice::ReadOnly))
+        if (file.size() > picture.limits().Memory())
             return std::nullopt;
-        QByteArray rebuilt = RebuildJpeg(file.readAll(), segments);
+        QByteArray bytes(file.size(), Qt::Uninitialized);
+        if (!file.readInto(0, bytes.data(), bytes.size()))
+            return std::nullopt;
+        QByteArray rebuilt = RebuildJpeg(bytes, segments);
         return rebuilt.isEmpty() ? std::nullopt : std::optional<QByteArray>(std::move(rebuilt));
     };
     auto kept = [&made](QByteArray bytes) {
@@ -195,23 +205,55 @@ Result<PictureBytes> MakePictureBytes(const PictureJob& job, const std::atomic<b
     return made;
 }
 
-PictureOutcome ProcessPicture(const PictureJob& job) {
+} // namespace
+
+PictureOutcome PlanPicture(const PictureJob& job) {
     PictureOutcome outcome;
-    outcome.sourceBytes = QFileInfo(job.source).size();
     if (auto refusal = refused(job, outcome))
         return *refusal;
-    if (!ComputeResizeSize(job.resize, 1, 1).matchModeKnown) {
-        outcome.message = Text::tr(kUnknownMatchModeMessage);
-        return failed(outcome, PictureStatus::Failed,
-                      Text::tr("unknown match mode \"%1\"").arg(job.resize.matchMode));
+    const auto planned = plan(job, &outcome);
+    if (!planned) {
+        // A plan only tells what a run would do; the program's messages go with the run.
+        outcome.message.clear();
+        return outcome;
     }
+    outcome.status = PictureStatus::Ok;
+    outcome.width = int(planned->target.width);
+    outcome.height = int(planned->target.height);
+    return outcome;
+}
+
+Result<PictureBytes> MakePictureBytes(const PictureJob& job, const OpenedPicture& picture,
+                                      const std::atomic<bool>* stop) {
+    const auto target = CheckedTargetSize(picture.header(), job.resize);
+    if (!target)
+        return Result<PictureBytes>::Failure(target.error());
+    return makeBytes(job, picture, target.value(), stop);
+}
+
+Result<PictureBytes> MakePictureBytes(const PictureJob& job, const std::atomic<bool>* stop) {
+    if ((stop && stop->load()) || AllTimeLimitsEnded())
+        return Result<PictureBytes>::Failure(QStringLiteral("stopped"));
+    const auto opened = OpenedPicture::Open(job.source, job.limits);
+    if (!opened)
+        return Result<PictureBytes>::Failure(opened.error());
+    return MakePictureBytes(job, opened.value(), stop);
+}
+
+PictureOutcome ProcessPicture(const PictureJob& job) {
+    PictureOutcome outcome;
+    if (auto refusal = refused(job, outcome))
+        return *refusal;
+    const auto planned = plan(job, &outcome);
+    if (!planned)
+        return outcome;
     if (job.outputRoot.isEmpty() ? !EnsureFolder(job.output) : !EnsureSubfolders(job.outputRoot, job.output)) {
         outcome.message = Text::tr(kCantCreateFolderMessage);
         return failed(outcome, PictureStatus::Failed,
                       Text::tr("cannot create the output folder %1").arg(FolderOfPath(job.output)));
     }
 
-    const auto made = MakePictureBytes(job);
+    const auto made = makeBytes(job, planned->picture, planned->target, nullptr);
     if (!made)
         return failed(outcome, PictureStatus::Failed, made.error());
     const QString writeError = WriteFileAtomically(job.output, made->bytes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/codec.h"
 #include "imaging/compress.h"
 #include "imaging/geometry.h"
 #include "settings/profile.h"
@@ -22,6 +23,8 @@ struct PictureJob {
     // Set when the output is kept in a subfolder of this output folder: the folders between are checked
     // (SubfolderProblem) and made one by one (EnsureSubfolders), so that an output never leaves it.
     QString outputRoot = {};
+    // What the picture may take while it is decoded: its share of the batch's memory, and its threads.
+    DecodeLimits limits = {};
 };
 
 // UpToDate: not worked on, because its output already exists and is not older than the source.
@@ -37,7 +40,7 @@ struct PictureOutcome {
     int height = 0;
     qint64 bytes = 0;  // of the written picture
     int level = -1;    // the quality it was written at
-    qint64 sourceBytes = 0;
+    qint64 sourceBytes = 0; // of the source; of a picture worked on, as it was opened
     bool keptOriginal = false; // the source's own bytes were copied: re-encoding would have made them bigger
     bool larger = false;       // the written picture has more bytes than its source
 };
@@ -55,8 +58,11 @@ struct PictureBytes {
     QStringList warnings; // written, but not quite as asked
 };
 
-// Decodes, scales and compresses the picture under the job's settings and output options, writing nothing:
-// the batch's work for one picture, and what pro mode's estimate measures. With keepDetails the source's
+// Decodes, scales and compresses the opened picture under the job's settings and output options, writing
+// nothing: the batch's work for one picture, and what pro mode's estimate measures. Everything of the source
+// comes from that one opening (its pixels, its size, its details and its own bytes), so a file renamed,
+// replaced or deleted since it was opened changes nothing; the job's source and limits are not looked at
+// again. An unknown match mode fails it, as does a size no output can have. With keepDetails the source's
 // photo details (PictureDetails) go into every encoding, so that size mode counts them; details that cannot
 // be read leave a bare JPEG and a warning. With neverBigger, a JPEG source that is upright and already of the
 // output's pixel size is kept (keptOriginal) when the encoding would be bigger than it, or in size mode when
@@ -64,16 +70,21 @@ struct PictureBytes {
 // keepDetails, the details an encoding would get, but nothing else of the file (RebuildJpeg). Any other
 // output bigger than its source gets the warning "larger than the original". `stop` (may be null) abandons
 // the work between encodings, as ending every time limit (EndAllTimeLimits) does.
+Result<PictureBytes> MakePictureBytes(const PictureJob& job, const OpenedPicture& picture,
+                                      const std::atomic<bool>* stop = nullptr);
+// The same for the job's source, opened within the job's limits.
 Result<PictureBytes> MakePictureBytes(const PictureJob& job, const std::atomic<bool>* stop = nullptr);
 
 inline constexpr const char* kCantCreateFolderMessage = QT_TRANSLATE_NOOP("Quolmir", "Can't create folder when resize");
 inline constexpr const char* kUnknownMatchModeMessage = QT_TRANSLATE_NOOP("Quolmir", "Error Match Mode when calc size");
 
-// Makes one picture's output (MakePictureBytes) and writes it. The output appears atomically (a temporary file in
-// the output folder, renamed over the final name), so an interruption never leaves a truncated JPEG and an
-// earlier output stays whole until the new one replaces it. A picture whose output would be its own source
-// is skipped. Thread-safe and silent: a folder that cannot be made or an unknown match mode fails the picture
-// with kCantCreateFolderMessage or kUnknownMatchModeMessage as its message, which the caller shows.
+// Makes one picture's output (MakePictureBytes) and writes it. The source is opened once, within the job's
+// limits, after the refusals that need no reading of it and before its output's folder is made, which a picture
+// that cannot be read or sized does not get. The output appears atomically (a temporary file in the output
+// folder, renamed over the final name), so an interruption never leaves a truncated JPEG and an earlier output
+// stays whole until the new one replaces it. A picture whose output would be its own source is skipped.
+// Thread-safe and silent: a folder that cannot be made or an unknown match mode fails the picture with
+// kCantCreateFolderMessage or kUnknownMatchModeMessage as its message, which the caller shows.
 PictureOutcome ProcessPicture(const PictureJob& job);
 
 // What ProcessPicture would do, from the picture's header alone, writing nothing and making no folder: Ok with

@@ -1,5 +1,6 @@
 // quolmir-batch: the job of the program's windows, from the command line.
 
+#include "batch/batchrequest.h"
 #include "batch/batchrunner.h"
 #include "batch/outputpath.h"
 #include "batch/picturejob.h"
@@ -642,7 +643,10 @@ int main(int argc, char* argv[]) {
     qint64 missingEntries = 0;
     if (options.fromProfile) {
         QString listError;
-        request = WizardBatchRequest(&listError, &missingEntries);
+        BatchOverrides overrides;
+        if (options.memoryLimit > 0)
+            overrides.memoryLimit = options.memoryLimit;
+        request = WizardBatchRequest(&listError, &missingEntries, overrides);
         if (!listError.isEmpty()) {
             std::fprintf(stderr, "quolmir-batch: the saved file list cannot be read: %s (%s)\n",
                          qPrintable(printable(listError)), qPrintable(shownPath(GetFileListPath())));
@@ -660,12 +664,18 @@ int main(int argc, char* argv[]) {
         for (const QString& path : request.sources)
             request.include.append(InShard(path, options.shard));
     } else {
-        request.sources =
-            collectSources(options, &request.include,
-                           options.output.keepSubfolders ? &request.subfolderStarts : nullptr, &leftOut);
-        request.resize = options.resize;
-        request.compress = options.compress;
-        request.outputFolder = options.outputFolder;
+        // Every setting from the options: the profile plays no part.
+        QList<bool> include;
+        QList<int> subfolderStarts;
+        QStringList sources = collectSources(options, &include,
+                                             options.output.keepSubfolders ? &subfolderStarts : nullptr, &leftOut);
+        request = MakeBatchRequest(std::move(sources), {.resize = options.resize,
+                                                        .compress = options.compress,
+                                                        .outputFolder = options.outputFolder,
+                                                        .options = options.output,
+                                                        .memoryLimit = options.memoryLimit});
+        request.include = std::move(include);
+        request.subfolderStarts = std::move(subfolderStarts);
     }
     const qsizetype duplicates = DropDuplicateSources(&request);
     if (duplicates > 0)
@@ -677,10 +687,6 @@ int main(int argc, char* argv[]) {
     request.jobs = jobs;
     request.skipExisting = options.skipExisting;
     request.dryRun = options.dryRun;
-    if (options.memoryLimit > 0)
-        request.memoryLimit = options.memoryLimit;
-    if (!options.fromProfile)
-        request.options = options.output;
     request.collectProblems = false; // each picture is reported as it comes
 
     // A write that meets the file-size limit (ulimit -f) must fail that picture with its reason ("File too

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -62,20 +61,13 @@ constexpr qint64 kMaxSourcePixels = 400LL * 1000 * 1000;
 // header from making ImageMagick allocate gigabytes.
 constexpr qint64 kMaxBmpBytes = qint64(1) << 30;
 
-std::atomic<qint64> g_decodeMemoryBudget{0};
-
-qint64 budget() {
-    const qint64 set = g_decodeMemoryBudget.load();
-    return set > 0 ? set : DefaultDecodeMemoryLimit();
-}
-
-// Throws when the decoder of the picture would hold more memory at once than one picture may use, or when
-// what it would hold cannot be told.
-void checkDecodeMemory(PictureFormat format, const QByteArray& head, QIODevice* file, const PixelLayout& layout) {
+// Throws when the decoder of the picture would hold more memory at once than one picture may use (allowed),
+// or when what it would hold cannot be told.
+void checkDecodeMemory(PictureFormat format, const QByteArray& head, QIODevice* file, const PixelLayout& layout,
+                       qint64 allowed) {
     const DecodeMemory need = EstimateDecodeMemory(format, head, file, layout);
     if (!need.unknown.isEmpty())
         throw VError(need.unknown.toStdString());
-    const qint64 allowed = budget();
     if (need.bytes <= allowed)
         return;
     throw VError(Text::tr("at %1 x %2 pixels its decoder would hold %3 of memory at once (%4), more than "
@@ -90,14 +82,15 @@ int bytesPerSample(VipsBandFormat format) {
     return int(vips_format_sizeof(format));
 }
 
-void checkDecodeMemory(PictureFormat format, const PictureFile& file, const PixelLayout& layout) {
+void checkDecodeMemory(PictureFormat format, const PictureFile& file, const PixelLayout& layout, qint64 allowed) {
     const auto device = file.device();
-    checkDecodeMemory(format, file.read(0, kSniffBytes), device.get(), layout);
+    checkDecodeMemory(format, file.read(0, kSniffBytes), device.get(), layout, allowed);
 }
 
-void checkDecodeMemory(PictureFormat format, const PictureFile& file, const VImage& image) {
+void checkDecodeMemory(PictureFormat format, const PictureFile& file, const VImage& image, qint64 allowed) {
     checkDecodeMemory(format, file,
-                      PixelLayout{image.width(), image.height(), image.bands(), bytesPerSample(image.format())});
+                      PixelLayout{image.width(), image.height(), image.bands(), bytesPerSample(image.format())},
+                      allowed);
 }
 
 QString notSupported() {
@@ -126,12 +119,12 @@ vips::VOption* loadOptions() {
 // Decodes the whole file with a buffer loader, from one copy of it in memory. The copy is made only when it
 // fits in what one picture may use.
 template <class Loader>
-VImage fromWholeFile(PictureFormat format, const PictureFile& file, Loader load) {
+VImage fromWholeFile(PictureFormat format, const PictureFile& file, qint64 allowed, Loader load) {
     const qint64 size = file.size();
-    if (size > budget())
+    if (size > allowed)
         throw VError(Text::tr("the %1 file is %2, and its decoder takes the whole file: more than the %3 of "
                               "memory one picture may use")
-                         .arg(PictureFormatName(format), MemoryText(size), MemoryText(budget()))
+                         .arg(PictureFormatName(format), MemoryText(size), MemoryText(allowed))
                          .toStdString());
     void* bytes = g_try_malloc(size_t(std::max<qint64>(size, 1)));
     if (!bytes)
@@ -209,11 +202,21 @@ QString decodeError(PictureFormat format, const VError& error) {
     return ImageCodec::DecodeErrorText(format, error);
 }
 
+// The picture's pixels, computed on at most `threads` threads. libvips takes the number from the image it
+// computes, which inherits it from this one through every step after; the process's own setting stays.
+VImage withThreads(const VImage& image, int threads) {
+    VImage marked = image.copy();
+    marked.set(VIPS_META_CONCURRENCY, std::clamp(threads, 1, 99));
+    return marked;
+}
+
 } // namespace
 
 // What an opening of a picture holds between its header and its pixels.
 struct OpenedPicture::State {
     std::shared_ptr<PictureFile> file;
+    DecodeLimits limits;
+    qint64 memory = 0; // limits.Memory()
     PictureHeader header;
     // The full-scale loader the header was read from. Its pixels are not decoded until asked for, so they
     // are the picture's pixels at full scale; let go once handed out, as a loader reads its pixels once.
@@ -257,9 +260,10 @@ struct OpenedPicture::State {
             const QByteArray head = file->read(0, kSniffBytes);
             if (const auto size = BmpHeaderSize(head)) {
                 const auto device = file->device();
-                checkDecodeMemory(header.format, head, device.get(), PixelLayout{size->width(), size->height(), 4, 1});
+                checkDecodeMemory(header.format, head, device.get(), PixelLayout{size->width(), size->height(), 4, 1},
+                                  memory);
             }
-            return fromWholeFile(header.format, *file,
+            return fromWholeFile(header.format, *file, memory,
                                  [](VipsBlob* blob) { return VImage::magickload_buffer(blob); });
         }
         case PictureFormat::Heif:
@@ -306,7 +310,7 @@ struct OpenedPicture::State {
     }
 };
 
-Result<OpenedPicture> OpenedPicture::Open(const QString& path) {
+Result<OpenedPicture> OpenedPicture::Open(const QString& path, const DecodeLimits& limits) {
     using R = Result<OpenedPicture>;
     ImageCodec::Initialise();
     auto opened = PictureFile::Open(path);
@@ -314,6 +318,8 @@ Result<OpenedPicture> OpenedPicture::Open(const QString& path) {
         return R::Failure(opened.error());
     auto state = std::make_shared<State>();
     state->file = std::move(opened.value());
+    state->limits = limits;
+    state->memory = limits.Memory();
     const QByteArray head = state->file->read(0, kSniffBytes);
     const PictureFormat format = SniffPictureFormat(head);
     if (format == PictureFormat::Unknown)
@@ -351,10 +357,11 @@ Result<OpenedPicture> OpenedPicture::Open(const QString& path) {
             const HeifPicture& heif = *state->heif;
             checkClaimedSize(format, heif.storedWidth(), heif.storedHeight());
             checkDecodeMemory(format, *state->file,
-                              PixelLayout{heif.storedWidth(), heif.storedHeight(), heif.bands(), heif.bytesPerSample()});
+                              PixelLayout{heif.storedWidth(), heif.storedHeight(), heif.bands(), heif.bytesPerSample()},
+                              state->memory);
         } else if (format != PictureFormat::Webp) {
             // A WebP is decoded at the scale its output needs, and judged then (Load).
-            checkDecodeMemory(format, *state->file, image);
+            checkDecodeMemory(format, *state->file, image, state->memory);
         }
         if (format == PictureFormat::Jpeg) {
             const auto device = state->file->device();
@@ -363,7 +370,7 @@ Result<OpenedPicture> OpenedPicture::Open(const QString& path) {
                 // The file ends before its end-of-image marker: cut short, or whole but for the marker. The
                 // data decides, the same way every time; the decoder's warnings are alike for both. The
                 // check decodes the picture, and so comes after its memory is judged.
-                const JpegDataCheck check = CheckJpegData(*device, budget());
+                const JpegDataCheck check = CheckJpegData(*device, state->memory);
                 if (!check.decoded)
                     throw VError(check.damage.toStdString());
                 if (check.ranOut || check.scansMissing)
@@ -388,6 +395,14 @@ const QString& OpenedPicture::path() const {
 
 const PictureHeader& OpenedPicture::header() const {
     return state_->header;
+}
+
+const DecodeLimits& OpenedPicture::limits() const {
+    return state_->limits;
+}
+
+std::shared_ptr<const PictureFile> OpenedPicture::file() const {
+    return state_->file;
 }
 
 Result<LoadedPicture> OpenedPicture::Load(int shrink, std::chrono::milliseconds timeLimit) const {
@@ -415,7 +430,7 @@ Result<LoadedPicture> OpenedPicture::Load(int shrink, std::chrono::milliseconds 
         picture.image = s.atShrink(shrink, &picture.shrink);
         if (!checked || picture.shrink != 1) {
             checkClaimedSize(format, picture.image);
-            checkDecodeMemory(format, *s.file, picture.image);
+            checkDecodeMemory(format, *s.file, picture.image, s.memory);
         }
         // A JPEG's pixels come from a libjpeg decoder of the picture's own, which keeps its complaints; the
         // loader stands for the header, its fields and its metadata.
@@ -423,15 +438,18 @@ Result<LoadedPicture> OpenedPicture::Load(int shrink, std::chrono::milliseconds 
             auto log = std::make_shared<JpegDecodeLog>();
             // A whole picture but for its end marker (told when it was opened) is decoded with one added.
             picture.image =
-                DecodeJpeg(s.file, !s.jpegReachesItsEnd, picture.image, picture.shrink, log, budget());
+                DecodeJpeg(s.file, !s.jpegReachesItsEnd, picture.image, picture.shrink, log, s.memory);
             picture.jpegLog = log;
         }
         if (format == PictureFormat::Jxl) {
             const auto deadline = timeLimit.count() > 0 ? std::chrono::steady_clock::now() + timeLimit
                                                         : std::chrono::steady_clock::time_point::max();
-            if (auto decoded = DecodeJxl(*s.file, kMaxSourcePixels, deadline, vips_concurrency_get()))
+            const int threads = s.limits.threads > 0 ? s.limits.threads : vips_concurrency_get();
+            if (auto decoded = DecodeJxl(*s.file, kMaxSourcePixels, deadline, threads))
                 picture.image = *decoded;
         }
+        if (s.limits.threads > 0)
+            picture.image = withThreads(picture.image, s.limits.threads);
         picture.orientation = s.heif ? s.heif->orientation() : orientationOf(format, picture.image);
         picture.xres = picture.image.xres();
         picture.yres = picture.image.yres();
@@ -451,7 +469,7 @@ Result<VImage> OpenedPicture::Draw(double width, double height) const {
 
 QString OpenedPicture::JpegDamage() const {
     const auto device = state_->file->device();
-    const JpegDataCheck check = CheckJpegData(*device, budget());
+    const JpegDataCheck check = CheckJpegData(*device, state_->memory);
     if (check.damage.isEmpty())
         return {};
     return Text::tr("the JPEG data is damaged (%1); parts of the picture may be wrong").arg(check.damage);
@@ -483,18 +501,8 @@ void ImageCodec::Initialise() {
     });
 }
 
-void ImageCodec::SetDecodeMemoryBudget(qint64 bytes) {
-    g_decodeMemoryBudget.store(std::max<qint64>(0, bytes));
-}
-
-qint64 ImageCodec::DecodeMemoryBudget() {
-    return budget();
-}
-
-void ImageCodec::SetThreadsPerPicture(int threads) {
-    Initialise();
-    static const int defaultThreads = vips_concurrency_get();
-    vips_concurrency_set(threads > 0 ? threads : defaultThreads);
+qint64 DecodeLimits::Memory() const {
+    return memory > 0 ? memory : DefaultDecodeMemoryLimit();
 }
 
 QString ImageCodec::ErrorText(const VError& error) {
@@ -543,15 +551,15 @@ QString ImageCodec::DecodeErrorText(PictureFormat format, const VError& error) {
     return detail.isEmpty() ? text : text + QStringLiteral(": ") + detail;
 }
 
-Result<PictureHeader> ImageCodec::ReadHeader(const QString& path) {
-    const auto opened = OpenedPicture::Open(path);
+Result<PictureHeader> ImageCodec::ReadHeader(const QString& path, const DecodeLimits& limits) {
+    const auto opened = OpenedPicture::Open(path, limits);
     if (!opened)
         return Result<PictureHeader>::Failure(opened.error());
     return opened->header();
 }
 
-Result<LoadedPicture> ImageCodec::Load(const QString& path, int shrink) {
-    const auto opened = OpenedPicture::Open(path);
+Result<LoadedPicture> ImageCodec::Load(const QString& path, int shrink, const DecodeLimits& limits) {
+    const auto opened = OpenedPicture::Open(path, limits);
     if (!opened)
         return Result<LoadedPicture>::Failure(opened.error());
     return opened->Load(shrink);

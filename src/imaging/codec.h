@@ -17,6 +17,21 @@ class JpegDecodeLog;
 
 class PictureFile;
 
+// What one picture's decoding may take of the machine: handed by whoever works on the picture (a batch's
+// worker, pro mode's preview) to its opening, which keeps every decoder of that picture to it. A value; no
+// setting of the process.
+struct DecodeLimits {
+    // The memory the picture's decoder may hold at once (DecodeMemory): a picture whose header says its
+    // decoder would hold more fails before it is decoded. 0: a quarter of the physical memory
+    // (DefaultDecodeMemoryLimit).
+    qint64 memory = 0;
+    // How many threads the picture's decoding and scaling may use; 0: libvips's default, one per core.
+    int threads = 0;
+
+    // The memory in bytes, the default made explicit.
+    qint64 Memory() const;
+};
+
 // Size of a picture as the user sees it: turned upright by its orientation tag.
 struct PictureHeader {
     PictureFormat format = PictureFormat::Unknown;
@@ -43,17 +58,20 @@ struct LoadedPicture {
 class OpenedPicture {
 public:
     // Opens the file, tells its format by its bytes and reads its header, checking the limits that a picture
-    // must keep before any of it is decoded.
-    static Result<OpenedPicture> Open(const QString& path);
+    // must keep before any of it is decoded. Everything later done with the picture keeps to `limits`.
+    static Result<OpenedPicture> Open(const QString& path, const DecodeLimits& limits = {});
 
     const QString& path() const;
     const PictureHeader& header() const;
+    const DecodeLimits& limits() const;
+    // The file as it was opened, for whatever else is read of the picture (its details, its own bytes).
+    std::shared_ptr<const PictureFile> file() const;
 
     // The picture ready for decoding. shrink (1, 2, 4 or 8) is taken as a decoder-side downscale by JPEG and
     // WebP and ignored by the other formats; LoadedPicture::shrink says what was applied. A metafile is drawn
     // at its natural size. A JPEG XL picture is decoded here, stopped once it takes longer than timeLimit
     // (0: no limit) with ImageCodec::TimeLimitText; the other formats decode later, when their pixels are
-    // computed.
+    // computed, on no more threads than the limits allow (the steps made from them too).
     Result<LoadedPicture> Load(int shrink = 1, std::chrono::milliseconds timeLimit = {}) const;
 
     // A metafile drawn over width x height pixels (MetafileRenderer::Render) from the opened file.
@@ -83,22 +101,12 @@ public:
     // the main thread, before any worker can need it.
     static void Initialise();
 
-    // How many threads libvips may use inside one picture's pipeline; 0: its default. Batches that work on
-    // several pictures side by side keep each to one.
-    static void SetThreadsPerPicture(int threads);
-
-    // The memory one picture's decoder may hold at once (DecodeMemory): a picture whose header says its
-    // decoder would hold more fails before it is decoded. 0 restores the default, a quarter of the physical
-    // memory. A batch sets its share for each of its workers.
-    static void SetDecodeMemoryBudget(qint64 bytes);
-    static qint64 DecodeMemoryBudget();
-
     // Format and upright size, read from the header without decoding the pixels.
-    static Result<PictureHeader> ReadHeader(const QString& path);
+    static Result<PictureHeader> ReadHeader(const QString& path, const DecodeLimits& limits = {});
 
     // Opens the picture for decoding (OpenedPicture::Open, then Load). A caller that wants the header first
     // opens the picture itself, so that the file is opened once.
-    static Result<LoadedPicture> Load(const QString& path, int shrink = 1);
+    static Result<LoadedPicture> Load(const QString& path, int shrink = 1, const DecodeLimits& limits = {});
 
     // Encodes 8-bit sRGB pixels as a baseline JPEG with optimised Huffman tables and no metadata, byte for byte
     // as libvips's jpegsave does with those options (chroma halved both ways below level 90, whole from 90).

@@ -1,16 +1,22 @@
 #include "imaging/details.h"
 
 #include "core/text.h"
-
-#include <QFile>
+#include "imaging/heif.h"
+#include "imaging/picturefile.h"
 
 #include <exiv2/exiv2.hpp>
 #include <libheif/heif.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace quolmir {
 
@@ -90,19 +96,13 @@ QString ReadError(const QString& reason) {
     return Text::tr("its photo details cannot be read: %1").arg(reason);
 }
 
-struct HeifContextDeleter {
-    void operator()(heif_context* context) const { heif_context_free(context); }
-};
 struct HeifHandleDeleter {
     void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
 };
 
 // Whether the file is a HEIF container (HEIC, AVIF), told from its first bytes.
-bool IsHeif(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray start = file.read(64);
+bool IsHeif(const PictureFile& file) {
+    const QByteArray start = file.read(0, 64);
     const heif_filetype_result type =
         heif_check_filetype(reinterpret_cast<const uint8_t*>(start.constData()), int(start.size()));
     return type == heif_filetype_yes_supported || type == heif_filetype_yes_unsupported;
@@ -112,14 +112,13 @@ bool IsHeif(const QString& path) {
 // follows the item locations however a writer laid them out (the metadata library reads only some layouts,
 // and finds nothing in a file another tool added its EXIF to). An EXIF item starts with the offset of its
 // TIFF header from the end of those four bytes.
-QString ReadHeif(const QString& path, PictureDetails::Data& data) {
-    const std::unique_ptr<heif_context, HeifContextDeleter> context(heif_context_alloc());
-    const QByteArray file = QFile::encodeName(path);
-    heif_error error = heif_context_read_from_file(context.get(), file.constData(), nullptr);
-    if (error.code != heif_error_Ok)
-        return ReadError(QString::fromUtf8(error.message));
+QString ReadHeif(const std::shared_ptr<const PictureFile>& file, PictureDetails::Data& data) {
+    QString why;
+    const std::shared_ptr<heif_context> context = ReadHeifContext(file, &why);
+    if (!context)
+        return ReadError(why);
     heif_image_handle* rawHandle = nullptr;
-    error = heif_context_get_primary_image_handle(context.get(), &rawHandle);
+    heif_error error = heif_context_get_primary_image_handle(context.get(), &rawHandle);
     if (error.code != heif_error_Ok)
         return ReadError(QString::fromUtf8(error.message));
     const std::unique_ptr<heif_image_handle, HeifHandleDeleter> handle(rawHandle);
@@ -171,6 +170,111 @@ QString ReadHeif(const QString& path, PictureDetails::Data& data) {
     return {};
 }
 
+// The metadata library's reading of the opened file: each read at a place of its own (PictureFile), so the
+// library never opens the file again by its name. Read only. The whole file is mapped only for the formats
+// the library reads that way (TIFF), as its own file reading maps it.
+class OpenedFileIo : public Exiv2::BasicIo {
+public:
+    explicit OpenedFileIo(std::shared_ptr<const PictureFile> file) : file_(std::move(file)) {}
+    ~OpenedFileIo() override { munmap(); }
+
+    int open() override {
+        at_ = 0;
+        eof_ = false;
+        open_ = true;
+        return 0;
+    }
+    int close() override {
+        munmap();
+        open_ = false;
+        return 0;
+    }
+    long write(const Exiv2::byte*, long) override { return 0; }
+    long write(Exiv2::BasicIo&) override { return 0; }
+    int putb(Exiv2::byte) override { return EOF; }
+    void transfer(Exiv2::BasicIo&) override { throw Exiv2::Error(Exiv2::kerFunctionNotSupported, "transfer"); }
+
+    Exiv2::DataBuf read(long count) override {
+        // A count taken from a damaged file is not allocated beyond what the file holds.
+        if (count < 0 || count > file_->size())
+            throw Exiv2::Error(Exiv2::kerInvalidMalloc);
+        Exiv2::DataBuf buffer(count);
+        buffer.size_ = read(buffer.pData_, count);
+        return buffer;
+    }
+    long read(Exiv2::byte* data, long count) override {
+        if (count <= 0)
+            return 0;
+        const qint64 left = std::max<qint64>(0, file_->size() - at_);
+        const qint64 length = std::min<qint64>(count, left);
+        eof_ = length < count;
+        if (length > 0 && !file_->readInto(at_, reinterpret_cast<char*>(data), length)) {
+            error_ = true;
+            return 0;
+        }
+        at_ += length;
+        return long(length);
+    }
+    int getb() override {
+        Exiv2::byte byte = 0;
+        return read(&byte, 1) == 1 ? byte : EOF;
+    }
+    int seek(long offset, Position from) override {
+        const qint64 base = from == beg ? 0 : from == cur ? at_ : file_->size();
+        const qint64 to = base + offset;
+        if (to < 0)
+            return 1;
+        if (to > file_->size()) {
+            eof_ = true;
+            return 1;
+        }
+        at_ = to;
+        eof_ = false;
+        return 0;
+    }
+    Exiv2::byte* mmap(bool writeable) override {
+        if (writeable)
+            throw Exiv2::Error(Exiv2::kerFunctionNotSupported, "mmap");
+        munmap();
+        if (file_->size() <= 0)
+            throw Exiv2::Error(Exiv2::kerCallFailed, path(), "mmap", "empty");
+        void* mapped = ::mmap(nullptr, size_t(file_->size()), PROT_READ, MAP_PRIVATE, file_->descriptor(), 0);
+        if (mapped == MAP_FAILED)
+            throw Exiv2::Error(Exiv2::kerCallFailed, path(), std::strerror(errno), "mmap");
+        mapped_ = mapped;
+        return static_cast<Exiv2::byte*>(mapped);
+    }
+    int munmap() override {
+        if (mapped_)
+            ::munmap(mapped_, size_t(file_->size()));
+        mapped_ = nullptr;
+        return 0;
+    }
+    long tell() const override { return long(at_); }
+    size_t size() const override { return size_t(file_->size()); }
+    bool isopen() const override { return open_; }
+    int error() const override { return error_ ? 1 : 0; }
+    bool eof() const override { return eof_; }
+    std::string path() const override { return file_->path().toStdString(); }
+
+private:
+    std::shared_ptr<const PictureFile> file_;
+    qint64 at_ = 0;
+    bool open_ = false;
+    bool eof_ = false;
+    bool error_ = false;
+    void* mapped_ = nullptr;
+};
+
+// The metadata library's reader of the opened file. Its interface of this version hands the reading over
+// as a std::auto_ptr.
+Exiv2::Image::AutoPtr OpenImage(const std::shared_ptr<const PictureFile>& file) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    return Exiv2::ImageFactory::open(Exiv2::BasicIo::AutoPtr(new OpenedFileIo(file)));
+#pragma GCC diagnostic pop
+}
+
 // An APP1 segment: marker, length, payload. Empty when the payload is more than a segment holds.
 QByteArray App1(const QByteArray& payload) {
     const qsizetype length = payload.size() + 2;
@@ -183,17 +287,17 @@ QByteArray App1(const QByteArray& payload) {
 
 } // namespace
 
-Result<PictureDetails> PictureDetails::Read(const QString& path) {
+Result<PictureDetails> PictureDetails::Read(const std::shared_ptr<const PictureFile>& file) {
     using R = Result<PictureDetails>;
     SetUpLibrary();
     auto data = std::make_shared<Data>();
-    if (IsHeif(path)) {
-        const QString error = ReadHeif(path, *data);
+    if (IsHeif(*file)) {
+        const QString error = ReadHeif(file, *data);
         if (!error.isEmpty())
             return R::Failure(error);
     } else {
         try {
-            const auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+            const auto image = OpenImage(file);
             image->readMetadata();
             KeepFrom(image->exifData(), image->xmpData(), *data);
             if (image->byteOrder() != Exiv2::invalidByteOrder)

@@ -9,6 +9,8 @@
 
 namespace quolmir {
 
+class PictureFile;
+
 // The photo details of a source that its output may carry, and only those: of its EXIF the date and time,
 // the camera and lens, the exposure, the artist and the copyright; of its XMP the rights. Whatever else the
 // source holds stays behind, named here or not: the place it was taken (the GPS block, place names in its
@@ -16,10 +18,11 @@ namespace quolmir {
 // edit. Read once per picture, written into each encoding; a value that any thread may use.
 class PictureDetails {
 public:
-    // The details of the picture at path: JPEG, TIFF, PNG and WebP through the metadata library, HEIF and
-    // AVIF from their EXIF and XMP items as the container library finds them. Empty for a picture that has
-    // none. Fails, with the reason, when they are there but cannot be read.
-    static Result<PictureDetails> Read(const QString& path);
+    // The details of the picture in the opened file, read through it (never by its name, which may lead to
+    // another file by now): JPEG, TIFF, PNG and WebP through the metadata library, HEIF and AVIF from their
+    // EXIF and XMP items as the container library finds them. Empty for a picture that has none. Fails, with
+    // the reason, when they are there but cannot be read.
+    static Result<PictureDetails> Read(const std::shared_ptr<const PictureFile>& file);
 
     bool IsEmpty() const;
 

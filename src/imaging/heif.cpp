@@ -461,6 +461,28 @@ std::optional<Geometry> geometryOf(const std::vector<Transform>& transforms, int
 
 } // namespace
 
+std::shared_ptr<heif_context> ReadHeifContext(std::shared_ptr<const PictureFile> file, QString* error) {
+    // The reading lives as long as the context that reads through it.
+    struct Read {
+        HeifReading reading;
+        std::unique_ptr<heif_context, ContextDeleter> context;
+    };
+    auto read = std::make_shared<Read>();
+    read->reading.file = std::move(file);
+    read->context.reset(heif_context_alloc());
+    if (!read->context) {
+        *error = QStringLiteral("libheif could not start");
+        return {};
+    }
+    const heif_error result = heif_context_read_from_reader(read->context.get(), &kHeifReader, &read->reading, nullptr);
+    if (result.code != heif_error_Ok) {
+        *error = errorText(result, *read->reading.file);
+        return {};
+    }
+    heif_context* context = read->context.get();
+    return std::shared_ptr<heif_context>(std::move(read), context);
+}
+
 // --- the picture --------------------------------------------------------------------------------------------
 
 // Names the failures of decoding in libvips's error log, which leaves it out when it shows them.

@@ -1,12 +1,20 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 #include <vips/vips8>
 
+struct heif_context;
+
 namespace quolmir {
 
 class PictureFile;
+
+// libheif's view of a HEIF or AVIF file, its boxes read through the file Quolmir opened (never by its name)
+// and never past its end; null, with why in *error, when libheif cannot read them. No pixel is decoded.
+std::shared_ptr<heif_context> ReadHeifContext(std::shared_ptr<const PictureFile> file, QString* error);
 
 // The primary picture of a HEIF or AVIF file, read by libheif through the file Quolmir opened, and never past
 // its end: a box that points beyond it is a damaged file, not a seek that failed. Its pixels come as stored,

@@ -123,7 +123,7 @@ Result<std::shared_ptr<PictureFile>> PictureFile::Open(const QString& path) {
     const qint64 size = DataEnd(fd, qint64(st.st_size));
     // libvips reads through a duplicate of the descriptor, which shares its offset.
     ::lseek(fd, 0, SEEK_SET);
-    return std::shared_ptr<PictureFile>(new PictureFile(path, fd, size));
+    return std::shared_ptr<PictureFile>(new PictureFile(path, fd, size, qint64(st.st_size)));
 }
 
 PictureFile::~PictureFile() {

@@ -34,6 +34,8 @@ public:
     const QString& path() const { return path_; }
     // The bytes there are to read: the file's length when it was opened, less a trailing hole.
     qint64 size() const { return size_; }
+    // The file's length when it was opened, a trailing hole and all: its size as the user sees it.
+    qint64 length() const { return length_; }
     // The open descriptor, for handing the file to a helper process; it stays the PictureFile's.
     int descriptor() const { return fd_; }
 
@@ -53,11 +55,13 @@ public:
     vips::VSource source();
 
 private:
-    PictureFile(QString path, int fd, qint64 size) : path_(std::move(path)), fd_(fd), size_(size) {}
+    PictureFile(QString path, int fd, qint64 size, qint64 length)
+        : path_(std::move(path)), fd_(fd), size_(size), length_(length) {}
 
     QString path_;
     int fd_ = -1;
     qint64 size_ = 0;
+    qint64 length_ = 0;
     mutable std::atomic<int> readError_{0};
     std::optional<vips::VSource> source_;
 };

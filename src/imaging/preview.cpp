@@ -81,9 +81,10 @@ PreviewPixels toPixels(const VImage& image, int sourceWidth, int sourceHeight) {
 
 } // namespace
 
-Result<PreviewPixels> DecodePreview(const QString& path, int boxWidth, int boxHeight, const std::atomic<bool>* stop) {
+Result<PreviewPixels> DecodePreview(const QString& path, int boxWidth, int boxHeight, const std::atomic<bool>* stop,
+                                    const DecodeLimits& limits) {
     using R = Result<PreviewPixels>;
-    const auto opened = OpenedPicture::Open(path);
+    const auto opened = OpenedPicture::Open(path, limits);
     if (!opened)
         return R::Failure(opened.error());
     const PictureHeader* header = &opened->header();
@@ -135,11 +136,12 @@ Result<PreviewPixels> DecodePreview(const QString& path, int boxWidth, int boxHe
 }
 
 Result<OutputEstimate> EstimateOutput(const QString& path, const ResizeSettings& resize,
-                                      const CompressSettings& compress, const std::atomic<bool>* stop) {
+                                      const CompressSettings& compress, const std::atomic<bool>* stop,
+                                      const DecodeLimits& limits) {
     using R = Result<OutputEstimate>;
     if (stopped(stop))
         return stoppedResult<OutputEstimate>();
-    const auto resized = ResizePicture(path, resize);
+    const auto resized = ResizePicture(path, resize, limits);
     if (!resized)
         return R::Failure(resized.error());
     if (stopped(stop))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/codec.h"
 #include "imaging/compress.h"
 #include "imaging/geometry.h"
 #include "imaging/result.h"
@@ -36,10 +37,10 @@ struct PreviewPixels {
 
 // Decodes the picture at path straight to the size it takes in an area of boxWidth x boxHeight: JPEGs are
 // shrunk while decoding, metafiles drawn at that size, orientation applied. Only the loaders the codec
-// allows are used. Thread-safe; meant for a worker thread. `stop` (may be null) abandons the work between
-// steps once it is set, with a failure.
+// allows are used, within `limits`. Thread-safe; meant for a worker thread. `stop` (may be null) abandons the
+// work between steps once it is set, with a failure.
 Result<PreviewPixels> DecodePreview(const QString& path, int boxWidth, int boxHeight,
-                                    const std::atomic<bool>* stop = nullptr);
+                                    const std::atomic<bool>* stop = nullptr, const DecodeLimits& limits = {});
 
 // What the batch would write for one picture under the given settings.
 struct OutputEstimate {
@@ -55,7 +56,8 @@ struct OutputEstimate {
 // message: an unknown match mode is a failure here. Thread-safe; `stop` as for DecodePreview, also checked
 // between the encodings of the size search.
 Result<OutputEstimate> EstimateOutput(const QString& path, const ResizeSettings& resize,
-                                      const CompressSettings& compress, const std::atomic<bool>* stop = nullptr);
+                                      const CompressSettings& compress, const std::atomic<bool>* stop = nullptr,
+                                      const DecodeLimits& limits = {});
 
 // "1600 x 1200 -> about 412 KB": the output's dimensions and its size rounded to whole kilobytes (at least 1).
 QString EstimateText(const OutputEstimate& estimate);

@@ -72,9 +72,12 @@ void SetPictureTimeLimitForTesting(std::chrono::milliseconds limit) {
     g_timeLimitMs.store(limit.count() > 0 ? limit.count() : kPictureTimeLimit.count());
 }
 
-Result<TargetSize> CheckedTargetSize(const PictureHeader& header, const ResizeSettings& settings) {
+Result<TargetSize> CheckedTargetSize(const PictureHeader& header, const ResizeSettings& settings,
+                                     bool* unknownMatchMode) {
     using R = Result<TargetSize>;
     const TargetSize target = ComputeResizeSize(settings, float(header.width), float(header.height));
+    if (unknownMatchMode)
+        *unknownMatchMode = !target.matchModeKnown;
     if (!target.matchModeKnown)
         return R::Failure(Text::tr("unknown match mode \"%1\"").arg(settings.matchMode));
     if (!(target.width >= 1 && target.height >= 1))
@@ -97,23 +100,28 @@ Result<TargetSize> CheckedTargetSize(const PictureHeader& header, const ResizeSe
     return target;
 }
 
-Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& settings) {
+Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& settings,
+                                     const DecodeLimits& limits) {
     using R = Result<ResizedPicture>;
     // Opened once: the header and the pixels come from the same opening of the file.
-    const auto opened = OpenedPicture::Open(path);
+    const auto opened = OpenedPicture::Open(path, limits);
     if (!opened)
         return R::Failure(opened.error());
-    const PictureHeader* header = &opened->header();
-    const auto checked = CheckedTargetSize(*header, settings);
-    if (!checked)
-        return R::Failure(checked.error());
-    const TargetSize target = checked.value();
+    const auto target = CheckedTargetSize(opened->header(), settings);
+    if (!target)
+        return R::Failure(target.error());
+    return ResizePicture(opened.value(), target.value());
+}
+
+Result<ResizedPicture> ResizePicture(const OpenedPicture& picture, const TargetSize& target) {
+    using R = Result<ResizedPicture>;
+    const PictureHeader* header = &picture.header();
     const int canvasWidth = int(target.width);
     const int canvasHeight = int(target.height);
 
     if (MetafileRenderer::IsMetafile(header->format)) {
         // Vectors are drawn straight at the size wanted, never scaled up from a small drawing.
-        auto drawn = opened->Draw(target.width, target.height);
+        auto drawn = picture.Draw(target.width, target.height);
         if (!drawn)
             return R::Failure(drawn.error());
         ResizedPicture result;
@@ -129,7 +137,7 @@ Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& 
     }
 
     const int shrink = ChooseDecodeShrink(float(header->width), float(header->height), target.width, target.height);
-    auto loaded = opened->Load(shrink, std::chrono::milliseconds(g_timeLimitMs.load()));
+    auto loaded = picture.Load(shrink, std::chrono::milliseconds(g_timeLimitMs.load()));
     if (!loaded)
         return R::Failure(loaded.error());
 

@@ -41,14 +41,20 @@ int ChooseDecodeShrink(float sourceWidth, float sourceHeight, float targetWidth,
 
 
 // The size a picture of the header's upright size is drawn at under the settings (the output has the fractions
-// cut off), or why no output can be made: an unknown match mode,
+// cut off), or why no output can be made: an unknown match mode (then *unknownMatchMode is set, when given),
 // less than a pixel, or more than a JPEG or the memory for one output holds.
-Result<TargetSize> CheckedTargetSize(const PictureHeader& header, const ResizeSettings& settings);
+Result<TargetSize> CheckedTargetSize(const PictureHeader& header, const ResizeSettings& settings,
+                                     bool* unknownMatchMode = nullptr);
 
-// Measures the picture, works out its target size from the settings and produces the scaled pixels. The
-// output is the target size with the fractions cut off, and the whole picture is drawn over it (the fractions
-// are spread over the picture, less than a pixel in all, rather than cut off one edge). An unknown
-// match mode fails the picture; nothing is shown from here.
-Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& settings);
+// Decodes the opened picture and produces its pixels at target, a size CheckedTargetSize gave for its header.
+// The output is the target size with the fractions cut off, and the whole picture is drawn over it (the
+// fractions are spread over the picture, less than a pixel in all, rather than cut off one edge). Nothing is
+// shown from here.
+Result<ResizedPicture> ResizePicture(const OpenedPicture& picture, const TargetSize& target);
+
+// Opens the picture within limits, works out its target size from the settings (an unknown match mode fails
+// the picture) and resizes it to that.
+Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& settings,
+                                     const DecodeLimits& limits = {});
 
 } // namespace quolmir

@@ -49,11 +49,12 @@ void CImagePreviewStatic::requestDecode() {
     const QString path = path_;
     const int boxWidth = width();
     const int boxHeight = height();
+    const DecodeLimits limits = limits_;
     const std::shared_ptr<std::atomic<bool>> stop = stop_;
     delivery_->Start(
         PreviewDecodePool(), stop,
-        [path, boxWidth, boxHeight](const std::atomic<bool>* stopFlag) {
-            return DecodePreview(path, boxWidth, boxHeight, stopFlag);
+        [path, boxWidth, boxHeight, limits](const std::atomic<bool>* stopFlag) {
+            return DecodePreview(path, boxWidth, boxHeight, stopFlag, limits);
         },
         [this, path, stop](const Result<PreviewPixels>& decoded) {
             if (stop->load() || path != path_)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/codec.h"
+
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -34,6 +36,8 @@ public:
 
     // The file to show; empty for the placeholder. The same path again keeps what is shown or coming.
     void SetPreviewPath(const QString& path);
+    // What the decoding of the next file may take (DecodeLimits); by default a quarter of the memory.
+    void SetDecodeLimits(const DecodeLimits& limits) { limits_ = limits; }
     QString PreviewPath() const { return path_; }
 
     // Whether a decoded picture is on show, and where it is drawn in the control's coordinates.
@@ -53,6 +57,7 @@ private:
     void requestDecode();
 
     QString path_;
+    DecodeLimits limits_;
     QPixmap pixmap_;
     int sourceWidth_ = 0;
     int sourceHeight_ = 0;

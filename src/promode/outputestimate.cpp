@@ -37,6 +37,10 @@ bool sameSettings(const OutputOptions& a, const OutputOptions& b) {
     return a.keepDetails == b.keepDetails && a.neverBigger == b.neverBigger;
 }
 
+bool sameSettings(const DecodeLimits& a, const DecodeLimits& b) {
+    return a.memory == b.memory && a.threads == b.threads;
+}
+
 QString estimateText(const PictureBytes& made) {
     OutputEstimate estimate;
     estimate.width = made.width;
@@ -66,15 +70,16 @@ PreviewEstimate::~PreviewEstimate() {
 }
 
 void PreviewEstimate::Request(const QString& path, const ResizeSettings& resize, const CompressSettings& compress,
-                              const OutputOptions& options) {
+                              const OutputOptions& options, const DecodeLimits& limits) {
     if (valid_ && path == path_ && sameSettings(resize, resize_) && sameSettings(compress, compress_) &&
-        sameSettings(options, options_))
+        sameSettings(options, options_) && sameSettings(limits, limits_))
         return;
     stop_->store(true);
     path_ = path;
     resize_ = resize;
     compress_ = compress;
     options_ = options;
+    limits_ = limits;
     valid_ = true;
     setText(QString());
     if (path_.isEmpty()) {
@@ -88,7 +93,7 @@ void PreviewEstimate::start() {
     stop_ = std::make_shared<std::atomic<bool>>(false);
     const std::shared_ptr<std::atomic<bool>> stop = stop_;
     // The batch's own work for the picture, with nowhere to write it.
-    const PictureJob job{path_, QString(), resize_, compress_, options_};
+    const PictureJob job{path_, QString(), resize_, compress_, options_, QString(), limits_};
     delivery_->Start(
         PreviewEstimatePool(), stop,
         [job](const std::atomic<bool>* stopFlag) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/codec.h"
 #include "imaging/compress.h"
 #include "imaging/geometry.h"
 #include "settings/profile.h"
@@ -28,10 +29,10 @@ public:
     explicit PreviewEstimate(QObject* parent = nullptr);
     ~PreviewEstimate() override;
 
-    // The picture and settings to estimate; an empty path clears the text. The same request again keeps
-    // the answer already given or coming.
+    // The picture and settings to estimate, decoded within limits; an empty path clears the text. The same
+    // request again keeps the answer already given or coming.
     void Request(const QString& path, const ResizeSettings& resize, const CompressSettings& compress,
-                 const OutputOptions& options = {});
+                 const OutputOptions& options = {}, const DecodeLimits& limits = {});
     QString Text() const { return text_; }
 
 Q_SIGNALS:
@@ -45,6 +46,7 @@ private:
     ResizeSettings resize_;
     CompressSettings compress_;
     OutputOptions options_;
+    DecodeLimits limits_;
     bool valid_ = false; // path_ and the settings describe a request already made
     QString text_;
     QTimer quiet_;

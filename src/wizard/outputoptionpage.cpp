@@ -1,7 +1,7 @@
 #include "wizard/outputoptionpage.h"
 
 #include "app/services.h"
-#include "batch/batchrunner.h"
+#include "batch/batchrequest.h"
 #include "batch/batchwindow.h"
 #include "controls/outputoptionboxes.h"
 #include "core/exitprogram.h"

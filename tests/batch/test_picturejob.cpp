@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <memory>
 
 #include <sys/stat.h>
@@ -462,6 +463,60 @@ private Q_SLOTS:
         QVERIFY(!outcome.larger);
         QCOMPARE(outcome.warning, QString());
         QVERIFY(photodetails::tagsOf(scratch_->out + "/photo.jpg").contains(tag));
+    }
+
+    // A picture is opened once, and everything of it comes from that opening: its pixels, its details, its
+    // own bytes for a kept original and its size. A file renamed over its name after it was opened, another
+    // photo with details of its own (and then deleted too), changes nothing of what is made.
+    void everythingFromTheOneOpening_data() {
+        QTest::addColumn<bool>("keepDetails");
+        QTest::addColumn<bool>("keptOriginal");
+        QTest::addColumn<bool>("heic");
+        QTest::newRow("encoded") << false << false << false;
+        QTest::newRow("encoded, details kept") << true << false << false;
+        QTest::newRow("kept original") << false << true << false;
+        QTest::newRow("kept original, details kept") << true << true << false;
+        QTest::newRow("HEIC, details kept") << true << false << true;
+    }
+    void everythingFromTheOneOpening() {
+        QFETCH(bool, keepDetails);
+        QFETCH(bool, keptOriginal);
+        QFETCH(bool, heic);
+        using namespace photodetails;
+        const QString source = scratch_->in + (heic ? "/photo.heic" : "/photo.jpg");
+        QVERIFY(QFile::copy(heic ? heicGivingAwayThePlace() : photoGivingAwayThePlace(), source));
+        PictureJob job = keptOriginal ? PictureJob{source, QString(), {.percent = 100},
+                                                   {.mode = CompressMode::BySize, .fileSizeKb = 200}}
+                                      : halfAtLevel80(source, QString());
+        job.options = {.neverBigger = true, .keepDetails = keepDetails};
+        const auto expected = MakePictureBytes(job);
+        QVERIFY2(expected, qPrintable(expected.error()));
+        QCOMPARE(expected->keptOriginal, keptOriginal);
+        QCOMPARE(expected->sourceBytes, QFileInfo(source).size());
+
+        // The impostor: a smaller photo of another camera, the same kind of file.
+        const QString impostor = scratch_->filePath(heic ? "impostor.heic" : "impostor.jpg");
+        QVERIFY(QFile::copy(heic ? QUOLMIR_TESTDATA "/modern/heic/photo.heic" : QUOLMIR_TESTDATA "/formats/jpeg/testorig.jpg",
+                            impostor));
+        QVERIFY(QFile::setPermissions(impostor, QFile::ReadOwner | QFile::WriteOwner));
+        runExiftool({"-q", "-overwrite_original", "-Make=Impostor", "-Copyright=(c) Someone Else", impostor});
+        QVERIFY(QFileInfo(impostor).size() != QFileInfo(source).size());
+
+        const auto opened = OpenedPicture::Open(source, job.limits);
+        QVERIFY2(opened, qPrintable(opened.error()));
+        QCOMPARE(std::rename(QFile::encodeName(impostor).constData(), QFile::encodeName(source).constData()), 0);
+        for (const bool deleted : {false, true}) {
+            if (deleted)
+                QVERIFY(QFile::remove(source));
+            const auto made = MakePictureBytes(job, opened.value());
+            QVERIFY2(made, qPrintable(made.error()));
+            QCOMPARE(made->warnings, expected->warnings);
+            QCOMPARE(made->keptOriginal, expected->keptOriginal);
+            QCOMPARE(made->sourceBytes, expected->sourceBytes);
+            QCOMPARE(made->width, expected->width);
+            QCOMPARE(made->height, expected->height);
+            QVERIFY2(made->bytes == expected->bytes, deleted ? "differs once the file is gone" : "differs");
+        }
     }
 
     // A HEIC whose EXIF and XMP another tool added, laid out as that tool lays them: the details are read

@@ -37,7 +37,6 @@ class TestDecodeMemory : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { ImageCodec::Initialise(); }
-    void cleanup() { ImageCodec::SetDecodeMemoryBudget(0); }
 
     // A picture whose decoder would hold more than the budget fails before decoding, with the size it would
     // need; a picture that streams is decoded at any size under the same small budget.
@@ -95,8 +94,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(name);
         make(path);
-        ImageCodec::SetDecodeMemoryBudget(budget);
-        const auto r = ResizePicture(path, testsettings::byValue(MatchMode::Names().at(0), 100, 100));
+        const auto r =
+            ResizePicture(path, testsettings::byValue(MatchMode::Names().at(0), 100, 100), {.memory = budget});
         QVERIFY2(!r == refused, r ? "decoded" : qPrintable(r.error()));
         if (refused) {
             QVERIFY2(r.error().contains("of memory at once") && r.error().contains(MemoryText(budget)),

@@ -121,9 +121,7 @@ private Q_SLOTS:
             if (::lseek(file.handle(), kSparseLength - 1, SEEK_DATA) >= 0 || errno != ENXIO)
                 QSKIP("this file system keeps no holes in files");
         }
-        ImageCodec::SetDecodeMemoryBudget(qint64(64) << 20);
-        const auto r = ResizePicture(path, testsettings::percent(50));
-        ImageCodec::SetDecodeMemoryBudget(0);
+        const auto r = ResizePicture(path, testsettings::percent(50), {.memory = qint64(64) << 20});
         if (error == u"?") {
             QVERIFY(r || !r.error().isEmpty());
         } else if (error.isEmpty()) {
