@@ -4,6 +4,7 @@
 #include "app/helppages.h"
 #include "app/linkstatusbar.h"
 #include "app/services.h"
+#include "batch/batchrequest.h"
 #include "batch/batchwindow.h"
 #include "batch/progressjob.h"
 #include "controls/inputcheck.h"
@@ -217,6 +218,7 @@ void CProModeDialog::LoadSettings() {
     resize_->Load(ReadResizePageSettings());
     compress_->Load(ReadCompressPageSettings());
     outputOptions_->Load(ReadOutputOptions());
+    memoryLimit_ = ReadMemoryLimit();
 }
 
 QString CProModeDialog::SelectedPath() const {
@@ -229,8 +231,13 @@ QString CProModeDialog::SelectedPath() const {
 
 void CProModeDialog::RefreshPreview() {
     const QString path = SelectedPath();
+    // The picture is decoded within the memory it would have in the batch Start runs now: its share of the
+    // profile's limit among the pictures of the list worked on side by side.
+    const DecodeLimits limits{
+        .memory = PictureDecodeLimits(memoryLimit_, BatchWorkers(0, listView_->ItemCount())).memory};
+    preview_->SetDecodeLimits(limits);
     preview_->SetPreviewPath(path);
-    estimate_->Request(path, resize_->RunSettings(), compress_->RunSettings(), outputOptions_->Options());
+    estimate_->Request(path, resize_->RunSettings(), compress_->RunSettings(), outputOptions_->Options(), limits);
 }
 
 void CProModeDialog::RemoveSelectedRow() {
@@ -267,12 +274,12 @@ void CProModeDialog::StartBatch() {
     compress_->AddInputFields(fields);
     if (!CheckInputRules(fields, RunInputRules()))
         return;
-    BatchRequest request;
-    request.sources = fileList_->Paths();
-    request.resize = resize_->RunSettings();
-    request.compress = compress_->RunSettings();
-    request.outputFolder = outputEdit_->text();
-    request.options = outputOptions_->Options();
+    // The window's controls are its settings; what it has no control for (the memory limit) is the
+    // profile's, as for the wizard.
+    const BatchRequest request = MakeBatchRequest(fileList_->Paths(), {.resize = resize_->RunSettings(),
+                                                                       .compress = compress_->RunSettings(),
+                                                                       .outputFolder = outputEdit_->text(),
+                                                                       .options = outputOptions_->Options()});
     // The folder is shown whenever the batch ran, also after a cancel.
     if (RunBatchWithProgress(this, request).started && !ProgramExiting())
         AppShell().OpenFolder(request.outputFolder);

@@ -79,6 +79,7 @@ private:
     CHpyerLinkStatusBar* statusBar_ = nullptr;
     ProModeEnd end_ = ProModeEnd::WithoutSaving;
     bool toWizard_ = false;
+    qint64 memoryLimit_ = 0; // the profile's, for the preview and its estimate (the batch reads its own)
 };
 
 } // namespace quolmir

@@ -1,7 +1,9 @@
 #include "promodefixture.h"
 
 #include "app/appmenu.h"
+#include "batch/batchwindow.h"
 #include "filelist/reportctrl.h"
+#include "imaging/decodememory.h"
 #include "promode/modeswitch.h"
 #include "settings/datafiles.h"
 
@@ -15,6 +17,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWindow>
 
 #include <vips/vips8>
@@ -235,6 +238,30 @@ private Q_SLOTS:
             QCOMPARE(written.width(), e.width);
             QCOMPARE(written.height(), e.height);
         }
+    }
+
+    // Start keeps to the profile's memory limit, as the wizard's does: a GIF, whose decoder holds its whole
+    // frame, fails with what it would need when the limit leaves it less, and nothing is written for it.
+    void startKeepsToTheProfilesMemoryLimit() {
+        ProModeFixture f({"[Batch]", "MemoryLimit=1K"}, {TestPicture(QStringLiteral("gif/pil_hopper.gif"))});
+        CProModeDialog& dialog = f.Open();
+        const QString out = f.home.path(QStringLiteral("out"));
+        f.Edit(kOutputEdit)->setText(out);
+
+        QTest::mouseClick(f.Control(kStartButton), Qt::LeftButton);
+
+        QTRY_COMPARE_WITH_TIMEOUT(f.services.openedFolders, QStringList{out}, 60000);
+        QTRY_VERIFY(dialog.isEnabled());
+        auto* summary = dialog.findChild<CBatchSummaryDlg*>();
+        QVERIFY(summary);
+        auto* details = summary->findChild<QTreeWidget*>(QStringLiteral("summaryDetails"));
+        QVERIFY(details);
+        QCOMPARE(details->topLevelItemCount(), 1);
+        const QString reason = details->topLevelItem(0)->text(2);
+        QVERIFY2(reason.contains(QStringLiteral("its decoder would hold")) &&
+                     reason.contains(QStringLiteral("more than the %1 one picture may use").arg(MemoryText(1024))),
+                 qPrintable(reason));
+        QVERIFY(!QFileInfo::exists(out + QStringLiteral("/pil_hopper.jpg")));
     }
 
     // The output options' boxes show the profile's keys when the window opens and write them when it closes.
