@@ -77,15 +77,16 @@ public:
 // Runs the whole batch and returns when it is over. The pictures are shared among worker threads
 // (BatchRequest::Workers), the largest files first (within stretches of a few thousand of the list) so that
 // no worker idles at the end, each picture decoded within its share of the memory limit
-// (BatchRequest::PictureLimits), with at most `jobs` pictures in memory at once; the observer still hears of them in list order (and of
-// how many are done as they finish), and an outcome is let go once the observer has had it. Two pictures
-// never share an output: later ones get copy names (BatchOutputs), which the summary lists. A picture whose
-// output would replace a source of the batch is skipped. A cancel (the flag set from any thread) lets the
-// pictures under way finish and starts no other; ending every time limit (EndAllTimeLimits) stops them too,
-// at their next look at their limit, and those stopped are not done. Outputs appear atomically, so nothing
-// is left half written, and the summary lists the pictures not done. Silent: it shows nothing itself.
-// An empty output folder refuses the batch with the message "Please choose an output folder."; an output
-// folder that cannot be made stops it before the first picture with "Can't create folder when resize".
+// (BatchRequest::PictureLimits), with at most `jobs` pictures in memory at once; the observer still hears of
+// them in list order (and of how many are done as they finish), and an outcome is let go once the observer
+// has had it. Two pictures never share an output: later ones get copy names (BatchOutputs), which the summary
+// lists. A picture whose output would replace a source of the batch is skipped. A cancel (the flag set from
+// any thread) lets the pictures under way finish and starts no other; ending every time limit
+// (EndAllTimeLimits) stops them too, at their next look at their limit, and those stopped are not done.
+// Outputs appear atomically, so nothing is left half written, and the summary lists the pictures not done.
+// Silent: it shows nothing itself. An empty output folder refuses the batch with the message "Please choose
+// an output folder."; an output folder that cannot be made stops it before the first picture with "Can't
+// create folder when resize".
 BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, const std::atomic<bool>* cancel);
 
 // Keeps the first of each source path given more than once (its shard mark and subfolder start with it) and

@@ -465,6 +465,30 @@ private Q_SLOTS:
         QVERIFY(photodetails::tagsOf(scratch_->out + "/photo.jpg").contains(tag));
     }
 
+    // The details of every kind of file that carries them are read through the opened file: the metadata
+    // library reads some formats piece by piece and maps others (TIFF) whole.
+    void detailsReadFromEveryKindOfFile_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("details");
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("TIFF, EXIF") << "tiff/pil_hopper_lzw.tif" << QStringList{"-Make=QuolmirTest"} << "IFD0:Make";
+        QTest::newRow("PNG, XMP") << "png/basn2c08.png" << QStringList{"-XMP-dc:Rights=R"} << "XMP-dc:Rights";
+    }
+    void detailsReadFromEveryKindOfFile() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, details);
+        QFETCH(QString, tag);
+        const QString source = copyIn(file, QFileInfo(file).fileName());
+        QVERIFY(QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner));
+        photodetails::runExiftool(QStringList{"-q", "-overwrite_original"} + details + QStringList{source});
+        PictureJob job = halfAtLevel80(source, scratch_->out + "/photo.jpg");
+        job.options.keepDetails = true;
+        const PictureOutcome outcome = ProcessPicture(job);
+        QCOMPARE(outcome.status, PictureStatus::Ok);
+        QCOMPARE(outcome.warning, QString());
+        QVERIFY(photodetails::tagsOf(job.output).contains(tag));
+    }
+
     // A picture is opened once, and everything of it comes from that opening: its pixels, its details, its
     // own bytes for a kept original and its size. A file renamed over its name after it was opened, another
     // photo with details of its own (and then deleted too), changes nothing of what is made.
@@ -496,7 +520,8 @@ private Q_SLOTS:
 
         // The impostor: a smaller photo of another camera, the same kind of file.
         const QString impostor = scratch_->filePath(heic ? "impostor.heic" : "impostor.jpg");
-        QVERIFY(QFile::copy(heic ? QUOLMIR_TESTDATA "/modern/heic/photo.heic" : QUOLMIR_TESTDATA "/formats/jpeg/testorig.jpg",
+        QVERIFY(QFile::copy(heic ? QStringLiteral(QUOLMIR_TESTDATA "/modern/heic/photo.heic")
+                                 : QStringLiteral(QUOLMIR_TESTDATA "/formats/jpeg/testorig.jpg"),
                             impostor));
         QVERIFY(QFile::setPermissions(impostor, QFile::ReadOwner | QFile::WriteOwner));
         runExiftool({"-q", "-overwrite_original", "-Make=Impostor", "-Copyright=(c) Someone Else", impostor});
