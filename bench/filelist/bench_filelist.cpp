@@ -189,7 +189,12 @@ int main(int argc, char** argv) {
     }
 
     timer.restart();
-    const FileListSaveResult saved = list.SaveToStore();
+    FileListSaveResult saved;
+    list.SaveToStore([&](const FileListSaveResult& result) {
+        saved = result;
+        app.quit();
+    });
+    app.exec();
     out << "save of " << saved.rowsStored << " rows: " << timer.elapsed() << " ms\n";
     // Rebuilding from the store is what the wizard's first step and pro mode do each time they show.
     const auto timedAdding = [&](const char* what, const std::function<void()>& start) {

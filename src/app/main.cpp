@@ -4,6 +4,7 @@
 #include "app/singleinstance.h"
 #include "app/startup.h"
 #include "core/translations.h"
+#include "jobs/jobpools.h"
 
 #include <QApplication>
 
@@ -28,6 +29,9 @@ int main(int argc, char* argv[]) {
 
     // The sink comes first: making the data folder may already have something to report.
     quolmir::MessageBoxSink messages;
+    // The pools of the work behind the windows. Going first at the end, they cancel what still runs and wait
+    // for it, once the windows have gone and before the sink and the application object go.
+    quolmir::JobPools jobs;
     quolmir::PrepareDataFiles();
     return quolmir::RunMainWindow(opened, instance.listener.get());
 }

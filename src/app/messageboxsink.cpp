@@ -30,7 +30,7 @@ void MessageBoxSink::ShowMessage(const QString& text) {
         presenter_(text);
         return;
     }
-    QMetaObject::invokeMethod(this, [this, text] { presenter_(text); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(this, [this, text] { presenter_(text); }, Qt::QueuedConnection);
 }
 
 } // namespace quolmir

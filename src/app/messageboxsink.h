@@ -9,12 +9,13 @@
 namespace quolmir {
 
 // The windows' message sink: each of the program's messages is shown as a message box with an OK button,
-// always on the user-interface thread. A worker thread that reports a message waits until the user has
-// answered it, so the work goes on only after the message has been seen.
+// always on the user-interface thread. Work off that thread never waits on a box: the jobs keep what their
+// work says for their owner to show once they are over, and a message that still comes from another thread
+// is handed to the user-interface thread and shown there when its event loop next runs, while the thread that
+// raised it goes on.
 //
 // Construct it on the user-interface thread; it installs itself as the program's sink and uninstalls
-// itself when destroyed. A worker must not report a message while the user-interface thread waits for that
-// worker (that would deadlock); the program's windows never block on their workers.
+// itself when destroyed.
 class MessageBoxSink : public QObject, public MessageSink {
     Q_OBJECT
 

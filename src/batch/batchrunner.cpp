@@ -1,6 +1,7 @@
 #include "batch/batchrunner.h"
 
 #include "batch/outputpath.h"
+#include "batch/progresstext.h"
 #include "batch/sourcelist.h"
 #include "core/text.h"
 #include "imaging/colourtransforms.h"
@@ -166,21 +167,28 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
         ++changes;
         ready.notify_all();
     };
-    // How far the batch has come, told whenever it changed since it was last told. Called with the lock held;
-    // the observer hears of it without the lock, so the workers never wait for it. The first telling, of no
+    // How far the batch has come, told whenever it changed since it was last told: the pictures done and the
+    // one begun last (a picture's name stays up until another is begun). Called with the lock held; the
+    // observer hears of it without the lock, so the workers never wait for it. The first telling, of no
     // picture done, comes before any worker starts.
     int toldDone = 0;
     QString toldWorking;
-    if (observer)
-        observer->PicturesDone(0, total, QString());
+    if (observer && total > 0) {
+        observer->SetRange(total);
+        observer->SetCaptionAndPosition(BatchCaption(0, total), 0);
+    }
     auto tellProgress = [&](std::unique_lock<std::mutex>& lock) {
         const QString working = underWay.empty() ? QString() : request.sources[underWay.back()];
         if (!observer || (done == toldDone && working == toldWorking))
             return;
+        const bool moved = done != toldDone;
         toldDone = done;
         toldWorking = working;
         lock.unlock();
-        observer->PicturesDone(toldDone, total, toldWorking);
+        if (moved)
+            observer->SetCaptionAndPosition(BatchCaption(toldDone, total), toldDone);
+        if (!toldWorking.isEmpty())
+            observer->SetStatus(toldWorking);
         lock.lock();
     };
 

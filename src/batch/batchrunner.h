@@ -3,6 +3,7 @@
 #include "batch/batchrequest.h"
 #include "batch/picturejob.h"
 #include "core/messages.h"
+#include "jobs/jobprogress.h"
 
 #include <QList>
 #include <QString>
@@ -46,22 +47,16 @@ struct BatchSummary {
     QList<RaisedMessage> messages;
 };
 
-// What a batch tells while it runs. Every call comes from the thread that called RunBatch. In list order:
-// PictureStarted(i) when picture i is the next to be reported, PictureFinished(i) once its outcome is known.
-// Apart from those, PicturesDone tells how far the batch has come as the pictures finish, in whatever order
-// the workers finish them.
-class BatchObserver {
+// What a batch tells while it runs: its progress (JobProgress: the bar counts the pictures done, in whatever
+// order the workers finish them, the caption says "File 3 of 600" and the status names the picture begun
+// last), and in list order PictureStarted(i) when picture i is the next to be reported and PictureFinished(i)
+// once its outcome is known. Every call comes from the thread that called RunBatch. Made from the progress of
+// the job that runs the batch, it reports to that job.
+class BatchObserver : public JobProgress {
 public:
-    virtual ~BatchObserver() = default;
-    // `done` of the batch's `total` pictures have their outcome (reported in list order or not yet);
-    // `working` is the source of a picture under way, the one begun last (empty when none is). Told once
-    // before the first picture is done and again whenever either changes, so a view can count finished
-    // pictures while the reports in list order wait for an early, large one.
-    virtual void PicturesDone(int done, int total, const QString& working) {
-        Q_UNUSED(done);
-        Q_UNUSED(total);
-        Q_UNUSED(working);
-    }
+    using JobProgress::JobProgress;
+    explicit BatchObserver(const JobProgress& progress) : JobProgress(progress) {}
+
     virtual void PictureStarted(int index, int count, const QString& source) {
         Q_UNUSED(index);
         Q_UNUSED(count);
@@ -78,7 +73,7 @@ public:
 // (BatchRequest::Workers), the largest files first (within stretches of a few thousand of the list) so that
 // no worker idles at the end, each picture decoded within its share of the memory limit
 // (BatchRequest::PictureLimits), with at most `jobs` pictures in memory at once; the observer still hears of
-// them in list order (and of how many are done as they finish), and an outcome is let go once the observer
+// them in list order (and its progress of how many are done as they finish, from before the first), and an outcome is let go once the observer
 // has had it. Two pictures never share an output: later ones get copy names (BatchOutputs), which the summary
 // lists. A picture whose output would replace a source of the batch is skipped. A cancel (the flag set from
 // any thread) lets the pictures under way finish and starts no other; ending every time limit

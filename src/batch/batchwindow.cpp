@@ -10,37 +10,13 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace quolmir {
 
 namespace {
-
-// Turns the batch's progress into what the progress window shows: the caption and the bar count the
-// pictures finished, in whatever order the workers finish them (the largest are begun first), and the status
-// line names a picture under way.
-class BatchProgress : public BatchObserver {
-public:
-    explicit BatchProgress(JobProgress& progress) : progress_(progress) {}
-
-    void PicturesDone(int done, int total, const QString& working) override {
-        // The window goes as the last picture is done; it does not stop on a full bar first.
-        if (total <= 0 || done >= total)
-            return;
-        if (!rangeSet_) {
-            progress_.SetRange(total);
-            rangeSet_ = true;
-        }
-        progress_.SetCaptionAndPosition(BatchCaption(done, total), done);
-        if (!working.isEmpty())
-            progress_.SetStatus(working);
-    }
-
-private:
-    JobProgress& progress_;
-    bool rangeSet_ = false;
-};
 
 QString ProblemStatusText(const BatchProblem& problem) {
     if (problem.notDone)
@@ -68,21 +44,25 @@ QString ProblemPictureText(const QString& source) {
                : file.fileName() + QStringLiteral(" \u2014 ") + folder;
 }
 
-BatchSummary RunBatchWithProgress(QWidget* owner, const BatchRequest& request) {
-    const BatchSummary summary = RunWithProgressFor<BatchSummary>(
-        owner, Text::tr("Current state"), [&request](JobProgress& progress) {
-            BatchProgress observer(progress);
-            BatchSummary result = RunBatch(request, &observer, progress.CancelFlag());
-            // Raised here, on the job's thread, they are shown once the batch is over.
-            for (const RaisedMessage& message : result.messages)
-                ShowMessage(message.text);
-            return result;
+void RunBatchWithProgress(QWidget* owner, const BatchRequest& request,
+                          std::function<void(const BatchSummary&)> then) {
+    const QPointer<QWidget> summaryParent(owner ? owner->window() : nullptr);
+    RunWithProgress<BatchSummary>(
+        owner, Text::tr("Current state"),
+        [request](JobContext<BatchSummary>& job) {
+            BatchObserver observer(job);
+            BatchSummary summary = RunBatch(request, &observer, job.CancelFlag());
+            job.Say(summary.messages);
+            return summary;
+        },
+        [summaryParent, then = std::move(then)](const BatchSummary& summary) {
+            if (summary.started) {
+                auto* report = new CBatchSummaryDlg(summary, summaryParent);
+                report->show();
+            }
+            if (then)
+                then(summary);
         });
-    if (summary.started) {
-        auto* report = new CBatchSummaryDlg(summary, owner ? owner->window() : nullptr);
-        report->show();
-    }
-    return summary;
 }
 
 CBatchSummaryDlg::CBatchSummaryDlg(const BatchSummary& summary, QWidget* parent) : QDialog(parent) {

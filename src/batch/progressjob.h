@@ -1,8 +1,12 @@
 #pragma once
 
+#include "batch/progressdialog.h"
+#include "jobs/job.h"
+
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,62 +16,62 @@ class QWidget;
 
 namespace quolmir {
 
-class CProgressDlg;
-class ProgressJobState;
 
-// What a job running behind the progress window tells the window, from the job's own thread. Each call only
-// records the latest figure; the window shows the latest of each at most once per turn of the
-// user-interface thread's event loop, so a job may report every row or picture without flooding it.
-class JobProgress {
+// The progress window over owner, as a view of work that runs elsewhere, after the pattern of a
+// QFutureWatcher wired to a progress dialog:
+// - while the view is open, the owner's window is disabled and WorkIsRunning() tells the windows to refuse to
+//   close; Cancel, Escape and the window's close box emit cancelRequested (and cancel a watched job, which
+//   decides when to stop);
+// - Watch(job) shows the figures the job reports and, once it has finished (also after a cancel), closes the
+//   window (the owner is enabled and activated again), shows each distinct message the job said once, in the
+//   order first said, and then runs done;
+// - Close() ends the view of work that is no job (the file list's wait for its pictures).
+// There is no loop of its own: the code after the work goes in done, which runs from the event loop. The view
+// deletes itself once closed, and goes with its parent (the owner, unless given), taking a watched job with
+// it, which cancels the job; done then never runs. User-interface thread only.
+class CProgressView : public QObject {
+    Q_OBJECT
+
 public:
-    explicit JobProgress(std::shared_ptr<ProgressJobState> state);
+    CProgressView(QWidget* owner, const QString& caption, QObject* parent = nullptr);
+    ~CProgressView() override;
 
-    void SetCaption(const QString& caption);
-    // The bar counts from 0 to count; setting it moves the bar back to 0.
-    void SetRange(int count);
-    void SetPosition(int position);
-    void SetStatus(const QString& text);
-    // A caption that names the position ("File 3 of 600") with the bar's position, recorded together so
-    // that the window never shows the one without the other.
-    void SetCaptionAndPosition(const QString& caption, int position);
+    CProgressDlg* Window() const { return dialog_; }
+    // Whether a cancel was asked for on the window.
+    bool CancelRequested() const;
 
-    // Whether the user asked to cancel (Cancel, Escape or the window's close box). The flag itself may be
-    // handed to code that polls it; it stays set once set.
-    bool Cancelled() const;
-    const std::atomic<bool>* CancelFlag() const;
+    void Watch(JobBase* job, std::function<void(JobBase& job)> done);
+    // Closes the window once (later calls do nothing); false when it was closed already.
+    bool Close();
+
+Q_SIGNALS:
+    void cancelRequested();
 
 private:
-    std::shared_ptr<ProgressJobState> state_;
+    void ShowFigures(const JobFigures& figures);
+
+    QPointer<QWidget> owner_;
+    // The owner's child, so it may go with the owner before this view does.
+    QPointer<CProgressDlg> dialog_;
+    void DeleteWindow();
+    std::optional<int> shownRange_;
+    bool running_ = true;
 };
 
-using ProgressJob = std::function<void(JobProgress& progress)>;
-
-// The one way the windows run long work (a batch, a file list save) off the user-interface thread, after
-// the pattern of a QFutureWatcher wired to a progress dialog:
-// - job runs on a worker thread while a CProgressDlg over owner, captioned caption, shows what it reports;
-// - the owner's window is disabled meanwhile, and WorkIsRunning() tells the windows to refuse to close;
-// - Cancel, Escape and the progress window's close box set the job's cancel flag; the job decides when to
-//   stop, so nothing is left half done;
-// - the program's messages the job raises on its thread (ShowMessage) are collected instead of shown, so the
-//   job never waits on a message box and Cancel stays within reach; once the job has returned, each
-//   distinct message is shown once, on this thread, in the order it was first raised.
-// shown, when given, is called with the window once it is up and before the job starts. Returns when the
-// job has returned; the user-interface thread keeps running meanwhile. When the program is asked to end
-// while the job runs, the job is cancelled and still waited for. User-interface thread only.
-void RunWithProgress(QWidget* owner, const QString& caption, const ProgressJob& job,
-                     const std::function<void(CProgressDlg*)>& shown = {});
-
-// The same for a job with a result, which is returned.
-template <typename T, typename Job>
-T RunWithProgressFor(QWidget* owner, const QString& caption, Job job,
+// Runs work as a job (StartJob on the window's pool) behind a progress view over owner, captioned caption, and
+// hands its result to then once the view has closed and the job's messages have been shown. shown, when
+// given, is called with the window once it is up and before the job starts. Returns at once.
+template <typename T, typename Work, typename Then>
+void RunWithProgress(QWidget* owner, const QString& caption, Work work, Then then,
                      const std::function<void(CProgressDlg*)>& shown = {}) {
-    std::optional<T> result;
-    RunWithProgress(
-        owner, caption, [&result, &job](JobProgress& progress) { result.emplace(job(progress)); }, shown);
-    return std::move(*result);
+    auto* view = new CProgressView(owner, caption);
+    if (shown)
+        shown(view->Window());
+    Job<T>* job = StartJob<T>(JobPool::Window, std::move(work), view);
+    view->Watch(job, [then = std::move(then)](JobBase& done) mutable { then(static_cast<Job<T>&>(done).Result()); });
 }
 
-// True while a job runs behind the progress window: the windows refuse to close then.
+// True while a progress view is open: the windows refuse to close then.
 bool WorkIsRunning();
 
 } // namespace quolmir

@@ -26,6 +26,11 @@ void ShowMessage(const QString& text) {
         qCWarning(lcMessages).noquote() << text;
 }
 
+void ShowMessages(const QList<RaisedMessage>& messages) {
+    for (const RaisedMessage& message : messages)
+        ShowMessage(message.text);
+}
+
 void CountMessage(QList<RaisedMessage>& messages, const QString& text, int times) {
     for (RaisedMessage& message : messages) {
         if (message.text == text) {

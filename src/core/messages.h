@@ -3,12 +3,15 @@
 #include <QList>
 #include <QString>
 
+#include <type_traits>
+
 namespace quolmir {
 
 // Where the program's fixed message texts go ("Can't write file ", "Error Match Mode when calc size", ...).
 // The windows install a sink that shows a message box with an OK button on the user-interface thread;
-// the command line prints to stderr; tests record them. Any thread may call ShowMessage: it returns once
-// the message has been shown (for a message box, once the user has answered it).
+// the command line prints to stderr; tests record them. The front ends call ShowMessage on their own thread;
+// the core never shows anything itself, but returns its messages with its results (RaisedMessage), and work
+// run as a job has what it says kept for the job's owner (JobContext::Say, MessageCollector).
 class MessageSink {
 public:
     virtual ~MessageSink() = default;
@@ -28,6 +31,24 @@ struct RaisedMessage {
     QString text;
     int count = 0;
 };
+
+// Shows each message once, in order, however often it was raised.
+void ShowMessages(const QList<RaisedMessage>& messages);
+
+// How a front end calls a function that returns its messages in a list (`said`) rather than showing them:
+// calls f(said), shows what was said (ShowMessages) and returns what f returned. On the front end's own thread.
+template <typename F>
+auto CallAndShow(F&& f) {
+    QList<RaisedMessage> said;
+    if constexpr (std::is_void_v<decltype(f(said))>) {
+        f(said);
+        ShowMessages(said);
+    } else {
+        auto result = f(said);
+        ShowMessages(said);
+        return result;
+    }
+}
 
 // Merges text into messages: a text already there counts once more, a new one is added at the end, so each
 // text appears once, in the order it was first raised.

@@ -6,38 +6,21 @@
 #include "core/text.h"
 #include "filelist/removeicon.h"
 #include "filelist/reportctrl.h"
-#include "filelist/savelist.h"
-#include "filelist/worker.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QSet>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <utility>
 
 namespace quolmir {
 
 namespace {
-
-// Scans run one at a time on a thread of their own, so they never wait behind a batch in the global pool.
-QThreadPool& ScanPool() {
-    static QThreadPool& pool = MakeOwnPool(1);
-    return pool;
-}
-
-// Measuring rows added one by one or from the store has its own thread, so it never waits behind a scan.
-QThreadPool& MeasurePool() {
-    static QThreadPool& pool = MakeOwnPool(1);
-    return pool;
-}
 
 // Results go to the window in chunks: every this many rows, or after this long.
 constexpr int kMeasureChunkRows = 200;
@@ -104,7 +87,7 @@ CFileList::~CFileList() {
     queuedFolders_.clear();
     if (scan_) {
         scan_->disconnect(this);
-        scan_->cancel();
+        scan_->Cancel();
     }
     StopMeasuring();
     SetBusyCursor(false);
@@ -166,36 +149,38 @@ void CFileList::AppendUnmeasured(const QStringList& paths) {
 void CFileList::StartMeasuring() {
     const QList<std::pair<quint64, QString>> batch = std::exchange(toMeasure_, {});
     const bool withSize = layout_ == FileListLayout::ProMode;
-    auto* watcher = new QFutureWatcher<MeasuredChunk>(this);
-    measure_ = watcher;
-    connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
-    connect(watcher, &QFutureWatcherBase::resultsReadyAt, this, [this, watcher](int begin, int end) {
+    auto* job = StartJob<MeasuredChunk>(
+        JobPool::Measure,
+        [batch, withSize](JobContext<MeasuredChunk>& context) {
+            MeasuredChunk chunk;
+            QElapsedTimer sinceDelivery;
+            sinceDelivery.start();
+            for (const auto& [key, path] : batch) {
+                if (context.Cancelled())
+                    return;
+                chunk.append({key, MeasureFileEntry(path, withSize)});
+                if (chunk.size() >= kMeasureChunkRows || sinceDelivery.elapsed() >= kMeasureChunkMs) {
+                    context.AddResult(std::exchange(chunk, {}));
+                    sinceDelivery.restart();
+                }
+            }
+            if (!chunk.isEmpty())
+                context.AddResult(std::move(chunk));
+        },
+        this);
+    measure_ = job;
+    connect(job, &JobBase::resultsReady, this, [this, job](int begin, int end) {
         for (int i = begin; i < end; ++i)
-            ShowMeasured(watcher->resultAt(i));
+            ShowMeasured(job->ResultAt(i));
     });
-    connect(watcher, &QFutureWatcherBase::finished, this, [this] {
+    connect(job, &JobBase::finished, this, [this, job] {
+        job->deleteLater();
         measure_ = nullptr;
         if (!toMeasure_.isEmpty())
             StartMeasuring();
         else
             NoteIdle();
     });
-    watcher->setFuture(RunWithPromise<MeasuredChunk>(MeasurePool(), [batch, withSize](QPromise<MeasuredChunk>& promise) {
-        MeasuredChunk chunk;
-        QElapsedTimer sinceDelivery;
-        sinceDelivery.start();
-        for (const auto& [key, path] : batch) {
-            if (promise.isCanceled())
-                return;
-            chunk.append({key, MeasureFileEntry(path, withSize)});
-            if (chunk.size() >= kMeasureChunkRows || sinceDelivery.elapsed() >= kMeasureChunkMs) {
-                promise.addResult(std::exchange(chunk, {}));
-                sinceDelivery.restart();
-            }
-        }
-        if (!chunk.isEmpty())
-            promise.addResult(std::move(chunk));
-    }));
 }
 
 void CFileList::ShowMeasured(const MeasuredChunk& chunk) {
@@ -216,8 +201,10 @@ void CFileList::StopMeasuring() {
         row->Release();
     waiting_.clear();
     if (measure_) {
+        // Nothing of it reaches the rows any more; the worker stops at its next row.
         measure_->disconnect(this);
-        measure_->cancel();
+        measure_->deleteLater();
+        measure_->Cancel();
         measure_ = nullptr;
     }
 }
@@ -257,21 +244,30 @@ void CFileList::ScanFolder(const QString& folder) {
 void CFileList::StartNextScan() {
     const QString folder = queuedFolders_.takeFirst();
     const bool withSize = layout_ == FileListLayout::ProMode;
-    auto* watcher = new QFutureWatcher<QList<FileEntry>>(this);
-    scan_ = watcher;
     auto unkept = std::make_shared<std::atomic<int>>(0);
     auto unread = std::make_shared<std::atomic<int>>(0);
     SetBusyCursor(true);
-    connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
-    connect(watcher, &QFutureWatcherBase::resultsReadyAt, this, [this, watcher](int begin, int end) {
+    auto* job = StartJob<QList<FileEntry>>(
+        JobPool::Scan,
+        [folder, withSize, unkept, unread](JobContext<QList<FileEntry>>& context) {
+            ScanAndMeasure(
+                folder, withSize, [&context] { return context.Cancelled(); },
+                [&context](QList<FileEntry> chunk) { context.AddResult(std::move(chunk)); },
+                [unkept](const QString&) { unkept->fetch_add(1); },
+                [unread](const QString&, int) { unread->fetch_add(1); });
+        },
+        this);
+    scan_ = job;
+    connect(job, &JobBase::resultsReady, this, [this, job](int begin, int end) {
         for (int i = begin; i < end; ++i) {
-            const QList<FileEntry> chunk = watcher->resultAt(i);
+            const QList<FileEntry> chunk = job->ResultAt(i);
             addedByScans_ += int(chunk.size());
             AppendEntries(chunk);
         }
         ShowLastEntry();
     });
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, unkept, unread] {
+    connect(job, &JobBase::finished, this, [this, job, unkept, unread] {
+        job->deleteLater();
         scan_ = nullptr;
         unkeptByScans_ += unkept->load();
         unreadByScans_ += unread->load();
@@ -292,25 +288,16 @@ void CFileList::StartNextScan() {
                                  "allows); the pictures in them were left out.",
                                  nullptr, folders));
     });
-    watcher->setFuture(
-        RunWithPromise<QList<FileEntry>>(ScanPool(), [folder, withSize, unkept,
-                                                      unread](QPromise<QList<FileEntry>>& promise) {
-            ScanAndMeasure(
-                folder, withSize, [&promise] { return promise.isCanceled(); },
-                [&promise](QList<FileEntry> chunk) { promise.addResult(std::move(chunk)); },
-                [unkept](const QString&) { unkept->fetch_add(1); },
-                [unread](const QString&, int) { unread->fetch_add(1); });
-        }));
 }
 
 void CFileList::StopScans() {
     queuedFolders_.clear();
     if (!scan_)
         return;
-    // The worker notices the cancel before its next picture; its watcher deletes itself when it ends, and
-    // nothing of it reaches the rows any more.
+    // The worker notices the cancel before its next picture, and nothing of it reaches the rows any more.
     scan_->disconnect(this);
-    scan_->cancel();
+    scan_->deleteLater();
+    scan_->Cancel();
     scan_ = nullptr;
     SetBusyCursor(false);
     Q_EMIT scanFinished();
@@ -396,38 +383,51 @@ void CFileList::ReloadFromStore() {
     Q_EMIT rowsChanged();
 }
 
-bool CFileList::FinishAdding() {
-    if (!IsAdding())
-        return true;
-    // The job only waits: the rows and sizes keep arriving on this thread, whose event loop runs meanwhile.
-    auto idle = std::make_shared<std::atomic<bool>>(false);
-    const QMetaObject::Connection done =
-        connect(this, &CFileList::addingFinished, this, [idle] { idle->store(true); });
-    RunWithProgress(owner_, Text::tr("Adding pictures"), [idle](JobProgress& progress) {
-        while (!idle->load() && !progress.Cancelled())
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+void CFileList::FinishAdding(std::function<void(bool complete)> then) {
+    if (!IsAdding()) {
+        then(true);
+        return;
+    }
+    // The window is a view of the scans and the measuring, whose rows and sizes keep arriving on this thread.
+    auto* view = new CProgressView(owner_, Text::tr("Adding pictures"), this);
+    connect(this, &CFileList::addingFinished, view, [view, then] {
+        if (view->Close())
+            then(true);
     });
-    disconnect(done);
-    if (!IsAdding())
-        return true;
-    const bool scanCut = scan_ != nullptr;
-    const int added = addedByScans_;
-    StopScans();
-    StopMeasuring(); // rows not measured yet keep empty size cells
-    if (scanCut)
-        ShowMessage(Text::tr("%n of the folder's pictures were added before the wait was cancelled; the rest of "
-                             "the folder was left out.",
-                             nullptr, added));
-    return false;
+    connect(view, &CProgressView::cancelRequested, this, [this, view, then] {
+        if (!view->Close())
+            return;
+        const bool scanCut = scan_ != nullptr;
+        const int added = addedByScans_;
+        StopScans();
+        StopMeasuring(); // rows not measured yet keep empty size cells
+        if (scanCut)
+            ShowMessage(Text::tr("%n of the folder's pictures were added before the wait was cancelled; the rest "
+                                 "of the folder was left out.",
+                                 nullptr, added));
+        then(false);
+    });
 }
 
-FileListSaveResult CFileList::SaveToStore() {
-    FinishAdding();
-    QList<FileListRow> rows;
-    rows.reserve(Count());
-    for (int row = 0; row < Count(); ++row)
-        rows.append({view_->ItemText(row, kPathColumn), view_->ItemText(row, kPixelSizeColumn)});
-    return SaveFileListWithProgress(rows, owner_, [this](CProgressDlg* dialog) { Q_EMIT savingStarted(dialog); });
+void CFileList::SaveToStore(std::function<void(const FileListSaveResult&)> then) {
+    FinishAdding([this, then = std::move(then)](bool) {
+        QList<FileListRow> rows;
+        rows.reserve(Count());
+        for (int row = 0; row < Count(); ++row)
+            rows.append({view_->ItemText(row, kPathColumn), view_->ItemText(row, kPixelSizeColumn)});
+        RunWithProgress<FileListSaveResult>(
+            owner_, Text::tr("      Saving File List......"),
+            [rows](JobContext<FileListSaveResult>& job) {
+                FileListSaveResult saved = SaveFileList(rows, &job);
+                job.Say(saved.messages);
+                return saved;
+            },
+            [then](const FileListSaveResult& saved) {
+                if (then)
+                    then(saved);
+            },
+            [this](CProgressDlg* dialog) { Q_EMIT savingStarted(dialog); });
+    });
 }
 
 void CFileList::OnCellClicked(int row, int column) {

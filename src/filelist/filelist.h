@@ -1,15 +1,16 @@
 #pragma once
 
 #include "filelist/fileentry.h"
+#include "jobs/job.h"
 #include "settings/fileliststore.h"
 
-#include <QFutureWatcher>
 #include <QHash>
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 
 class QWidget;
@@ -40,9 +41,9 @@ QString PictureFileFilter();
 // (which does not sort) asks and clears, Delete removes the selected rows, and dropped files are added
 // whatever their names (like the open-file dialog) while dropped folders are scanned like "Add Folder".
 //
-// Pictures are measured on worker threads, so the window shows at once and stays usable: rows added one by
+// Pictures are measured in jobs (StartJob), so the window shows at once and stays usable: rows added one by
 // one or from the store appear at once and get their sizes as they are measured. Folder scans walk and
-// measure on a worker thread; rows arrive in walk order in chunks while the window
+// measure in a job; rows arrive in walk order in chunks while the window
 // stays usable, with the busy cursor up. A second scan waits behind the first. Saving finishes the scans
 // first; clearing, reloading and destroying the list stop them. User-interface thread only.
 class CFileList : public QObject {
@@ -83,16 +84,17 @@ public:
     // Stops the scans and rebuilds the rows from FileList.txt, numbered from 1; the rows show at once and are
     // measured anew on a worker.
     void ReloadFromStore();
-    // Finishes adding (FinishAdding), then writes the rows to FileList.txt on a worker, with the progress
-    // window over the owner, which is disabled meanwhile. Returns when the file is written or the save was
-    // cancelled (then only the rows before the cancel are stored).
-    FileListSaveResult SaveToStore();
+    // Finishes adding (FinishAdding), then writes the rows to FileList.txt as a job, with the progress window
+    // over the owner, which is disabled meanwhile. Returns at once; then(result) runs once the file is written
+    // or the save was cancelled (then only the rows before the cancel are stored) and its messages are shown.
+    void SaveToStore(std::function<void(const FileListSaveResult&)> then = {});
     // Whether pictures are still being added: a folder scan, or rows waiting for their sizes.
     bool IsAdding() const;
-    // Waits behind the progress window until the running and queued folder scans have added all their
-    // pictures and every row is measured, so that leaving the list loses nothing. When the user cancels the
-    // wait, the work stops (a message says how many of a folder's pictures were added) and false is returned.
-    bool FinishAdding();
+    // Shows the progress window over the owner until the running and queued folder scans have added all their
+    // pictures and every row is measured, so that leaving the list loses nothing, then runs then(true); at once
+    // when nothing is being added. When the user cancels the wait, the work stops (a message says how many of
+    // a folder's pictures were added) and then(false) runs.
+    void FinishAdding(std::function<void(bool complete)> then);
 
 Q_SIGNALS:
     // The last queued folder scan has ended, run to its end or stopped.
@@ -126,12 +128,12 @@ private:
     QPointer<QWidget> owner_;
     QIcon removeIcon_;
     QStringList queuedFolders_;
-    QFutureWatcher<QList<FileEntry>>* scan_ = nullptr;
+    Job<QList<FileEntry>>* scan_ = nullptr;
     bool busyCursor_ = false;
     int addedByScans_ = 0; // rows the scans added since the first of them started
     int unkeptByScans_ = 0; // pictures and folders those scans could not add, for their names
     int unreadByScans_ = 0; // folders those scans could not list
-    QFutureWatcher<MeasuredChunk>* measure_ = nullptr;
+    Job<MeasuredChunk>* measure_ = nullptr;
     QList<std::pair<quint64, QString>> toMeasure_; // rows not handed to a worker yet
     QHash<quint64, WaitingRow*> waiting_;          // rows whose sizes are still to come
     quint64 nextKey_ = 0;

@@ -2,24 +2,19 @@
 
 #include "core/text.h"
 #include "imaging/preview.h"
-#include "promode/backgroundwork.h"
+#include "jobs/job.h"
 
 #include <QImage>
 #include <QPainter>
 
 namespace quolmir {
 
-CImagePreviewStatic::CImagePreviewStatic(QWidget* parent)
-    : QWidget(parent), stop_(std::make_shared<std::atomic<bool>>(true)),
-      delivery_(std::make_unique<BackgroundDelivery>(this)) {
+CImagePreviewStatic::CImagePreviewStatic(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("control%1").arg(kControlId));
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-CImagePreviewStatic::~CImagePreviewStatic() {
-    stop_->store(true);
-    delivery_->Detach();
-}
+CImagePreviewStatic::~CImagePreviewStatic() = default;
 
 int CImagePreviewStatic::InitPreview() {
     initialised_ = true;
@@ -32,7 +27,7 @@ int CImagePreviewStatic::InitPreview() {
 void CImagePreviewStatic::SetPreviewPath(const QString& path) {
     if (path == path_)
         return;
-    stop_->store(true);
+    dropDecode();
     path_ = path;
     pixmap_ = QPixmap();
     pending_ = false;
@@ -43,37 +38,54 @@ void CImagePreviewStatic::SetPreviewPath(const QString& path) {
     update();
 }
 
+void CImagePreviewStatic::dropDecode() {
+    if (!decode_)
+        return;
+    // Cancelled, and nothing of it arrives any more: a decode not begun yet is not begun at all.
+    decode_->disconnect(this);
+    decode_->Cancel();
+    decode_->deleteLater();
+    decode_ = nullptr;
+}
+
 void CImagePreviewStatic::requestDecode() {
-    stop_ = std::make_shared<std::atomic<bool>>(false);
+    dropDecode();
     pending_ = true;
     const QString path = path_;
     const int boxWidth = width();
     const int boxHeight = height();
     const DecodeLimits limits = limits_;
-    const std::shared_ptr<std::atomic<bool>> stop = stop_;
-    delivery_->Start(
-        PreviewDecodePool(), stop,
-        [path, boxWidth, boxHeight, limits](const std::atomic<bool>* stopFlag) {
-            return DecodePreview(path, boxWidth, boxHeight, stopFlag, limits);
+    using Decoded = Result<PreviewPixels>;
+    auto* job = StartJob<Decoded>(
+        JobPool::Preview,
+        [path, boxWidth, boxHeight, limits](JobContext<Decoded>& context) {
+            if (context.Cancelled())
+                return Decoded::Failure(QStringLiteral("stopped"));
+            return DecodePreview(path, boxWidth, boxHeight, context.CancelFlag(), limits);
         },
-        [this, path, stop](const Result<PreviewPixels>& decoded) {
-            if (stop->load() || path != path_)
-                return; // the selection moved on
-            pending_ = false;
-            if (!decoded) {
-                update();
-                Q_EMIT pictureFailed(path, decoded.error());
-                return;
-            }
-            const PreviewPixels& pixels = decoded.value();
-            const QImage image(reinterpret_cast<const uchar*>(pixels.rgb.constData()), pixels.width, pixels.height,
-                               qsizetype(pixels.width) * 3, QImage::Format_RGB888);
-            pixmap_ = QPixmap::fromImage(image); // copies the pixels out of the shared buffer
-            sourceWidth_ = pixels.sourceWidth;
-            sourceHeight_ = pixels.sourceHeight;
-            freshPixmap_ = true;
+        this);
+    decode_ = job;
+    connect(job, &JobBase::finished, this, [this, job, path] {
+        decode_ = nullptr;
+        job->deleteLater();
+        if (job->ResultCount() == 0 || path != path_)
+            return;
+        pending_ = false;
+        const Decoded decoded = job->ResultAt(job->ResultCount() - 1);
+        if (!decoded) {
             update();
-        });
+            Q_EMIT pictureFailed(path, decoded.error());
+            return;
+        }
+        const PreviewPixels& pixels = decoded.value();
+        const QImage image(reinterpret_cast<const uchar*>(pixels.rgb.constData()), pixels.width, pixels.height,
+                           qsizetype(pixels.width) * 3, QImage::Format_RGB888);
+        pixmap_ = QPixmap::fromImage(image); // copies the pixels out of the shared buffer
+        sourceWidth_ = pixels.sourceWidth;
+        sourceHeight_ = pixels.sourceHeight;
+        freshPixmap_ = true;
+        update();
+    });
 }
 
 QRectF CImagePreviewStatic::PictureRect() const {

@@ -6,22 +6,20 @@
 #include <QString>
 #include <QWidget>
 
-#include <atomic>
-#include <memory>
 
 namespace quolmir {
 
-class BackgroundDelivery;
+class JobBase;
 
 // The pro mode window's preview: one picture file centred on white, at its natural size when it fits
 // strictly inside the control and shrunk with its proportions kept when it does not; "Select Image to
 // Preview" when no file is set; plain white for a file that cannot be decoded.
 //
-// Decoding runs on a worker at the size the picture takes on screen (JPEGs shrink while decoding), never on
-// the user-interface thread. The last decoded picture is kept, so a repaint or a repeated SetPreviewPath of
-// the same file decodes nothing. Each request carries its own stop flag, raised when the next request
-// comes: a result that arrives after the selection moved on is dropped. The pixmap is made here, on the
-// user-interface thread.
+// Decoding runs as a job (StartJob, the preview's pool) at the size the picture takes on screen (JPEGs shrink
+// while decoding), never on the user-interface thread. The last decoded picture is kept, so a repaint or a
+// repeated SetPreviewPath of the same file decodes nothing. Each request is a job of its own, cancelled and
+// dropped when the next request comes: a result of a selection the user has moved on from never arrives.
+// The pixmap is made here, on the user-interface thread.
 class CImagePreviewStatic : public QWidget {
     Q_OBJECT
 public:
@@ -55,6 +53,7 @@ protected:
 
 private:
     void requestDecode();
+    void dropDecode();
 
     QString path_;
     DecodeLimits limits_;
@@ -64,8 +63,7 @@ private:
     bool pending_ = false;        // a decode of path_ is under way
     bool freshPixmap_ = false;    // pixmap_ has not been painted yet
     bool initialised_ = false;
-    std::shared_ptr<std::atomic<bool>> stop_;
-    std::unique_ptr<BackgroundDelivery> delivery_;
+    JobBase* decode_ = nullptr; // the request under way
 };
 
 } // namespace quolmir

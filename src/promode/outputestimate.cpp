@@ -3,7 +3,7 @@
 #include "batch/picturejob.h"
 #include "core/text.h"
 #include "imaging/preview.h"
-#include "promode/backgroundwork.h"
+#include "jobs/job.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -56,25 +56,20 @@ QString estimateText(const PictureBytes& made) {
 
 } // namespace
 
-PreviewEstimate::PreviewEstimate(QObject* parent)
-    : QObject(parent), stop_(std::make_shared<std::atomic<bool>>(true)),
-      delivery_(std::make_unique<BackgroundDelivery>(this)) {
+PreviewEstimate::PreviewEstimate(QObject* parent) : QObject(parent) {
     quiet_.setSingleShot(true);
     quiet_.setInterval(kQuietMs);
     connect(&quiet_, &QTimer::timeout, this, &PreviewEstimate::start);
 }
 
-PreviewEstimate::~PreviewEstimate() {
-    stop_->store(true);
-    delivery_->Detach();
-}
+PreviewEstimate::~PreviewEstimate() = default;
 
 void PreviewEstimate::Request(const QString& path, const ResizeSettings& resize, const CompressSettings& compress,
                               const OutputOptions& options, const DecodeLimits& limits) {
     if (valid_ && path == path_ && sameSettings(resize, resize_) && sameSettings(compress, compress_) &&
         sameSettings(options, options_) && sameSettings(limits, limits_))
         return;
-    stop_->store(true);
+    dropJob();
     path_ = path;
     resize_ = resize;
     compress_ = compress;
@@ -89,22 +84,38 @@ void PreviewEstimate::Request(const QString& path, const ResizeSettings& resize,
     quiet_.start();
 }
 
+void PreviewEstimate::dropJob() {
+    if (!job_)
+        return;
+    job_->disconnect(this);
+    job_->Cancel();
+    job_->deleteLater();
+    job_ = nullptr;
+}
+
 void PreviewEstimate::start() {
-    stop_ = std::make_shared<std::atomic<bool>>(false);
-    const std::shared_ptr<std::atomic<bool>> stop = stop_;
+    dropJob();
     // The batch's own work for the picture, with nowhere to write it.
-    const PictureJob job{path_, QString(), resize_, compress_, options_, QString(), limits_};
-    delivery_->Start(
-        PreviewEstimatePool(), stop,
-        [job](const std::atomic<bool>* stopFlag) {
+    const PictureJob picture{path_, QString(), resize_, compress_, options_, QString(), limits_};
+    using Made = Result<PictureBytes>;
+    auto* job = StartJob<Made>(
+        JobPool::Estimate,
+        [picture](JobContext<Made>& context) {
+            if (context.Cancelled())
+                return Made::Failure(QStringLiteral("stopped"));
             lowerThisThreadsPriority();
-            return MakePictureBytes(job, stopFlag);
+            return MakePictureBytes(picture, context.CancelFlag());
         },
-        [this, stop](const Result<PictureBytes>& made) {
-            if (stop->load())
-                return;
-            setText(made ? estimateText(made.value()) : Text::tr("No output: ") + made.error());
-        });
+        this);
+    job_ = job;
+    connect(job, &JobBase::finished, this, [this, job] {
+        job_ = nullptr;
+        job->deleteLater();
+        if (job->ResultCount() == 0)
+            return;
+        const Made made = job->ResultAt(job->ResultCount() - 1);
+        setText(made ? estimateText(made.value()) : Text::tr("No output: ") + made.error());
+    });
 }
 
 void PreviewEstimate::setText(const QString& text) {

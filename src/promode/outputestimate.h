@@ -9,18 +9,17 @@
 #include <QString>
 #include <QTimer>
 
-#include <atomic>
-#include <memory>
 
 namespace quolmir {
 
-class BackgroundDelivery;
+class JobBase;
 
 // The line under the preview: what the batch would write for the previewed picture under the window's
 // current settings and output options ("1600 x 1200 -> about 412 KB", with ", bigger than the original" or
-// " (the original)" when never-bigger would keep the source). Worked out on a worker, the way the batch does it,
-// after the settings have been still for a moment, so typing in a field or running through the list does
-// not queue an estimate per keystroke. A newer request drops the older one's answer.
+// " (the original)" when never-bigger would keep the source). Worked out as a job (StartJob, the estimate's
+// pool), the way the batch does it, after the settings have been still for a moment, so typing in a field or
+// running through the list does not queue an estimate per keystroke. A newer request cancels and drops the
+// older one's job.
 class PreviewEstimate : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +39,7 @@ Q_SIGNALS:
 
 private:
     void start();
+    void dropJob();
     void setText(const QString& text);
 
     QString path_;
@@ -50,8 +50,7 @@ private:
     bool valid_ = false; // path_ and the settings describe a request already made
     QString text_;
     QTimer quiet_;
-    std::shared_ptr<std::atomic<bool>> stop_;
-    std::unique_ptr<BackgroundDelivery> delivery_;
+    JobBase* job_ = nullptr; // the estimate under way
 };
 
 } // namespace quolmir

@@ -281,17 +281,22 @@ void CProModeDialog::StartBatch() {
                                                                        .outputFolder = outputEdit_->text(),
                                                                        .options = outputOptions_->Options()});
     // The folder is shown whenever the batch ran, also after a cancel.
-    if (RunBatchWithProgress(this, request).started && !ProgramExiting())
-        AppShell().OpenFolder(request.outputFolder);
+    RunBatchWithProgress(this, request, [folder = request.outputFolder](const BatchSummary& summary) {
+        if (summary.started && !ProgramExiting())
+            AppShell().OpenFolder(folder);
+    });
 }
 
-void CProModeDialog::SaveAll() {
-    fileList_->SaveToStore();
-    ProfileChanges changes;
-    resize_->AddChanges(changes);
-    compress_->AddChanges(changes);
-    changes.SetOutputOptions(outputOptions_->Options());
-    changes.Write();
+void CProModeDialog::SaveAll(const std::function<void()>& then) {
+    // The settings are written after the list, as the list's save writes its maxima into the profile too.
+    fileList_->SaveToStore([this, then](const FileListSaveResult&) {
+        ProfileChanges changes;
+        resize_->AddChanges(changes);
+        compress_->AddChanges(changes);
+        changes.SetOutputOptions(outputOptions_->Options());
+        changes.Write();
+        then();
+    });
 }
 
 void CProModeDialog::ToWizardMode() {
@@ -301,15 +306,24 @@ void CProModeDialog::ToWizardMode() {
 }
 
 void CProModeDialog::closeEvent(QCloseEvent* event) {
-    // While a batch or a save runs the window is disabled; a close request from the window manager then
-    // must not end the window under the running work.
-    if (WorkIsRunning() || !isEnabled() || ProgramExiting()) {
-        event->ignore();
+    // The close that the save below started, once the save has ended.
+    if (saved_) {
+        QDialog::closeEvent(event);
         return;
     }
-    SaveAll();
-    end_ = toWizard_ ? ProModeEnd::ToWizard : ProModeEnd::Closed;
-    QDialog::closeEvent(event);
+    event->ignore();
+    // While a batch or a save runs the window is disabled; a close request from the window manager then
+    // must not end the window under the running work.
+    if (WorkIsRunning() || !isEnabled() || ProgramExiting())
+        return;
+    const ProModeEnd end = toWizard_ ? ProModeEnd::ToWizard : ProModeEnd::Closed;
+    SaveAll([this, end] {
+        if (ProgramExiting())
+            return;
+        end_ = end;
+        saved_ = true;
+        close();
+    });
 }
 
 void CProModeDialog::keyPressEvent(QKeyEvent* event) {

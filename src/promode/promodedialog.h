@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QMenuBar;
@@ -30,8 +32,9 @@ enum class ProModeEnd {
 //
 // The controls are the settings: they are read from the profile (and the list from FileList.txt) when the
 // window opens, handed to the batch at Start, and written back only when the window is closed through its
-// close command (caption button, Alt+F4, "Wizard Mode"). Escape and Enter end it without saving; "Exit"
-// ends the program. The output folder always starts as the default output folder. Shown modally.
+// close command (caption button, Alt+F4, "Wizard Mode"), which ends the window once the list's save (behind
+// its progress window) has ended. Escape and Enter end it without saving; "Exit" ends the program. The output
+// folder always starts as the default output folder. Shown modally.
 class CProModeDialog : public QDialog {
     Q_OBJECT
 public:
@@ -61,7 +64,8 @@ private:
     void BuildMenu();
     void BuildStatusBar();
     void LoadSettings();
-    void SaveAll();
+    // Saves the list (behind its progress window), then the settings, then runs then.
+    void SaveAll(const std::function<void()>& then);
     void ChooseOutputFolder();
     void ToWizardMode();
     QString SelectedPath() const;
@@ -80,6 +84,7 @@ private:
     ProModeEnd end_ = ProModeEnd::WithoutSaving;
     bool toWizard_ = false;
     qint64 memoryLimit_ = 0; // the profile's, for the preview and its estimate (the batch reads its own)
+    bool saved_ = false; // the close command's save has ended: the next close ends the window
 };
 
 } // namespace quolmir

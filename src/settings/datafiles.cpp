@@ -1,6 +1,5 @@
 #include "settings/datafiles.h"
 
-#include "core/messages.h"
 #include "core/text.h"
 #include "settings/inifile.h"
 
@@ -13,20 +12,21 @@ namespace quolmir {
 
 namespace {
 
-QString QuolmirFolderIn(QStandardPaths::StandardLocation location, const QString& failureMessage) {
+QString QuolmirFolderIn(QStandardPaths::StandardLocation location, const QString& failureMessage,
+                        QList<RaisedMessage>& said) {
     const QString base = QStandardPaths::writableLocation(location);
     if (base.isEmpty())
         return {};
     const QString folder = base + QStringLiteral("/Quolmir");
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
-        ShowMessage(failureMessage);
+        CountMessage(said, failureMessage);
         return {};
     }
     return folder;
 }
 
-QString DataFilePath(const QString& name) {
-    const QString folder = GetDataFolder();
+QString DataFilePath(const QString& name, QList<RaisedMessage>& said) {
+    const QString folder = GetDataFolder(said);
     return folder.isEmpty() ? QString() : folder + u'/' + name;
 }
 
@@ -35,35 +35,51 @@ QMutex g_profileWriteMutex;
 
 } // namespace
 
+QString GetDataFolder(QList<RaisedMessage>& said) {
+    return QuolmirFolderIn(QStandardPaths::GenericDataLocation, Text::tr("Sorry,Cannot create config file folder."),
+                           said);
+}
+
 QString GetDataFolder() {
-    return QuolmirFolderIn(QStandardPaths::GenericDataLocation,
-                           Text::tr("Sorry,Cannot create config file folder."));
+    return CallAndShow([](auto& said) { return GetDataFolder(said); });
+}
+
+QString GetDefaultOutputFolder(QList<RaisedMessage>& said) {
+    return QuolmirFolderIn(QStandardPaths::DocumentsLocation, Text::tr("Sorry,Cannot create output file folder."),
+                           said);
 }
 
 QString GetDefaultOutputFolder() {
-    return QuolmirFolderIn(QStandardPaths::DocumentsLocation,
-                           Text::tr("Sorry,Cannot create output file folder."));
+    return CallAndShow([](auto& said) { return GetDefaultOutputFolder(said); });
+}
+
+QString GetProfilePath(QList<RaisedMessage>& said) {
+    return DataFilePath(QStringLiteral("Profile.txt"), said);
 }
 
 QString GetProfilePath() {
-    return DataFilePath(QStringLiteral("Profile.txt"));
+    return CallAndShow([](auto& said) { return GetProfilePath(said); });
+}
+
+QString GetFileListPath(QList<RaisedMessage>& said) {
+    return DataFilePath(QStringLiteral("FileList.txt"), said);
 }
 
 QString GetFileListPath() {
-    return DataFilePath(QStringLiteral("FileList.txt"));
+    return CallAndShow([](auto& said) { return GetFileListPath(said); });
 }
 
 QString ReadProfileValue(QStringView section, QStringView key) {
-    return ReadIniValue(GetProfilePath(), section, key);
+    return CallAndShow([&](auto& said) { return ReadIniValue(GetProfilePath(said), section, key, said); });
 }
 
 int ReadProfileInt(QStringView section, QStringView key) {
     return ReadLeadingInt(ReadProfileValue(section, key));
 }
 
-bool UpdateProfile(const std::function<void(IniDocument&)>& change) {
+bool UpdateProfile(const std::function<void(IniDocument&)>& change, QList<RaisedMessage>& said) {
     const QMutexLocker lock(&g_profileWriteMutex);
-    const QString path = GetProfilePath();
+    const QString path = GetProfilePath(said);
     bool written = false;
     if (!path.isEmpty()) {
         // A profile that exists but cannot be read is left as it is rather than replaced by one key.
@@ -75,8 +91,12 @@ bool UpdateProfile(const std::function<void(IniDocument&)>& change) {
         }
     }
     if (!written)
-        ShowMessage(Text::tr("Can't write file "));
+        CountMessage(said, Text::tr("Can't write file "));
     return written;
+}
+
+bool UpdateProfile(const std::function<void(IniDocument&)>& change) {
+    return CallAndShow([&](auto& said) { return UpdateProfile(change, said); });
 }
 
 bool WriteProfileValue(const QString& section, const QString& key, const QString& value) {
@@ -84,11 +104,13 @@ bool WriteProfileValue(const QString& section, const QString& key, const QString
 }
 
 bool CreateProfileIfMissing() {
-    const QMutexLocker lock(&g_profileWriteMutex);
-    const QString path = GetProfilePath();
-    if (path.isEmpty())
-        return false;
-    return QFileInfo::exists(path) || SaveIniFile(path, IniDocument());
+    return CallAndShow([](auto& said) {
+        const QMutexLocker lock(&g_profileWriteMutex);
+        const QString path = GetProfilePath(said);
+        if (path.isEmpty())
+            return false;
+        return QFileInfo::exists(path) || SaveIniFile(path, IniDocument());
+    });
 }
 
 } // namespace quolmir

@@ -1,7 +1,6 @@
 #include "settings/fileliststore.h"
 
 #include "core/helpers.h"
-#include "core/messages.h"
 #include "core/text.h"
 #include "settings/datafiles.h"
 #include "settings/inifile.h"
@@ -25,8 +24,8 @@ QString FileKey(qint64 index) {
     return QStringLiteral("File%1").arg(index);
 }
 
-void ShowCannotOpen() {
-    ShowMessage(Text::tr("Can't open file list path"));
+void SayCannotOpen(QList<RaisedMessage>& said) {
+    CountMessage(said, Text::tr("Can't open file list path"));
 }
 
 // The stored count, kept within reach of the keys the file really holds.
@@ -42,15 +41,6 @@ void AppendPath(IniDocument& list, const QString& path) {
     list.SetValue(kTotalSection, kCountKey, QString::number(count + 1));
 }
 
-class NoProgress : public FileListSaveProgress {
-  public:
-    void Begin(const QString&, int) override {}
-    void ShowPosition(int) override {}
-    bool TakeCancelRequest() override { return false; }
-    void ShowStatusText(const QString&) override {}
-    void End() override {}
-};
-
 // Width before the first capital X of a "%dX%d" size text, height after it.
 void RaiseMaxima(const QString& sizeText, FileListSaveResult& result) {
     const QStringView text(sizeText);
@@ -64,10 +54,12 @@ void RaiseMaxima(const QString& sizeText, FileListSaveResult& result) {
 } // namespace
 
 bool ResetFileListStore() {
-    if (SaveIniFile(GetFileListPath(), IniDocument(IniDocument::Encoding::Utf16Le)))
-        return true;
-    ShowCannotOpen();
-    return false;
+    return CallAndShow([](auto& said) {
+        if (SaveIniFile(GetFileListPath(said), IniDocument(IniDocument::Encoding::Utf16Le)))
+            return true;
+        SayCannotOpen(said);
+        return false;
+    });
 }
 
 void AppendFileListPath(const QString& path) {
@@ -81,18 +73,27 @@ void AppendFileListPath(const QString& path) {
     SaveIniFile(file, *list);
 }
 
+namespace {
+
+// The front ends' reading of the list (see datafiles.h): shows what it said.
+IniDocument ReadFileList() {
+    return CallAndShow([](auto& said) { return OpenIniForRead(GetFileListPath(said), said); });
+}
+
+} // namespace
+
 int ReadFileListCount() {
-    return BoundedCount(OpenIniForRead(GetFileListPath()));
+    return BoundedCount(ReadFileList());
 }
 
 QString ReadFileListPath(int index) {
     if (index < 0)
         return {};
-    return ReadIniValue(GetFileListPath(), kFileListSection, FileKey(index));
+    return ReadFileList().Value(kFileListSection, FileKey(index));
 }
 
 QStringList ReadFileListPaths() {
-    const IniDocument list = OpenIniForRead(GetFileListPath());
+    const IniDocument list = ReadFileList();
     const int count = BoundedCount(list);
     QStringList paths;
     paths.reserve(count);
@@ -134,30 +135,31 @@ void LoadFileList(const std::function<void(const QString&)>& addPath) {
         addPath(path);
 }
 
-FileListSaveResult SaveFileList(const QList<FileListRow>& rows, FileListSaveProgress* progress) {
+FileListSaveResult SaveFileList(const QList<FileListRow>& rows, JobProgress* progress) {
     FileListSaveResult result;
     // The replacement is opened before anything else: when it cannot be made, the old list stays and
     // nothing more is written.
-    const QString path = GetFileListPath();
+    const QString path = GetFileListPath(result.messages);
     QSaveFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::WriteOnly)) {
-        ShowCannotOpen();
+        SayCannotOpen(result.messages);
         return result;
     }
 
-    NoProgress noProgress;
-    FileListSaveProgress& shown = progress ? *progress : noProgress;
+    JobProgress nobody;
+    JobProgress& shown = progress ? *progress : nobody;
     const int rowCount = int(std::min<qsizetype>(rows.size(), std::numeric_limits<int>::max()));
-    shown.Begin(QStringLiteral("      Saving File List......"), rowCount);
+    shown.SetCaption(QStringLiteral("      Saving File List......"));
+    shown.SetRange(rowCount);
 
     IniDocument list(IniDocument::Encoding::Utf16Le);
     for (int i = 0; i < rowCount; ++i) {
-        shown.ShowPosition(i);
-        if (shown.TakeCancelRequest())
+        shown.SetPosition(i);
+        if (shown.Cancelled())
             break;
         const FileListRow& row = rows.at(i);
         AppendPath(list, row.path);
-        shown.ShowStatusText(row.path);
+        shown.SetStatus(row.path);
         result.rowsStored = i + 1;
         const quint64 kilobytes = FileSizeKB(row.path);
         result.maxFileSizeKb = int(std::max<quint64>(
@@ -167,10 +169,11 @@ FileListSaveResult SaveFileList(const QList<FileListRow>& rows, FileListSaveProg
 
     result.written = WriteAndCommit(file, list.Serialize());
     if (result.written)
-        ProfileChanges().SetListMaxima(result.maxWidth, result.maxHeight, result.maxFileSizeKb).Write();
+        ProfileChanges()
+            .SetListMaxima(result.maxWidth, result.maxHeight, result.maxFileSizeKb)
+            .Write(result.messages);
     else
-        ShowCannotOpen();
-    shown.End();
+        SayCannotOpen(result.messages);
     return result;
 }
 

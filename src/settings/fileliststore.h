@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/messages.h"
+#include "jobs/jobprogress.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,7 +13,8 @@ namespace quolmir {
 // The saved file list, FileList.txt in the data folder: section "FileList" with the paths under "File0",
 // "File1", ... in list order, then section "Total" with "Count". UTF-16 little-endian with FF FE once saved.
 // It is how the wizard, the pro mode dialog and the batch run hand the list to each other.
-// Any thread may call these functions; the file is the only state.
+// Any thread may call these functions; the file is the only state. They show their messages (see
+// datafiles.h), but for SaveFileList, which returns them.
 
 // One row of a list as the save takes it: the full path and the "%dX%d" size text the list shows.
 struct FileListRow {
@@ -18,27 +22,14 @@ struct FileListRow {
     QString sizeText;
 };
 
-// What a save shows while it runs. The save calls it on its own thread, in this order: Begin once, then per
-// row ShowPosition (the window turns the position into its bar and percent text) and TakeCancelRequest, and,
-// when the row is stored, ShowStatusText with its path; End once at the end, also after a cancel or a
-// failure. TakeCancelRequest returns a pending request once and clears it; it must be safe to call while
-// another thread records the request.
-class FileListSaveProgress {
-  public:
-    virtual ~FileListSaveProgress() = default;
-    virtual void Begin(const QString& caption, int rowCount) = 0;
-    virtual void ShowPosition(int position) = 0;
-    virtual bool TakeCancelRequest() = 0;
-    virtual void ShowStatusText(const QString& text) = 0;
-    virtual void End() = 0;
-};
-
 struct FileListSaveResult {
-    bool written = false; // false: FileList.txt kept its old content ("Can't open file list path" was shown)
+    bool written = false; // false: FileList.txt kept its old content (and messages say "Can't open file list path")
     int rowsStored = 0;   // fewer than the rows after a cancel
     int maxWidth = 0;
     int maxHeight = 0;
     int maxFileSizeKb = 0;
+    // The program's messages the save met, for its caller to show ("Can't open file list path", ...).
+    QList<RaisedMessage> messages;
 };
 
 // FileList.txt holding only FF FE. False, after "Can't open file list path", when it cannot be written.
@@ -73,9 +64,12 @@ void LoadFileList(const std::function<void(const QString&)>& addPath);
 
 // Stores the rows in order, then writes the list's largest width, height and file size to the profile.
 // The new list is built beside the old file and renamed over it at the end, so FileList.txt always holds
-// either the old list or the new one. A cancel stores the rows before it, with "Count" equal to their
-// number, and still writes the maxima of those rows. progress may be null.
-FileListSaveResult SaveFileList(const QList<FileListRow>& rows, FileListSaveProgress* progress);
+// either the old list or the new one. Once the new file is open, progress (may be null) is told the caption
+// and a range of the rows, and per row its position (before the row) and, once stored, its path as the
+// status; a cancel (progress->Cancelled(), asked before each row) stores the rows before it, with "Count"
+// equal to their number, and still writes the maxima of those rows. Shows nothing: its messages come back
+// in the result. Any thread; the save job runs it off the user-interface thread.
+FileListSaveResult SaveFileList(const QList<FileListRow>& rows, JobProgress* progress);
 
 // Start-up: when FileList.txt is missing, it is created holding "[FileList]" with no line end.
 bool CreateFileListIfMissing();

@@ -1,6 +1,5 @@
 #include "settings/inifile.h"
 
-#include "core/messages.h"
 #include "core/text.h"
 
 #include <QFile>
@@ -68,17 +67,25 @@ bool SaveIniFile(const QString& path, const IniDocument& document) {
     return WriteFileAtomically(path, document.Serialize());
 }
 
-IniDocument OpenIniForRead(const QString& path) {
+IniDocument OpenIniForRead(const QString& path, QList<RaisedMessage>& said) {
     std::optional<IniDocument> document = LoadIniFile(path);
     if (!document) {
-        ShowMessage(Text::tr("Can not open file %1 for read\n").arg(path));
+        CountMessage(said, Text::tr("Can not open file %1 for read\n").arg(path));
         return {};
     }
     return std::move(*document);
 }
 
+IniDocument OpenIniForRead(const QString& path) {
+    return CallAndShow([&](auto& said) { return OpenIniForRead(path, said); });
+}
+
+QString ReadIniValue(const QString& path, QStringView section, QStringView key, QList<RaisedMessage>& said) {
+    return OpenIniForRead(path, said).Value(section, key);
+}
+
 QString ReadIniValue(const QString& path, QStringView section, QStringView key) {
-    return OpenIniForRead(path).Value(section, key);
+    return CallAndShow([&](auto& said) { return ReadIniValue(path, section, key, said); });
 }
 
 int ReadLeadingInt(QStringView text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/messages.h"
 #include "settings/inidocument.h"
 
 #include <QString>
@@ -27,12 +28,14 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
 // the old one, so after any interruption the file holds either its old or its new content.
 bool SaveIniFile(const QString& path, const IniDocument& document);
 
-// The document at path for reading. A file that cannot be opened shows "Can not open file <path> for read\n"
-// and gives an empty document.
+// The document at path for reading. A file that cannot be opened gives an empty document, after
+// "Can not open file <path> for read\n" (said, or shown by the form without `said`, as datafiles.h tells).
+IniDocument OpenIniForRead(const QString& path, QList<RaisedMessage>& said);
 IniDocument OpenIniForRead(const QString& path);
 
-// The value of the key in the file at path. A file that cannot be opened shows
-// "Can not open file <path> for read\n" and gives the empty text.
+// The value of the key in the file at path. A file that cannot be opened gives the empty text, after
+// "Can not open file <path> for read\n".
+QString ReadIniValue(const QString& path, QStringView section, QStringView key, QList<RaisedMessage>& said);
 QString ReadIniValue(const QString& path, QStringView section, QStringView key);
 
 // Reads a number as the C runtime's _wtoi does: leading white space, an optional sign, then the digits up to

@@ -36,8 +36,9 @@ const QString kValueMode = QStringLiteral("Value");
 const QString kLevelMode = QStringLiteral("Level");
 const QString kSizeMode = QStringLiteral("Size");
 
+// The readers below are the front ends' (see datafiles.h): each shows what its reading said.
 IniDocument ReadProfile() {
-    return OpenIniForRead(GetProfilePath());
+    return CallAndShow([](auto& said) { return OpenIniForRead(GetProfilePath(said), said); });
 }
 
 QString OrHundred(const QString& text) {
@@ -180,11 +181,17 @@ ProfileChanges& ProfileChanges::SetListMaxima(int width, int height, int fileSiz
     return Add(kCompress, kMaxFileSize, QString::number(fileSizeKb));
 }
 
+bool ProfileChanges::Write(QList<RaisedMessage>& said) const {
+    return UpdateProfile(
+        [this](IniDocument& profile) {
+            for (const Change& change : changes_)
+                profile.SetValue(change.section, change.key, change.value);
+        },
+        said);
+}
+
 bool ProfileChanges::Write() const {
-    return UpdateProfile([this](IniDocument& profile) {
-        for (const Change& change : changes_)
-            profile.SetValue(change.section, change.key, change.value);
-    });
+    return CallAndShow([this](auto& said) { return Write(said); });
 }
 
 } // namespace quolmir

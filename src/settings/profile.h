@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/messages.h"
 #include "imaging/compress.h"
 #include "imaging/geometry.h"
 
@@ -10,7 +11,8 @@ namespace quolmir {
 // Typed access to the sections and keys of Profile.txt. Every section name, key name, stored mode text and
 // default lives here; the windows and the batch run call these functions and never spell a key.
 // Each reader loads the profile once (one "Can not open file ... for read" message when it is missing) and
-// each ProfileChanges::Write replaces it once. Any thread may call them.
+// each ProfileChanges::Write replaces it once. Any thread may call them, but the readers show their messages
+// (see datafiles.h), so work off the front end's thread writes through Write(said) and reads nothing.
 
 // What the resize page and the pro mode dialog show, by their rules: a stored mode of "Percent" or nothing
 // is the percent mode; an empty percent is "100"; width and height are the stored texts as they are; the
@@ -85,6 +87,8 @@ class ProfileChanges {
     ProfileChanges& SetListMaxima(int width, int height, int fileSizeKb);
 
     // False, after "Can't write file ", when the profile could not be written; then none of the changes is.
+    // The form without `said` shows the messages at once (see datafiles.h).
+    bool Write(QList<RaisedMessage>& said) const;
     bool Write() const;
 
   private:

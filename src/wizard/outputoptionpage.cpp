@@ -111,10 +111,11 @@ void COutputOptionPage::SaveOutputSettings() {
 void COutputOptionPage::OnWizardFinish() {
     OnKillActive();
     const BatchRequest request = WizardBatchRequest();
-    const BatchSummary summary = RunBatchWithProgress(this, request);
-    // Opened only when there is something to see: not after a batch that wrote nothing or was refused.
-    if (openFolderCheck_->isChecked() && summary.written > 0 && !ProgramExiting())
-        AppShell().OpenFolder(request.outputFolder);
+    RunBatchWithProgress(this, request, [this, folder = request.outputFolder](const BatchSummary& summary) {
+        // Opened only when there is something to see: not after a batch that wrote nothing or was refused.
+        if (openFolderCheck_->isChecked() && summary.written > 0 && !ProgramExiting())
+            AppShell().OpenFolder(folder);
+    });
 }
 
 } // namespace quolmir

@@ -13,9 +13,9 @@ class OutputOptionBoxes;
 // The last step: the folder the reduced pictures go to, whether it opens when the run ends, and what the
 // output keeps (OutputOptionBoxes). Each new wizard shows the default output folder when the step is first
 // shown, and the open-folder box ticked, whatever the profile holds; the output options are read from the
-// profile each time the step is shown. The "Output" settings are written whenever the step is left and before each run; Start runs the batch behind a
-// progress window and the step stays, so the user can change settings and start again. User-interface
-// thread only.
+// profile each time the step is shown. The "Output" settings are written whenever the step is left and before
+// each run; Start runs the batch behind a progress window and the step stays, so the user can change settings
+// and start again. User-interface thread only.
 class COutputOptionPage : public CWizardStep {
     Q_OBJECT
 

@@ -156,13 +156,28 @@ bool CQuolmirWizard::SetActivePage(int index) {
         return false;
     if (index == GetActiveIndex())
         return true;
-    if (!steps_[size_t(GetActiveIndex())]->OnKillActive())
-        return false;
-    stack_->setCurrentIndex(index);
-    ArrangeWizardButtons();
-    steps_[size_t(index)]->OnSetActive();
-    FocusActiveStep();
-    return true;
+    LeaveActiveStep([this, index](bool left) {
+        if (!left)
+            return;
+        stack_->setCurrentIndex(index);
+        ArrangeWizardButtons();
+        steps_[size_t(index)]->OnSetActive();
+        FocusActiveStep();
+    });
+    return index == GetActiveIndex();
+}
+
+void CQuolmirWizard::LeaveActiveStep(const std::function<void(bool left)>& then) {
+    // One leave at a time: a second request while the first waits for its work is refused.
+    if (leaving_)
+        return;
+    leaving_ = true;
+    const int from = GetActiveIndex();
+    steps_[size_t(from)]->LeaveStep([this, from, then](bool left) {
+        leaving_ = false;
+        // Exit ends the program without leaving steps; nothing may have moved the wizard on meanwhile.
+        then(left && !ProgramExiting() && GetActiveIndex() == from);
+    });
 }
 
 void CQuolmirWizard::FocusActiveStep() {
@@ -250,16 +265,18 @@ void CQuolmirWizard::OpenProMode() {
         done(0);
         return;
     }
-    if (!steps_[size_t(GetActiveIndex())]->OnKillActive())
-        return;
-    hide();
-    RunProModeDialog(this);
-    if (ProgramExiting())
-        return;
-    // Pro mode may have changed the list and the settings: the step shows what it saved.
-    ArrangeWizardButtons();
-    steps_[size_t(GetActiveIndex())]->OnSetActive();
-    show();
+    LeaveActiveStep([this](bool left) {
+        if (!left)
+            return;
+        hide();
+        RunProModeDialog(this);
+        if (ProgramExiting())
+            return;
+        // Pro mode may have changed the list and the settings: the step shows what it saved.
+        ArrangeWizardButtons();
+        steps_[size_t(GetActiveIndex())]->OnSetActive();
+        show();
+    });
 }
 
 void CQuolmirWizard::changeEvent(QEvent* event) {

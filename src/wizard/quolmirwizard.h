@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 
 class QMenuBar;
 class QStackedWidget;
@@ -35,7 +36,9 @@ public:
     ~CQuolmirWizard() override;
 
     int GetActiveIndex() const;
-    // Makes step index active: the active step's leaving checks run first and may refuse (false).
+    // Makes step index active: the active step is left first (LeaveStep), which may refuse. Leaving the first
+    // step saves the list behind its progress window, and the step changes once the save has ended. Returns
+    // whether step index is active now.
     bool SetActivePage(int index);
     CWizardStep* Step(int index) const { return steps_[size_t(index)]; }
     CSelectFilePage* SelectFilePage() const;
@@ -43,7 +46,7 @@ public:
 
     // The step's help page (F1).
     void ShowStepHelp();
-    // Command 32787: leaves the active step, hides the wizard and shows pro mode until it ends.
+    // Command 32787: leaves the active step, then hides the wizard and shows pro mode until it ends.
     void OpenProMode();
 
 protected:
@@ -59,6 +62,8 @@ private:
     void Next();
     void Finish();
     void ConnectCommands();
+    // Leaves the active step (LeaveStep), then then(true) when it went and the wizard is still on it.
+    void LeaveActiveStep(const std::function<void(bool left)>& then);
     // The list commands of the menu first go to step 0, whatever the leaving step says.
     void GoToSelectFiles();
 
@@ -70,6 +75,7 @@ private:
     QToolButton* finishButton_;
     CHpyerLinkStatusBar* statusBar_;
     bool activated_ = false;
+    bool leaving_ = false; // a step is being left and waits for its work
 };
 
 } // namespace quolmir

@@ -65,11 +65,13 @@ void CSelectFilePage::OnSetActive() {
     fileList_->ReloadFromStore();
 }
 
-bool CSelectFilePage::OnKillActive() {
-    fileList_->SaveToStore();
-    // The save's progress window took the activation with it; the wizard gets it back.
-    window()->activateWindow();
-    return true;
+// The step goes once the list is saved, also after a cancelled save (which stored the rows before it).
+void CSelectFilePage::LeaveStep(const std::function<void(bool left)>& then) {
+    fileList_->SaveToStore([this, then](const FileListSaveResult&) {
+        // The save's progress window took the activation with it; the wizard gets it back.
+        window()->activateWindow();
+        then(true);
+    });
 }
 
 void CSelectFilePage::AddPictureFiles() {

@@ -29,7 +29,7 @@ public:
     ~CSelectFilePage() override;
 
     void OnSetActive() override;
-    bool OnKillActive() override;
+    void LeaveStep(const std::function<void(bool left)>& then) override;
     bool OnWizardNext() override;
 
     // The list commands of the wizard's menu.

@@ -35,15 +35,17 @@ public:
         if (index == cancelAfter)
             cancel.store(true);
     }
-    struct Progress {
-        int done;
-        int total;
-        QString working;
-    };
-    QList<Progress> progress;
-    void PicturesDone(int done, int total, const QString& working) override {
-        progress.append({done, total, working});
+    // The progress a window shows: the range, then each position with its caption, and the picture begun last.
+    int range = -1;
+    QList<int> positions;
+    QStringList captions;
+    QStringList working;
+    void SetRange(int count) override { range = count; }
+    void SetCaptionAndPosition(const QString& caption, int position) override {
+        captions << caption;
+        positions << position;
     }
+    void SetStatus(const QString& text) override { working << text; }
 };
 
 BatchRequest request(const QStringList& sources, const QString& out, int jobs) {
@@ -173,17 +175,18 @@ private Q_SLOTS:
 
         // Beside the reports in list order, the count of pictures done: from none to all, never back, and
         // naming only pictures of the batch as under way.
-        QVERIFY(!recorder.progress.isEmpty());
-        QCOMPARE(recorder.progress.first().done, 0);
-        QCOMPARE(recorder.progress.last().done, 4);
-        QCOMPARE(recorder.progress.last().working, QString());
-        for (qsizetype k = 0; k < recorder.progress.size(); ++k) {
-            const Recorder::Progress& p = recorder.progress[k];
-            QCOMPARE(p.total, 4);
-            QVERIFY(p.working.isEmpty() || sources.contains(p.working));
+        QCOMPARE(recorder.range, 4);
+        QVERIFY(!recorder.positions.isEmpty());
+        QCOMPARE(recorder.positions.first(), 0);
+        QCOMPARE(recorder.captions.first(), BatchCaption(0, 4));
+        QCOMPARE(recorder.positions.last(), 4);
+        for (qsizetype k = 0; k < recorder.positions.size(); ++k) {
+            QCOMPARE(recorder.captions[k], BatchCaption(recorder.positions[k], 4));
             if (k > 0)
-                QVERIFY(p.done >= recorder.progress[k - 1].done);
+                QVERIFY(recorder.positions[k] > recorder.positions[k - 1]);
         }
+        for (const QString& picture : recorder.working)
+            QVERIFY(sources.contains(picture));
     }
 
     // a.png and a.bmp both become a.jpg: the first in the list keeps the name, the later one is written

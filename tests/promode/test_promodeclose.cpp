@@ -2,6 +2,7 @@
 
 #include "app/appmenu.h"
 #include "batch/batchwindow.h"
+#include "batch/progressjob.h"
 #include "filelist/reportctrl.h"
 #include "imaging/decodememory.h"
 #include "promode/modeswitch.h"
@@ -41,8 +42,10 @@ QAction* Command(CProModeDialog& dialog, int id) {
 }
 
 // The close command as the window system gives it: the caption's close button or Alt+F4.
+// The window goes once the list's save behind its progress window has ended; the user waits for it.
 void CloseByCaption(CProModeDialog& dialog) {
     dialog.windowHandle()->close();
+    QVERIFY(QTest::qWaitFor([] { return !WorkIsRunning(); }, 60000));
 }
 
 // A click on a radio button's mark (its middle may lie past its text, where a click does nothing).

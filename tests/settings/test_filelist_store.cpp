@@ -23,30 +23,35 @@ QList<FileListRow> RowsOf(const QStringList& paths) {
     return rows;
 }
 
-// Records what a save shows, in order, and presses Cancel when the bar reaches cancelAt.
-class RecordingProgress : public FileListSaveProgress {
+// Records what a save reports, in order, and asks to stop when the bar reaches cancelAt.
+class RecordingProgress : public JobProgress {
   public:
     int cancelAt = -1;
     std::function<void(int)> onPosition;
     QStringList calls;
 
-    void Begin(const QString& caption, int rowCount) override {
-        calls.append(QStringLiteral("begin '%1' %2").arg(caption).arg(rowCount));
-    }
-    void ShowPosition(int position) override {
+    void SetCaption(const QString& caption) override { calls.append(QStringLiteral("caption '%1'").arg(caption)); }
+    void SetRange(int count) override { calls.append(QStringLiteral("range %1").arg(count)); }
+    void SetPosition(int position) override {
         calls.append(QStringLiteral("position %1").arg(position));
         if (onPosition)
             onPosition(position);
         if (position == cancelAt)
-            cancelPending_ = true;
+            cancelled_ = true;
     }
-    bool TakeCancelRequest() override { return std::exchange(cancelPending_, false); }
-    void ShowStatusText(const QString& text) override { calls.append(QStringLiteral("status ") + text); }
-    void End() override { calls.append(QStringLiteral("end")); }
+    bool Cancelled() const override { return cancelled_; }
+    void SetStatus(const QString& text) override { calls.append(QStringLiteral("status ") + text); }
 
   private:
-    bool cancelPending_ = false;
+    bool cancelled_ = false;
 };
+
+QStringList Texts(const QList<RaisedMessage>& messages) {
+    QStringList texts;
+    for (const RaisedMessage& message : messages)
+        texts.append(message.text);
+    return texts;
+}
 
 } // namespace
 
@@ -152,8 +157,8 @@ class TestFileListStore : public QObject {
         QVERIFY(result.written);
         QCOMPARE(result.rowsStored, 2);
         QCOMPARE(progress.calls,
-                 (QStringList{"begin '      Saving File List......' 5", "position 0", "status /p0.jpg",
-                              "position 1", "status /p1.jpg", "position 2", "end"}));
+                 (QStringList{"caption '      Saving File List......'", "range 5", "position 0", "status /p0.jpg",
+                              "position 1", "status /p1.jpg", "position 2"}));
         QCOMPARE(ReadFileListCount(), 2);
         QCOMPARE(ReadFileListPaths(), (QStringList{"/p0.jpg", "/p1.jpg"}));
         QCOMPARE(maxima(), (QStringList{"200", "50", "0"}));
@@ -201,8 +206,10 @@ class TestFileListStore : public QObject {
             const rlimit smallFiles{4096, 4096};
             setrlimit(RLIMIT_FSIZE, &smallFiles);
             RecordingSink sink;
-            const bool written = SaveFileList(rows, nullptr).written;
-            const bool reported = sink.messages() == QStringList{"Can't open file list path"};
+            const FileListSaveResult saved = SaveFileList(rows, nullptr);
+            const bool reported =
+                Texts(saved.messages) == QStringList{"Can't open file list path"} && sink.messages().isEmpty();
+            const bool written = saved.written;
             _exit(written ? 1 : reported ? 3 : 2);
         }
         int status = 0;
@@ -226,8 +233,10 @@ class TestFileListStore : public QObject {
         const FileListSaveResult result = SaveFileList(RowsOf({"/a.jpg"}), &progress);
         QVERIFY(!result.written);
         QCOMPARE(progress.calls, QStringList());
-        QCOMPARE(sink.messages(),
+        // Returned with the result for the caller to show, never shown from the thread that saves.
+        QCOMPARE(Texts(result.messages),
                  (QStringList{"Sorry,Cannot create config file folder.", "Can't open file list path"}));
+        QCOMPARE(sink.messages(), QStringList());
         QCOMPARE(QFileInfo::exists(QStringLiteral("/FileList.txt")), rootHadList);
     }
 

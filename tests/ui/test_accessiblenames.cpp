@@ -93,6 +93,8 @@ struct Scene {
             window.reset(wizard);
             wizard->show();
             wizard->SetActivePage(step);
+            // Leaving the first step saves the list first; the step shows once the save is over.
+            QVERIFY(QTest::qWaitFor([&] { return wizard->GetActiveIndex() == step; }, 30000));
             break;
         }
         case Window::ProMode:

@@ -29,7 +29,9 @@ class TestAppShell : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void messageFromAWorkerIsShownOnTheUiThreadAndWaitedFor() {
+    // A message that still comes from another thread is shown on the user-interface thread, and the thread
+    // that raised it goes on at once: no worker ever waits on a box.
+    void messageFromAWorkerIsShownOnTheUiThreadWithoutWaiting() {
         std::atomic<QThread*> shownOn{nullptr};
         std::atomic<bool> presented{false};
         MessageBoxSink sink([&](const QString& text) {
@@ -38,17 +40,17 @@ private Q_SLOTS:
             presented = true;
         });
 
-        std::atomic<bool> answeredBeforeReturn{false};
+        std::atomic<bool> shownBeforeReturn{true};
         std::unique_ptr<QThread> worker(QThread::create([&] {
             quolmir::ShowMessage(QStringLiteral("Can't write file "));
-            answeredBeforeReturn = presented.load();
+            shownBeforeReturn = presented.load();
         }));
         worker->start();
-
-        QTRY_VERIFY(worker->isFinished());
-        QVERIFY(worker->wait());
+        // This thread runs no event loop meanwhile: a worker that waited for the box would never return.
+        QVERIFY(worker->wait(20000));
+        QVERIFY(!shownBeforeReturn);
+        QTRY_VERIFY(presented.load());
         QCOMPARE(shownOn.load(), QThread::currentThread());
-        QVERIFY(answeredBeforeReturn);
     }
 
     void defaultBoxHasTheTextAndAnOkButton() {

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <optional>
 #include <thread>
 
 #include <vips/vips.h>
@@ -27,6 +28,15 @@ namespace {
 
 QString TestPicture(const char* name) {
     return QDir(QStringLiteral(QUOLMIR_TESTDATA "/formats")).filePath(QLatin1String(name));
+}
+
+// Runs the batch behind the progress window and waits, with the event loop running, for its end.
+BatchSummary RunAndWait(QWidget* owner, const BatchRequest& request) {
+    std::optional<BatchSummary> summary;
+    RunBatchWithProgress(owner, request, [&summary](const BatchSummary& s) { summary = s; });
+    if (!QTest::qWaitFor([&summary] { return summary.has_value(); }, 120000))
+        return {};
+    return *summary;
 }
 
 CBatchSummaryDlg* TakeSummary(QWidget& owner) {
@@ -76,7 +86,7 @@ private Q_SLOTS:
         });
         watch.start(1);
 
-        const BatchSummary summary = RunBatchWithProgress(&owner, request);
+        const BatchSummary summary = RunAndWait(&owner, request);
         watch.stop();
 
         QCOMPARE(summary.written, 2);
@@ -148,7 +158,7 @@ private Q_SLOTS:
             }
         });
         watch.start(1);
-        const BatchSummary summary = RunBatchWithProgress(&owner, request);
+        const BatchSummary summary = RunAndWait(&owner, request);
         watch.stop();
         QCOMPARE(summary.written, 4);
 
@@ -196,7 +206,7 @@ private Q_SLOTS:
             }
         });
         watch.start(1);
-        const BatchSummary summary = RunBatchWithProgress(&owner, request);
+        const BatchSummary summary = RunAndWait(&owner, request);
         watch.stop();
         QVERIFY(summary.cancelled);
         QVERIFY(summary.notDone >= 1);
@@ -219,8 +229,8 @@ private Q_SLOTS:
         delete report;
     }
 
-    // Cancel on the progress window reaches the job; the call returns with the job's result, the owner is
-    // usable again, and the progress window's figures came from the job's thread.
+    // Cancel on the progress window reaches the job; then gets the job's result, the owner is usable again,
+    // and the progress window's figures came from the job's thread.
     void cancelReachesTheJob() {
         QWidget owner;
         owner.show();
@@ -228,21 +238,33 @@ private Q_SLOTS:
             auto* dialog = owner.findChild<CProgressDlg*>();
             QVERIFY(dialog);
             QVERIFY(WorkIsRunning());
+            QVERIFY(!owner.isEnabled());
             dialog->reject();
         });
-        const int result = RunWithProgressFor<int>(&owner, QStringLiteral("Working"), [](JobProgress& progress) {
-            progress.SetRange(4);
-            while (!progress.Cancelled())
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            return 7;
-        });
-        QCOMPARE(result, 7);
+        std::optional<int> result;
+        RunWithProgress<int>(
+            &owner, QStringLiteral("Working"),
+            [](JobContext<int>& job) {
+                job.SetRange(4);
+                while (!job.Cancelled())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                return 7;
+            },
+            [&](int value) {
+                result = value;
+                QVERIFY(owner.isEnabled());
+                QVERIFY(!owner.findChild<CProgressDlg*>());
+            });
+        QVERIFY(!result);
+        QVERIFY(QTest::qWaitFor([&] { return result.has_value(); }, 20000));
+        QCOMPARE(*result, 7);
         QVERIFY(owner.isEnabled());
         QVERIFY(!WorkIsRunning());
     }
 
     // The job's messages never block it: a job raising the same message for many pictures finishes without
-    // anyone answering a box, and each message is shown once afterwards, on this thread.
+    // anyone answering a box, and each message is shown once afterwards, on this thread, before what comes
+    // after the job.
     void messagesShownOnceWhenTheJobIsOver() {
         QStringList shown;
         QList<bool> onUiThread;
@@ -252,14 +274,59 @@ private Q_SLOTS:
         });
         QWidget owner;
         owner.show();
-        RunWithProgress(&owner, QStringLiteral("Working"), [&](JobProgress&) {
-            for (int i = 0; i < 50; ++i)
+        QStringList shownBeforeThen;
+        bool over = false;
+        RunWithProgress<int>(
+            &owner, QStringLiteral("Working"),
+            [&](JobContext<int>& job) {
+                for (int i = 0; i < 50; ++i)
+                    ShowMessage(QStringLiteral("Can't create folder when resize"));
+                job.Say(QStringLiteral("Error Match Mode when calc size"));
                 ShowMessage(QStringLiteral("Can't create folder when resize"));
-            ShowMessage(QStringLiteral("Error Match Mode when calc size"));
-            QVERIFY(shown.isEmpty());
-        });
-        QCOMPARE(shown, (QStringList{"Can't create folder when resize", "Error Match Mode when calc size"}));
+                // The user-interface thread turns meanwhile: a message handed to it would be shown now, and
+                // once per call.
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                return 0;
+            },
+            [&](int) {
+                shownBeforeThen = shown;
+                over = true;
+            });
+        QVERIFY(QTest::qWaitFor([&] { return over; }, 20000));
+        QTest::qWait(50); // nothing more comes later
+        const QStringList expected{"Can't create folder when resize", "Error Match Mode when calc size"};
+        QCOMPARE(shownBeforeThen, expected);
+        QCOMPARE(shown, expected);
         QCOMPARE(onUiThread, (QList<bool>{true, true}));
+    }
+
+    // RunBatchWithProgress returns to the caller's event loop while the batch runs: no loop of its own is
+    // spun, so an event posted meanwhile is handled at the caller's loop level, and the code after the
+    // batch runs from the event loop once it is over.
+    void noEventLoopOfItsOwn() {
+        FakeServices services;
+        QTemporaryDir out;
+        QWidget owner;
+        owner.show();
+        BatchRequest request;
+        request.sources = {TestPicture("jpeg/exif_Landscape_1.jpg"), TestPicture("png/basn2c08.png")};
+        request.outputFolder = out.path();
+        const int level = QThread::currentThread()->loopLevel();
+        QList<int> levelsSeen;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, [&] { levelsSeen << QThread::currentThread()->loopLevel(); });
+        tick.start(1);
+        bool over = false;
+        RunBatchWithProgress(&owner, request, [&](const BatchSummary&) { over = true; });
+        QVERIFY(!over);
+        QVERIFY(WorkIsRunning());
+        QVERIFY(!owner.isEnabled());
+        QVERIFY(QTest::qWaitFor([&] { return over; }, 60000));
+        tick.stop();
+        QVERIFY(!levelsSeen.isEmpty());
+        for (int seen : levelsSeen)
+            QCOMPARE(seen, level);
+        delete TakeSummary(owner);
     }
 
     // A batch whose output folder cannot be made: one message, no box per picture, and a summary that says
@@ -278,7 +345,7 @@ private Q_SLOTS:
         request.sources = {TestPicture("png/basn2c08.png"), TestPicture("gif/pil_hopper.gif"),
                            TestPicture("jpeg/exif_Landscape_1.jpg")};
         request.outputFolder = scratch.filePath("blocker/out");
-        const BatchSummary stopped = RunBatchWithProgress(&owner, request);
+        const BatchSummary stopped = RunAndWait(&owner, request);
         QCOMPARE(shown, QStringList{QStringLiteral("Can't create folder when resize")});
         QCOMPARE(stopped.notDone, 3);
         CBatchSummaryDlg* report = TakeSummary(owner);
@@ -288,7 +355,7 @@ private Q_SLOTS:
 
         shown.clear();
         request.outputFolder.clear();
-        const BatchSummary summary = RunBatchWithProgress(&owner, request);
+        const BatchSummary summary = RunAndWait(&owner, request);
         QVERIFY(!summary.started);
         QCOMPARE(shown, QStringList{QStringLiteral("Please choose an output folder.")});
         QVERIFY(!TakeSummary(owner));

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -75,6 +76,14 @@ struct Window {
         const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                             header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
+    }
+    // Saves the list as leaving it does, and waits, with the event loop running, for the save's end.
+    FileListSaveResult Save() {
+        std::optional<FileListSaveResult> saved;
+        list->SaveToStore([&saved](const FileListSaveResult& result) { saved = result; });
+        if (!QTest::qWaitFor([&saved] { return saved.has_value(); }, 60000))
+            return {};
+        return *saved;
     }
     // Waits until the scans and the measuring of added rows have ended.
     bool WaitForScan() {
@@ -429,7 +438,7 @@ private Q_SLOTS:
         w.Show();
         w.list->AddFileEntry(kGif);
         w.list->ScanFolder(dir.filePath("many"));
-        QVERIFY(w.list->SaveToStore().written);
+        QVERIFY(w.Save().written);
         QCOMPARE(ReadFileListCount(), 301);
         QCOMPARE(w.list->Count(), 301);
         QVERIFY(!w.list->IsScanning());
@@ -452,7 +461,7 @@ private Q_SLOTS:
             w.view->topLevelItem(row)->setSelected(true);
         w.list->RemoveSelectedEntries(); // more than are deleted one by one
         QCOMPARE(w.list->Count(), 299);
-        const FileListSaveResult saved = w.list->SaveToStore();
+        const FileListSaveResult saved = w.Save();
         QVERIFY(saved.written);
         QCOMPARE(saved.rowsStored, 299);
         QCOMPARE(saved.maxWidth, 127);
@@ -479,7 +488,7 @@ private Q_SLOTS:
             QVERIFY(dialog);
             dialog->reject();
         });
-        QVERIFY(w.list->SaveToStore().written);
+        QVERIFY(w.Save().written);
         QVERIFY(!w.list->IsScanning());
         const int added = w.list->Count();
         QVERIFY(added < 3000);
@@ -504,7 +513,7 @@ private Q_SLOTS:
         bool ownerDisabled = false;
         connect(w.list.get(), &CFileList::savingStarted, this,
                 [&](CProgressDlg*) { ownerDisabled = !w.owner.isEnabled(); });
-        const FileListSaveResult saved = w.list->SaveToStore();
+        const FileListSaveResult saved = w.Save();
         QVERIFY(saved.written);
         QCOMPARE(saved.rowsStored, 4);
         QCOMPARE(saved.maxWidth, 128);
@@ -531,7 +540,7 @@ private Q_SLOTS:
         Window w;
         w.Show();
         w.list->AddFileEntry(kPng);
-        QVERIFY(w.list->SaveToStore().written);
+        QVERIFY(w.Save().written);
         QCOMPARE(ReadFileListPaths(), QStringList{kPng});
 
         w.list->AddFileEntry(kGif);
@@ -541,7 +550,7 @@ private Q_SLOTS:
             QVERIFY(cancel);
             QTest::mouseClick(cancel, Qt::LeftButton);
         });
-        const FileListSaveResult saved = w.list->SaveToStore();
+        const FileListSaveResult saved = w.Save();
         QVERIFY(saved.written);
         QCOMPARE(saved.rowsStored, 0);
         QCOMPARE(ReadFileListCount(), 0);

@@ -58,6 +58,8 @@ struct Scene {
             window.reset(wizard);
             wizard->show();
             wizard->SetActivePage(wizardStep);
+            // Leaving the first step saves the list first; the step shows once the save is over.
+            QVERIFY(QTest::qWaitFor([&] { return wizard->GetActiveIndex() == wizardStep; }, 30000));
             break;
         }
         case Window::ProMode:
@@ -177,7 +179,8 @@ class TestKeyboard : public QObject {
         QVERIFY(!p.done(scene));
         const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
         QTest::keyClick(button, Qt::Key(key), modifiers);
-        QVERIFY(p.done(scene));
+        // Next on the first step changes the step once the list's save is over.
+        QVERIFY(QTest::qWaitFor([&] { return p.done(scene); }, 30000));
     }
 
     // Enter held down presses once: a long press on Start must not also press the Cancel that comes up under

@@ -116,7 +116,8 @@ private Q_SLOTS:
         CQuolmirWizard wizard;
         wizard.show();
         COpenedPathsInbox inbox(wizard);
-        QVERIFY(wizard.SetActivePage(2));
+        wizard.SetActivePage(2);
+        QVERIFY(QTest::qWaitFor([&] { return wizard.GetActiveIndex() == 2; }, 30000));
 
         QDialog box(&wizard);
         box.setModal(true);
@@ -147,6 +148,7 @@ private Q_SLOTS:
         });
         poll.start();
         wizard.OpenProMode();
+        QVERIFY(QTest::qWaitFor([&] { return !proModePaths.isEmpty() && wizard.isVisible(); }, 30000));
         QCOMPARE(proModePaths, (QStringList{png, bmp}));
         // Pro mode saved its list when it closed; the first step shows it.
         QCOMPARE(list.Paths(), (QStringList{png, bmp}));

@@ -1,3 +1,4 @@
+#include "batch/progressjob.h"
 #include "stepfixture.h"
 
 #include "fakeservices.h"
@@ -137,6 +138,8 @@ private Q_SLOTS:
         f.Type(QStringLiteral("folderEdit"), out);
 
         f.step->OnWizardFinish();
+        QVERIFY(WorkIsRunning()); // returns at once; the page goes on once the batch has ended
+        QVERIFY(QTest::qWaitFor([] { return !WorkIsRunning(); }, 60000));
         CloseSummaries();
         QCOMPARE(Fixture::Key("Output", "Path"), out);
         QCOMPARE(Fixture::Key("Output", "OpenFolderAfterDone"), QStringLiteral("Yes"));
@@ -150,6 +153,8 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(written));
         Click(f, "openFolderCheck");
         f.step->OnWizardFinish();
+        QVERIFY(WorkIsRunning()); // returns at once; the page goes on once the batch has ended
+        QVERIFY(QTest::qWaitFor([] { return !WorkIsRunning(); }, 60000));
         CloseSummaries();
         QVERIFY(QFileInfo::exists(written));
         QCOMPARE(desktop.openedFolders, QStringList{out});

@@ -44,6 +44,8 @@ void Click(CQuolmirWizard& wizard, int id) {
     QToolButton* button = Button(wizard, id);
     QVERIFY(button && button->isVisible() && button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
+    // The click returns at once; the user then waits, as long as a progress window shows, for its work.
+    QVERIFY(QTest::qWaitFor([] { return !WorkIsRunning(); }, 60000));
 }
 
 QStringList RowTexts(CReportCtrl* list, int column) {
@@ -57,6 +59,7 @@ void TriggerCommand(CQuolmirWizard& wizard, int command) {
     for (QAction* action : wizard.MenuBar()->findChildren<QAction*>())
         if (action->data().toInt() == command) {
             action->trigger();
+            QVERIFY(QTest::qWaitFor([] { return !WorkIsRunning(); }, 60000));
             return;
         }
     QFAIL("no such command");

@@ -13,6 +13,8 @@
 #include "settings/fileliststore.h"
 #include "wizard/quolmirwizard.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -198,6 +200,10 @@ SceneWindow WizardStep(int step) {
     SceneWindow scene = Only(wizard);
     scene.whenShown = [wizard, step]() -> std::vector<QWidget*> {
         wizard->SetActivePage(step);
+        // Leaving the first step saves the list behind its progress window; the step shows once it is over.
+        QDeadlineTimer deadline(30000);
+        while (wizard->GetActiveIndex() != step && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         return {};
     };
     return scene;
