@@ -2,9 +2,9 @@
 
 #include "app/buttonkeys.h"
 #include "app/singleinstance.h"
-#include "batch/progressjob.h"
 #include "core/exitprogram.h"
 #include "filelist/filelist.h"
+#include "jobs/progressview.h"
 #include "promode/promodedialog.h"
 #include "settings/datafiles.h"
 #include "settings/fileliststore.h"

@@ -1,11 +1,11 @@
 #include "batch/batchrunner.h"
 
 #include "batch/outputpath.h"
-#include "batch/progresstext.h"
 #include "batch/sourcelist.h"
 #include "core/text.h"
 #include "imaging/colourtransforms.h"
 #include "imaging/deadline.h"
+#include "jobs/progresstext.h"
 
 #include <QDir>
 #include <QElapsedTimer>

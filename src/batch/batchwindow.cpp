@@ -1,9 +1,9 @@
 #include "batch/batchwindow.h"
 
-#include "batch/progressjob.h"
-#include "batch/progresstext.h"
 #include "batch/summarytext.h"
 #include "core/text.h"
+#include "jobs/progresstext.h"
+#include "jobs/progressview.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

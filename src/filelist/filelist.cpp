@@ -1,11 +1,11 @@
 #include "filelist/filelist.h"
 
 #include "app/services.h"
-#include "batch/progressjob.h"
 #include "core/messages.h"
 #include "core/text.h"
 #include "filelist/removeicon.h"
 #include "filelist/reportctrl.h"
+#include "jobs/progressview.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

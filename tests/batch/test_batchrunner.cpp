@@ -1,9 +1,9 @@
 #include "batch/batchrunner.h"
-#include "batch/progresstext.h"
 #include "imaging/codec.h"
 #include "imaging/deadline.h"
 #include "imaging/metafile.h"
 #include "imaging/resize.h"
+#include "jobs/progresstext.h"
 #include "settings/fileliststore.h"
 #include "settings/profile.h"
 

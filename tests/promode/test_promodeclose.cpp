@@ -2,9 +2,9 @@
 
 #include "app/appmenu.h"
 #include "batch/batchwindow.h"
-#include "batch/progressjob.h"
 #include "filelist/reportctrl.h"
 #include "imaging/decodememory.h"
+#include "jobs/progressview.h"
 #include "promode/modeswitch.h"
 #include "settings/datafiles.h"
 

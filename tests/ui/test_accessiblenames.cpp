@@ -4,7 +4,7 @@
 #include "app/aboutdialog.h"
 #include "app/linkstatusbar.h"
 #include "batch/batchwindow.h"
-#include "batch/progressdialog.h"
+#include "jobs/progressdialog.h"
 #include "fakeservices.h"
 #include "filelist/filelist.h"
 #include "promode/promodedialog.h"

@@ -1,7 +1,7 @@
 #include "app/messageboxsink.h"
 #include "batch/batchwindow.h"
-#include "batch/progressdialog.h"
-#include "batch/progressjob.h"
+#include "jobs/progressdialog.h"
+#include "jobs/progressview.h"
 #include "fakeservices.h"
 #include "pictures.h"
 

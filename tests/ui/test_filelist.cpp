@@ -1,9 +1,9 @@
 // The file list over a real CReportCtrl: rows from files, folders and drops, removal by the red X, the
 // Remove heading and the Delete key, and the round trip through FileList.txt.
-#include "batch/progressdialog.h"
 #include "filelist/filelist.h"
 #include "filelist/folderscan.h"
 #include "filelist/reportctrl.h"
+#include "jobs/progressdialog.h"
 #include "settings/fileliststore.h"
 
 #include "../settings/settingsfixture.h"

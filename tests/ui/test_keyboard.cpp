@@ -4,7 +4,7 @@
 #include "app/aboutdialog.h"
 #include "app/buttonkeys.h"
 #include "batch/batchwindow.h"
-#include "batch/progressdialog.h"
+#include "jobs/progressdialog.h"
 #include "fakeservices.h"
 #include "promode/promodedialog.h"
 #include "promode/promodeids.h"

@@ -1,5 +1,5 @@
 #include "app/buttonkeys.h"
-#include "batch/progressdialog.h"
+#include "jobs/progressdialog.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,4 +1,4 @@
-#include "batch/progressjob.h"
+#include "jobs/progressview.h"
 #include "stepfixture.h"
 
 #include "fakeservices.h"

@@ -11,9 +11,9 @@
 #include "wizard/wizardstep.h"
 
 #include "batch/batchwindow.h"
-#include "batch/progressdialog.h"
-#include "batch/progressjob.h"
 #include "filelist/filelist.h"
+#include "jobs/progressdialog.h"
+#include "jobs/progressview.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/progresstext.h"
+#include "jobs/progresstext.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "batch/progresstext.h"
+#include "jobs/progresstext.h"
 
 #include "core/text.h"
 

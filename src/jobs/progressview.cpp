@@ -1,7 +1,7 @@
-#include "batch/progressjob.h"
+#include "jobs/progressview.h"
 
-#include "batch/progressdialog.h"
 #include "core/messages.h"
+#include "jobs/progressdialog.h"
 
 #include <QCoreApplication>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "batch/progressdialog.h"
 #include "jobs/job.h"
+#include "jobs/progressdialog.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,7 +15,6 @@
 class QWidget;
 
 namespace quolmir {
-
 
 // The progress window over owner, as a view of work that runs elsewhere, after the pattern of a
 // QFutureWatcher wired to a progress dialog:

@@ -1,4 +1,4 @@
-#include "batch/progressdialog.h"
+#include "jobs/progressdialog.h"
 
 #include "core/text.h"
 
