@@ -6,9 +6,9 @@
 //   - the time to sort the 10,000 rows by each column;
 //   - the time to save them to FileList.txt (progress window up);
 //   - for the rebuild and the metafiles: when the rows show, when they are measured, and the longest stall.
-#include "core/messages.h"
 #include "filelist/filelist.h"
 #include "filelist/reportctrl.h"
+#include "program/messages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -151,16 +151,16 @@ int main(int argc, char** argv) {
     auto* layout = new QVBoxLayout(&window);
     auto* view = new CReportCtrl(&window);
     layout->addWidget(view);
-    CFileList list(view, FileListLayout::ProMode, &window);
+    PictureFileList list(view, FileListLayout::ProMode, &window);
     window.show();
 
     StallMeter stalls;
     qint64 firstRows = -1;
-    QObject::connect(&list, &CFileList::rowsChanged, [&] {
+    QObject::connect(&list, &PictureFileList::rowsChanged, [&] {
         if (firstRows < 0)
             firstRows = timer.elapsed();
     });
-    QObject::connect(&list, &CFileList::scanFinished, &app, &QCoreApplication::quit);
+    QObject::connect(&list, &PictureFileList::scanFinished, &app, &QCoreApplication::quit);
     stalls.Start();
     timer.restart();
     list.ScanFolder(tree.path() + "/tree");
@@ -198,7 +198,8 @@ int main(int argc, char** argv) {
     out << "save of " << saved.rowsStored << " rows: " << timer.elapsed() << " ms\n";
     // Rebuilding from the store is what the wizard's first step and pro mode do each time they show.
     const auto timedAdding = [&](const char* what, const std::function<void()>& start) {
-        QMetaObject::Connection done = QObject::connect(&list, &CFileList::addingFinished, &app, &QCoreApplication::quit);
+        QMetaObject::Connection done =
+            QObject::connect(&list, &PictureFileList::addingFinished, &app, &QCoreApplication::quit);
         stalls.Start();
         timer.restart();
         start();

@@ -2,11 +2,11 @@
 // the same given up on as soon as it is known to be too large. Prints figures; never fails on time.
 //   bench_encode PHOTO [BOX]   (BOX: the photo is fitted inside BOX x BOX first, as a batch would; default 1920)
 
-#include "core/allocator.h"
 #include "imaging/codec.h"
-#include "imaging/compress.h"
-#include "imaging/jpegwriter.h"
-#include "imaging/resize.h"
+#include "imaging/scale/resize.h"
+#include "imaging/write/compress.h"
+#include "imaging/write/jpegwriter.h"
+#include "program/allocator.h"
 
 #include <QCoreApplication>
 

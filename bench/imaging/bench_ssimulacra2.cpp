@@ -4,11 +4,11 @@
 //   bench_ssimulacra2 [PHOTO] [LEVEL]   (default: a 1800 x 1200 photo of the shared test pictures; the
 //                                         distorted picture is the project's JPEG of it at LEVEL, default 75)
 
-#include "core/allocator.h"
 #include "imaging/codec.h"
-#include "imaging/jpegwriter.h"
+#include "imaging/scale/srgb.h"
 #include "imaging/score/ssimulacra2.h"
-#include "imaging/srgb.h"
+#include "imaging/write/jpegwriter.h"
+#include "program/allocator.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -3,11 +3,11 @@
 // encoded as a JPEG. Metafiles are drawn by a helper process and stop after their header here. Besides
 // surviving any bytes, a picture that is written must have the size asked for.
 #include "imaging/codec.h"
-#include "imaging/decodememory.h"
-#include "imaging/format.h"
-#include "imaging/jpegdata.h"
-#include "imaging/metafile.h"
-#include "imaging/resize.h"
+#include "imaging/read/decodememory.h"
+#include "imaging/read/format.h"
+#include "imaging/read/jpegdata.h"
+#include "imaging/read/metafile.h"
+#include "imaging/scale/resize.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // 1024 pixels wide. Usage: bench_metafile [folder of metafiles...]
 
 #include "imaging/codec.h"
-#include "imaging/metafile.h"
+#include "imaging/read/metafile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // Prints how long the file list store takes to save and load lists of 1,000 and 10,000 paths (the store
 // alone: the paths name no files, so nothing is measured). Runs in a temporary data folder.
-#include "core/messages.h"
+#include "program/messages.h"
 #include "settings/fileliststore.h"
 
 #include <QCoreApplication>

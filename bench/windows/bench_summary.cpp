@@ -60,7 +60,7 @@ int main(int argc, char* argv[]) {
         const qint64 before = ResidentKb();
         QElapsedTimer timer;
         timer.start();
-        auto* window = new CBatchSummaryDlg(summary, nullptr);
+        auto* window = new BatchSummaryDialog(summary, nullptr);
         const qint64 made = timer.elapsed();
         window->show();
         QApplication::processEvents();

@@ -1,10 +1,10 @@
-#include "core/allocator.h"
-#include "app/messageboxsink.h"
-#include "app/resources.h"
 #include "app/singleinstance.h"
 #include "app/startup.h"
-#include "core/translations.h"
 #include "jobs/jobpools.h"
+#include "program/allocator.h"
+#include "program/translations.h"
+#include "shell/messageboxsink.h"
+#include "shell/resources.h"
 
 #include <QApplication>
 

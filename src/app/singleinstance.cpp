@@ -68,16 +68,16 @@ QString InstanceSocketPath() {
            QStringLiteral(".socket");
 }
 
-CInstanceListener::CInstanceListener(std::unique_ptr<QLocalServer> server) : server_(std::move(server)) {
+InstanceListener::InstanceListener(std::unique_ptr<QLocalServer> server) : server_(std::move(server)) {
     server_->setParent(nullptr);
-    connect(server_.get(), &QLocalServer::newConnection, this, &CInstanceListener::Accept);
+    connect(server_.get(), &QLocalServer::newConnection, this, &InstanceListener::Accept);
 }
 
-CInstanceListener::~CInstanceListener() {
+InstanceListener::~InstanceListener() {
     server_->close();
 }
 
-void CInstanceListener::Accept() {
+void InstanceListener::Accept() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         socket->setParent(this);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -130,7 +130,7 @@ InstanceClaim ClaimInstance(const QStringList& paths) {
         if (!server->listen(socketPath))
             return claim;
     }
-    claim.listener = std::make_unique<CInstanceListener>(std::move(server));
+    claim.listener = std::make_unique<InstanceListener>(std::move(server));
     return claim;
 }
 

@@ -15,11 +15,11 @@ namespace quolmir {
 // ends.
 
 // The running program's side: says what later starts opened.
-class CInstanceListener : public QObject {
+class InstanceListener : public QObject {
     Q_OBJECT
 public:
-    explicit CInstanceListener(std::unique_ptr<QLocalServer> server);
-    ~CInstanceListener() override;
+    explicit InstanceListener(std::unique_ptr<QLocalServer> server);
+    ~InstanceListener() override;
 
 Q_SIGNALS:
     // Absolute paths, in the order the later start was given them; empty when it was started without any
@@ -37,7 +37,7 @@ private:
 // program then runs on its own, as it always could.
 struct InstanceClaim {
     bool handedOver = false;
-    std::unique_ptr<CInstanceListener> listener;
+    std::unique_ptr<InstanceListener> listener;
 };
 
 // Paths are made whole against the current folder before they are handed over.

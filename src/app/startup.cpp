@@ -1,13 +1,13 @@
 #include "app/startup.h"
 
-#include "app/buttonkeys.h"
 #include "app/singleinstance.h"
-#include "core/exitprogram.h"
 #include "filelist/filelist.h"
 #include "jobs/progressview.h"
+#include "program/exitprogram.h"
 #include "promode/promodedialog.h"
 #include "settings/datafiles.h"
 #include "settings/fileliststore.h"
+#include "shell/buttonkeys.h"
 #include "wizard/quolmirwizard.h"
 #include "wizard/selectfilepage.h"
 
@@ -26,19 +26,19 @@ std::unique_ptr<QWidget> CreateMainWindow() {
     return std::make_unique<CQuolmirWizard>();
 }
 
-COpenedPathsInbox::COpenedPathsInbox(CQuolmirWizard& wizard) : wizard_(wizard) {
+OpenedPathsInbox::OpenedPathsInbox(CQuolmirWizard& wizard) : wizard_(wizard) {
     retry_.setInterval(250);
-    connect(&retry_, &QTimer::timeout, this, &COpenedPathsInbox::TryDeliver);
+    connect(&retry_, &QTimer::timeout, this, &OpenedPathsInbox::TryDeliver);
 }
 
-void COpenedPathsInbox::Receive(const QStringList& paths) {
+void OpenedPathsInbox::Receive(const QStringList& paths) {
     pending_.append(paths);
     TryDeliver();
     if (HasPending())
         retry_.start();
 }
 
-void COpenedPathsInbox::TryDeliver() {
+void OpenedPathsInbox::TryDeliver() {
     if (pending_.isEmpty() || ProgramExiting()) {
         retry_.stop();
         return;
@@ -62,7 +62,7 @@ void COpenedPathsInbox::TryDeliver() {
         if (!wizard_.SetActivePage(0))
             return;
     }
-    CFileList& list = proMode ? proMode->FileList() : wizard_.SelectFilePage()->FileList();
+    PictureFileList& list = proMode ? proMode->FileList() : wizard_.SelectFilePage()->FileList();
     const QList<QStringList> arrived = std::exchange(pending_, {});
     askedForFirstStep_ = false;
     retry_.stop();
@@ -75,7 +75,7 @@ void COpenedPathsInbox::TryDeliver() {
     window->activateWindow();
 }
 
-int RunMainWindow(const QStringList& opened, CInstanceListener* listener) {
+int RunMainWindow(const QStringList& opened, InstanceListener* listener) {
     // The program ends when the wizard closes or on Exit, not when no window happens to be visible: the
     // wizard hides while pro mode is up, and pro mode may close first.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -83,11 +83,11 @@ int RunMainWindow(const QStringList& opened, CInstanceListener* listener) {
     auto wizard = std::make_unique<CQuolmirWizard>();
     QObject::connect(wizard.get(), &QDialog::finished, qApp, [] { QCoreApplication::exit(0); });
     wizard->show();
-    COpenedPathsInbox inbox(*wizard);
+    OpenedPathsInbox inbox(*wizard);
     if (!opened.isEmpty())
         inbox.Receive(opened);
     if (listener)
-        QObject::connect(listener, &CInstanceListener::pathsOpened, &inbox, &COpenedPathsInbox::Receive);
+        QObject::connect(listener, &InstanceListener::pathsOpened, &inbox, &OpenedPathsInbox::Receive);
     return QApplication::exec();
 }
 

@@ -17,7 +17,7 @@ void PrepareDataFiles();
 // The program's main window, the wizard on its first step. The caller owns it.
 std::unique_ptr<QWidget> CreateMainWindow();
 
-class CInstanceListener;
+class InstanceListener;
 class CQuolmirWizard;
 
 // Pictures and folders opened from outside (the command line, "Open With" in a file manager, a later start
@@ -25,9 +25,9 @@ class CQuolmirWizard;
 // step, brought back as the menu's list commands bring it back. Files are added as Add File adds them,
 // folders scanned as Add Folder scans them. They wait while work runs or another box is up, and the window
 // then comes to the front. User-interface thread only.
-class COpenedPathsInbox : public QObject {
+class OpenedPathsInbox : public QObject {
 public:
-    explicit COpenedPathsInbox(CQuolmirWizard& wizard);
+    explicit OpenedPathsInbox(CQuolmirWizard& wizard);
 
     // Delivers at once when it can; an empty list only brings the window to the front.
     void Receive(const QStringList& paths);
@@ -46,6 +46,6 @@ private:
 // Shows the main window with the opened paths added, and runs the program until the wizard closes or Exit
 // is chosen; the exit status. Enter presses a focused button in every window (InstallButtonKeys). Later
 // starts' paths come through the listener, when there is one.
-int RunMainWindow(const QStringList& opened = {}, CInstanceListener* listener = nullptr);
+int RunMainWindow(const QStringList& opened = {}, InstanceListener* listener = nullptr);
 
 } // namespace quolmir

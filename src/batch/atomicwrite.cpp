@@ -1,6 +1,6 @@
 #include "batch/atomicwrite.h"
 
-#include "core/text.h"
+#include "program/text.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "batch/batchrequest.h"
 
-#include "imaging/decodememory.h"
+#include "imaging/read/decodememory.h"
 #include "settings/fileliststore.h"
 
 #include <algorithm>

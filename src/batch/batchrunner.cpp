@@ -2,10 +2,10 @@
 
 #include "batch/outputpath.h"
 #include "batch/sourcelist.h"
-#include "core/text.h"
-#include "imaging/colourtransforms.h"
 #include "imaging/deadline.h"
+#include "imaging/scale/colourtransforms.h"
 #include "jobs/progresstext.h"
+#include "program/text.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 
 #include "batch/batchrequest.h"
 #include "batch/picturejob.h"
-#include "core/messages.h"
 #include "jobs/jobprogress.h"
+#include "program/messages.h"
 
 #include <QList>
 #include <QString>

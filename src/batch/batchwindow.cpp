@@ -1,9 +1,9 @@
 #include "batch/batchwindow.h"
 
 #include "batch/summarytext.h"
-#include "core/text.h"
 #include "jobs/progresstext.h"
 #include "jobs/progressview.h"
+#include "program/text.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -57,7 +57,7 @@ void RunBatchWithProgress(QWidget* owner, const BatchRequest& request,
         },
         [summaryParent, then = std::move(then)](const BatchSummary& summary) {
             if (summary.started) {
-                auto* report = new CBatchSummaryDlg(summary, summaryParent);
+                auto* report = new BatchSummaryDialog(summary, summaryParent);
                 report->show();
             }
             if (then)
@@ -65,7 +65,7 @@ void RunBatchWithProgress(QWidget* owner, const BatchRequest& request,
         });
 }
 
-CBatchSummaryDlg::CBatchSummaryDlg(const BatchSummary& summary, QWidget* parent) : QDialog(parent) {
+BatchSummaryDialog::BatchSummaryDialog(const BatchSummary& summary, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("batchSummary"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(summary.cancelled ? Text::tr("Batch cancelled") : Text::tr("Batch finished"));

@@ -25,11 +25,11 @@ QString ProblemPictureText(const QString& source);
 
 // The end-of-batch summary: what was written, skipped and failed, each problem's reason (and, after a
 // cancel, each picture not done), sizes and time. Modeless; deletes itself when closed.
-class CBatchSummaryDlg : public QDialog {
+class BatchSummaryDialog : public QDialog {
     Q_OBJECT
 
 public:
-    CBatchSummaryDlg(const BatchSummary& summary, QWidget* parent);
+    BatchSummaryDialog(const BatchSummary& summary, QWidget* parent);
 };
 
 } // namespace quolmir

@@ -1,6 +1,6 @@
 #include "batch/outputpath.h"
 
-#include "core/text.h"
+#include "program/text.h"
 
 #include <QDir>
 #include <QFile>

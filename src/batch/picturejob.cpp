@@ -2,12 +2,12 @@
 
 #include "batch/atomicwrite.h"
 #include "batch/outputpath.h"
-#include "core/text.h"
 #include "imaging/deadline.h"
-#include "imaging/details.h"
-#include "imaging/jpegdata.h"
-#include "imaging/picturefile.h"
-#include "imaging/resize.h"
+#include "imaging/read/details.h"
+#include "imaging/read/jpegdata.h"
+#include "imaging/read/picturefile.h"
+#include "imaging/scale/resize.h"
+#include "program/text.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "imaging/codec.h"
-#include "imaging/compress.h"
-#include "imaging/geometry.h"
+#include "imaging/scale/geometry.h"
+#include "imaging/write/compress.h"
 #include "settings/profile.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "batch/summarytext.h"
 
-#include "core/text.h"
+#include "program/text.h"
 
 #include <QLocale>
 #include <QStringList>

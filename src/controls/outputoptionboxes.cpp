@@ -1,6 +1,6 @@
 #include "controls/outputoptionboxes.h"
 
-#include "core/text.h"
+#include "program/text.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "controls/updownbuttons.h"
 
 #include "controls/inputcheck.h"
-#include "core/text.h"
+#include "program/text.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -32,7 +32,8 @@ int StepUnbounded(int value, int delta) {
     return int(std::clamp<qint64>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-CUpDownButtons::CUpDownButtons(QWidget* parent) : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this)) {
+UpDownButtons::UpDownButtons(QWidget* parent)
+    : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -54,22 +55,22 @@ CUpDownButtons::CUpDownButtons(QWidget* parent) : QWidget(parent), up_(new QTool
     connect(&repeat_, &QTimer::timeout, this, [this] { Repeat(); });
 }
 
-void CUpDownButtons::SetRange(int low, int high) {
+void UpDownButtons::SetRange(int low, int high) {
     low_ = low;
     high_ = high;
     position_ = StepWithinRange(position_, 0, low_, high_);
 }
 
-void CUpDownButtons::SetPosition(int position) {
+void UpDownButtons::SetPosition(int position) {
     position_ = StepWithinRange(position, 0, low_, high_);
 }
 
-void CUpDownButtons::SetBuddy(QLineEdit* buddy) {
+void UpDownButtons::SetBuddy(QLineEdit* buddy) {
     buddy_ = buddy;
     SetKeyTarget(buddy);
 }
 
-void CUpDownButtons::SetKeyTarget(QLineEdit* edit) {
+void UpDownButtons::SetKeyTarget(QLineEdit* edit) {
     if (keyTarget_)
         keyTarget_->removeEventFilter(this);
     keyTarget_ = edit;
@@ -78,18 +79,18 @@ void CUpDownButtons::SetKeyTarget(QLineEdit* edit) {
     NameArrows();
 }
 
-void CUpDownButtons::NameArrows() {
+void UpDownButtons::NameArrows() {
     // The arrows show only a picture: a screen reader names them after the box they step.
     const QString box = keyTarget_ ? keyTarget_->accessibleName() : QString();
     up_->setAccessibleName(box.isEmpty() ? Text::tr("Increase") : Text::tr("Increase %1").arg(box));
     down_->setAccessibleName(box.isEmpty() ? Text::tr("Decrease") : Text::tr("Decrease %1").arg(box));
 }
 
-void CUpDownButtons::SetAccel(std::span<const UpDownAccel> accel) {
+void UpDownButtons::SetAccel(std::span<const UpDownAccel> accel) {
     accel_ = QList<UpDownAccel>(accel.begin(), accel.end());
 }
 
-void CUpDownButtons::StepBy(int direction, qint64 heldMs) {
+void UpDownButtons::StepBy(int direction, qint64 heldMs) {
     const int delta = (direction < 0 ? -1 : 1) * AccelStep(accel_, heldMs);
     if (buddy_) {
         bool ok = false;
@@ -102,19 +103,19 @@ void CUpDownButtons::StepBy(int direction, qint64 heldMs) {
     Q_EMIT Stepped(delta);
 }
 
-void CUpDownButtons::Press(int direction) {
+void UpDownButtons::Press(int direction) {
     heldDirection_ = direction;
     held_.start();
     StepBy(direction, 0);
     repeat_.start(kInitialRepeatDelayMs);
 }
 
-void CUpDownButtons::Release() {
+void UpDownButtons::Release() {
     heldDirection_ = 0;
     repeat_.stop();
 }
 
-void CUpDownButtons::Repeat() {
+void UpDownButtons::Repeat() {
     if (heldDirection_ == 0 || !isEnabled()) {
         Release();
         return;
@@ -123,7 +124,7 @@ void CUpDownButtons::Repeat() {
     StepBy(heldDirection_, held_.elapsed());
 }
 
-bool CUpDownButtons::eventFilter(QObject* watched, QEvent* event) {
+bool UpDownButtons::eventFilter(QObject* watched, QEvent* event) {
     if (watched == keyTarget_ && event->type() == QEvent::KeyPress && isEnabled()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && key->modifiers() == Qt::NoModifier) {
@@ -136,12 +137,12 @@ bool CUpDownButtons::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void CUpDownButtons::hideEvent(QHideEvent* event) {
+void UpDownButtons::hideEvent(QHideEvent* event) {
     Release();
     QWidget::hideEvent(event);
 }
 
-void CUpDownButtons::changeEvent(QEvent* event) {
+void UpDownButtons::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange && !isEnabled())
         Release();
     QWidget::changeEvent(event);

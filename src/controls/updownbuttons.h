@@ -40,11 +40,11 @@ int StepUnbounded(int value, int delta);
 // With a buddy box the buttons also keep the box's number themselves: they read the box (their last
 // position when it does not hold a number), add the step, keep the result within their range and write it
 // back. Without a buddy they write nothing and the owner applies the step. User-interface thread only.
-class CUpDownButtons : public QWidget {
+class UpDownButtons : public QWidget {
     Q_OBJECT
 
 public:
-    explicit CUpDownButtons(QWidget* parent = nullptr);
+    explicit UpDownButtons(QWidget* parent = nullptr);
 
     void SetRange(int low, int high);
     void SetPosition(int position);

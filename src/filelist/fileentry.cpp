@@ -1,9 +1,9 @@
 #include "filelist/fileentry.h"
 
-#include "core/helpers.h"
-#include "core/text.h"
 #include "filelist/folderscan.h"
 #include "imaging/codec.h"
+#include "program/filesize.h"
+#include "program/text.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "filelist/filelist.h"
 
-#include "app/services.h"
-#include "core/messages.h"
-#include "core/text.h"
 #include "filelist/removeicon.h"
 #include "filelist/reportctrl.h"
 #include "jobs/progressview.h"
+#include "program/messages.h"
+#include "program/text.h"
+#include "shell/services.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -31,7 +31,7 @@ constexpr qint64 kMeasureChunkMs = 50;
 // A row whose picture is still being measured on a worker. Rows are deleted in many ways (one, the
 // selection, all); each one still waiting takes itself out of the list's waiting rows as it goes, so a
 // measurement that comes back late finds nothing to write into.
-class CFileList::WaitingRow : public QTreeWidgetItem {
+class PictureFileList::WaitingRow : public QTreeWidgetItem {
 public:
     WaitingRow(const QStringList& cells, QHash<quint64, WaitingRow*>* waiting, quint64 key)
         : QTreeWidgetItem(cells), waiting_(waiting), key_(key) {
@@ -68,7 +68,7 @@ QString PictureFileFilter() {
                     "WebP Files (*.webp);;JPEG XL Files (*.jxl)");
 }
 
-CFileList::CFileList(CReportCtrl* view, FileListLayout layout, QWidget* owner)
+PictureFileList::PictureFileList(CReportCtrl* view, FileListLayout layout, QWidget* owner)
     : QObject(view), view_(view), layout_(layout), owner_(owner), removeIcon_(RemoveIcon()) {
     // Windows name their controls "control<number>"; an owner that named the list already keeps its name.
     if (view_->objectName().isEmpty())
@@ -77,13 +77,13 @@ CFileList::CFileList(CReportCtrl* view, FileListLayout layout, QWidget* owner)
     for (int c = 0; c < columns.size(); ++c)
         view_->InsertColumn(c, columns.at(c).heading, columns.at(c).width);
     view_->SetColumnSortable(RemoveColumn(), false);
-    connect(view_, &CReportCtrl::cellClicked, this, &CFileList::OnCellClicked);
-    connect(view_, &CReportCtrl::headingClicked, this, &CFileList::OnHeadingClicked);
-    connect(view_, &CReportCtrl::deleteKeyPressed, this, &CFileList::RemoveSelectedEntries);
-    connect(view_, &CReportCtrl::pathsDropped, this, &CFileList::OnPathsDropped);
+    connect(view_, &CReportCtrl::cellClicked, this, &PictureFileList::OnCellClicked);
+    connect(view_, &CReportCtrl::headingClicked, this, &PictureFileList::OnHeadingClicked);
+    connect(view_, &CReportCtrl::deleteKeyPressed, this, &PictureFileList::RemoveSelectedEntries);
+    connect(view_, &CReportCtrl::pathsDropped, this, &PictureFileList::OnPathsDropped);
 }
 
-CFileList::~CFileList() {
+PictureFileList::~PictureFileList() {
     queuedFolders_.clear();
     if (scan_) {
         scan_->disconnect(this);
@@ -93,11 +93,11 @@ CFileList::~CFileList() {
     SetBusyCursor(false);
 }
 
-int CFileList::Count() const {
+int PictureFileList::Count() const {
     return view_->ItemCount();
 }
 
-QStringList CFileList::Paths() const {
+QStringList PictureFileList::Paths() const {
     QStringList paths;
     paths.reserve(Count());
     for (int row = 0; row < Count(); ++row)
@@ -105,7 +105,7 @@ QStringList CFileList::Paths() const {
     return paths;
 }
 
-void CFileList::AppendEntries(const QList<FileEntry>& entries) {
+void PictureFileList::AppendEntries(const QList<FileEntry>& entries) {
     if (entries.isEmpty())
         return;
     QList<QTreeWidgetItem*> items;
@@ -120,11 +120,11 @@ void CFileList::AppendEntries(const QList<FileEntry>& entries) {
     Q_EMIT rowsChanged();
 }
 
-void CFileList::AddFileEntry(const QString& path) {
+void PictureFileList::AddFileEntry(const QString& path) {
     AppendUnmeasured({path});
 }
 
-void CFileList::AppendUnmeasured(const QStringList& paths) {
+void PictureFileList::AppendUnmeasured(const QStringList& paths) {
     if (paths.isEmpty())
         return;
     QList<QTreeWidgetItem*> items;
@@ -146,7 +146,7 @@ void CFileList::AppendUnmeasured(const QStringList& paths) {
         StartMeasuring();
 }
 
-void CFileList::StartMeasuring() {
+void PictureFileList::StartMeasuring() {
     const QList<std::pair<quint64, QString>> batch = std::exchange(toMeasure_, {});
     const bool withSize = layout_ == FileListLayout::ProMode;
     auto* job = StartJob<MeasuredChunk>(
@@ -183,7 +183,7 @@ void CFileList::StartMeasuring() {
     });
 }
 
-void CFileList::ShowMeasured(const MeasuredChunk& chunk) {
+void PictureFileList::ShowMeasured(const MeasuredChunk& chunk) {
     for (const auto& [key, entry] : chunk) {
         WaitingRow* row = waiting_.take(key);
         if (!row)
@@ -195,7 +195,7 @@ void CFileList::ShowMeasured(const MeasuredChunk& chunk) {
     }
 }
 
-void CFileList::StopMeasuring() {
+void PictureFileList::StopMeasuring() {
     toMeasure_.clear();
     for (WaitingRow* row : std::as_const(waiting_))
         row->Release();
@@ -209,29 +209,29 @@ void CFileList::StopMeasuring() {
     }
 }
 
-bool CFileList::IsAdding() const {
+bool PictureFileList::IsAdding() const {
     return scan_ || measure_ || !toMeasure_.isEmpty();
 }
 
-void CFileList::NoteIdle() {
+void PictureFileList::NoteIdle() {
     if (!IsAdding())
         Q_EMIT addingFinished();
 }
 
-void CFileList::AddPictureFiles() {
+void PictureFileList::AddPictureFiles() {
     const QStringList chosen = AppDialogs().ChooseFiles(owner_, PictureFileFilter());
     for (const QString& path : chosen)
         AddFileEntry(path);
     ShowLastEntry();
 }
 
-void CFileList::AddPictureFolder() {
+void PictureFileList::AddPictureFolder() {
     const QString folder = AppDialogs().ChooseFolder(owner_, Text::tr(kChooseFolderTitle), QString());
     if (!folder.isEmpty())
         ScanFolder(folder);
 }
 
-void CFileList::ScanFolder(const QString& folder) {
+void PictureFileList::ScanFolder(const QString& folder) {
     queuedFolders_.append(folder);
     if (!scan_) {
         addedByScans_ = 0;
@@ -241,7 +241,7 @@ void CFileList::ScanFolder(const QString& folder) {
     }
 }
 
-void CFileList::StartNextScan() {
+void PictureFileList::StartNextScan() {
     const QString folder = queuedFolders_.takeFirst();
     const bool withSize = layout_ == FileListLayout::ProMode;
     auto unkept = std::make_shared<std::atomic<int>>(0);
@@ -290,7 +290,7 @@ void CFileList::StartNextScan() {
     });
 }
 
-void CFileList::StopScans() {
+void PictureFileList::StopScans() {
     queuedFolders_.clear();
     if (!scan_)
         return;
@@ -304,7 +304,7 @@ void CFileList::StopScans() {
     NoteIdle();
 }
 
-void CFileList::SetBusyCursor(bool busy) {
+void PictureFileList::SetBusyCursor(bool busy) {
     if (busy == busyCursor_)
         return;
     busyCursor_ = busy;
@@ -314,7 +314,7 @@ void CFileList::SetBusyCursor(bool busy) {
         QGuiApplication::restoreOverrideCursor();
 }
 
-void CFileList::AddOpenedPaths(const QStringList& paths) {
+void PictureFileList::AddOpenedPaths(const QStringList& paths) {
     for (const QString& path : paths) {
         const QFileInfo info(path);
         if (info.isDir())
@@ -325,14 +325,14 @@ void CFileList::AddOpenedPaths(const QStringList& paths) {
     ShowLastEntry();
 }
 
-void CFileList::ShowLastEntry() {
+void PictureFileList::ShowLastEntry() {
     if (Count() > 0)
         view_->scrollToItem(view_->topLevelItem(Count() - 1));
     // Qt's fit takes the wider of the numbers and the heading.
     view_->resizeColumnToContents(kNumberColumn);
 }
 
-void CFileList::RemoveSelectedEntries() {
+void PictureFileList::RemoveSelectedEntries() {
     const QList<QTreeWidgetItem*> selected = view_->selectedItems();
     if (selected.isEmpty())
         return;
@@ -357,12 +357,12 @@ void CFileList::RemoveSelectedEntries() {
     Q_EMIT rowsChanged();
 }
 
-void CFileList::RemoveEntryAt(int row) {
+void PictureFileList::RemoveEntryAt(int row) {
     if (view_->DeleteItem(row))
         Q_EMIT rowsChanged();
 }
 
-void CFileList::ClearEntries() {
+void PictureFileList::ClearEntries() {
     if (Count() == 0)
         return;
     if (!AppDialogs().Confirm(owner_, Text::tr(kClearQuestion), Text::tr(kClearCaption)))
@@ -373,7 +373,7 @@ void CFileList::ClearEntries() {
     Q_EMIT rowsChanged();
 }
 
-void CFileList::ReloadFromStore() {
+void PictureFileList::ReloadFromStore() {
     StopScans();
     StopMeasuring();
     view_->DeleteAllItems();
@@ -383,14 +383,14 @@ void CFileList::ReloadFromStore() {
     Q_EMIT rowsChanged();
 }
 
-void CFileList::FinishAdding(std::function<void(bool complete)> then) {
+void PictureFileList::FinishAdding(std::function<void(bool complete)> then) {
     if (!IsAdding()) {
         then(true);
         return;
     }
     // The window is a view of the scans and the measuring, whose rows and sizes keep arriving on this thread.
     auto* view = new CProgressView(owner_, Text::tr("Adding pictures"), this);
-    connect(this, &CFileList::addingFinished, view, [view, then] {
+    connect(this, &PictureFileList::addingFinished, view, [view, then] {
         if (view->Close())
             then(true);
     });
@@ -409,7 +409,7 @@ void CFileList::FinishAdding(std::function<void(bool complete)> then) {
     });
 }
 
-void CFileList::SaveToStore(std::function<void(const FileListSaveResult&)> then) {
+void PictureFileList::SaveToStore(std::function<void(const FileListSaveResult&)> then) {
     FinishAdding([this, then = std::move(then)](bool) {
         QList<FileListRow> rows;
         rows.reserve(Count());
@@ -430,17 +430,17 @@ void CFileList::SaveToStore(std::function<void(const FileListSaveResult&)> then)
     });
 }
 
-void CFileList::OnCellClicked(int row, int column) {
+void PictureFileList::OnCellClicked(int row, int column) {
     if (column == RemoveColumn() && Count() > 0)
         RemoveEntryAt(row);
 }
 
-void CFileList::OnHeadingClicked(int column) {
+void PictureFileList::OnHeadingClicked(int column) {
     if (column == RemoveColumn() && Count() > 0)
         ClearEntries();
 }
 
-void CFileList::OnPathsDropped(const QStringList& paths) {
+void PictureFileList::OnPathsDropped(const QStringList& paths) {
     for (const QString& path : paths) {
         if (QFileInfo(path).isDir())
             ScanFolder(path);

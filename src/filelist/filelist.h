@@ -46,12 +46,12 @@ QString PictureFileFilter();
 // measure in a job; rows arrive in walk order in chunks while the window
 // stays usable, with the busy cursor up. A second scan waits behind the first. Saving finishes the scans
 // first; clearing, reloading and destroying the list stop them. User-interface thread only.
-class CFileList : public QObject {
+class PictureFileList : public QObject {
     Q_OBJECT
 
 public:
-    CFileList(CReportCtrl* view, FileListLayout layout, QWidget* owner);
-    ~CFileList() override;
+    PictureFileList(CReportCtrl* view, FileListLayout layout, QWidget* owner);
+    ~PictureFileList() override;
 
     CReportCtrl* View() const { return view_; }
     FileListLayout Layout() const { return layout_; }

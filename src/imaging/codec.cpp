@@ -1,14 +1,14 @@
 #include "imaging/codec.h"
 
-#include "core/text.h"
-#include "imaging/decodememory.h"
-#include "imaging/heif.h"
-#include "imaging/jpegdata.h"
-#include "imaging/jpegdecode.h"
-#include "imaging/jpegwriter.h"
-#include "imaging/metafile.h"
-#include "imaging/modern.h"
-#include "imaging/picturefile.h"
+#include "imaging/read/decodememory.h"
+#include "imaging/read/heif.h"
+#include "imaging/read/jpegdata.h"
+#include "imaging/read/jpegdecode.h"
+#include "imaging/read/metafile.h"
+#include "imaging/read/modern.h"
+#include "imaging/read/picturefile.h"
+#include "imaging/write/jpegwriter.h"
+#include "program/text.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -475,10 +475,10 @@ QString OpenedPicture::JpegDamage() const {
     return Text::tr("the JPEG data is damaged (%1); parts of the picture may be wrong").arg(check.damage);
 }
 
-// libvips starts by setting an environment variable (VIPSHOME). Done by whichever worker first met a picture,
-// that raced the user-interface thread's own reading of the environment and could crash the program. Every
-// Quolmir program makes its application object on the main thread before it starts any worker, so libvips
-// is started there, whatever first needs it later.
+// libvips starts by setting an environment variable (VIPSHOME). Done by whichever worker first meets a
+// picture, that would race the user-interface thread's own reading of the environment, which can crash a
+// program. Every Quolmir program makes its application object on the main thread before it starts any
+// worker, so libvips is started there, whatever first needs it later.
 static void startLibvipsWithTheApplication() {
     ImageCodec::Initialise();
 }

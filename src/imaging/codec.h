@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/format.h"
+#include "imaging/read/format.h"
 #include "imaging/result.h"
 
 #include <QByteArray>

@@ -1,11 +1,11 @@
 #include "imaging/preview.h"
 
-#include "core/text.h"
 #include "imaging/codec.h"
 #include "imaging/deadline.h"
-#include "imaging/metafile.h"
-#include "imaging/resize.h"
-#include "imaging/srgb.h"
+#include "imaging/read/metafile.h"
+#include "imaging/scale/resize.h"
+#include "imaging/scale/srgb.h"
+#include "program/text.h"
 
 #include <QLocale>
 

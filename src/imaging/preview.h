@@ -1,9 +1,9 @@
 #pragma once
 
 #include "imaging/codec.h"
-#include "imaging/compress.h"
-#include "imaging/geometry.h"
 #include "imaging/result.h"
+#include "imaging/scale/geometry.h"
+#include "imaging/write/compress.h"
 
 #include <QByteArray>
 #include <QString>

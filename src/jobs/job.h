@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/messages.h"
 #include "jobs/jobpools.h"
 #include "jobs/jobprogress.h"
 #include "jobs/jobstate.h"
+#include "program/messages.h"
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -115,10 +115,12 @@ void RunJobWork(JobState& state, const std::function<void()>& work);
 
 // The one way to run work off the user-interface thread: work(context) runs on a thread of pool and is handed
 // a JobContext<T>; a work that returns a T hands it over as its result. Returns the job at once, owned by
-// parent (when given). Call on the thread that is to receive the job's signals.
+// parent (when given). Call on the thread that is to receive the job's signals. A job started cancelled
+// (a Cancel pressed before it began) has its flag raised before its work can run.
 template <typename T, typename Work>
-Job<T>* StartJob(JobPool pool, Work work, QObject* parent = nullptr) {
+Job<T>* StartJob(JobPool pool, Work work, QObject* parent = nullptr, bool cancelled = false) {
     auto state = std::make_shared<JobState>();
+    state->cancel.store(cancelled);
     auto promise = std::make_shared<QPromise<T>>();
     promise->start();
     auto* job = new Job<T>(state, promise->future(), parent);

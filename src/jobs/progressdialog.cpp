@@ -1,6 +1,6 @@
 #include "jobs/progressdialog.h"
 
-#include "core/text.h"
+#include "program/text.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "jobs/progresstext.h"
 
-#include "core/text.h"
+#include "program/text.h"
 
 #include <QLocale>
 

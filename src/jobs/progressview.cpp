@@ -1,7 +1,7 @@
 #include "jobs/progressview.h"
 
-#include "core/messages.h"
 #include "jobs/progressdialog.h"
+#include "program/messages.h"
 
 #include <QCoreApplication>
 #include <QWidget>

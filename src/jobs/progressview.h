@@ -66,7 +66,7 @@ void RunWithProgress(QWidget* owner, const QString& caption, Work work, Then the
     auto* view = new CProgressView(owner, caption);
     if (shown)
         shown(view->Window());
-    Job<T>* job = StartJob<T>(JobPool::Window, std::move(work), view);
+    Job<T>* job = StartJob<T>(JobPool::Window, std::move(work), view, view->CancelRequested());
     view->Watch(job, [then = std::move(then)](JobBase& done) mutable { then(static_cast<Job<T>&>(done).Result()); });
 }
 

@@ -1,6 +1,6 @@
 #include "metafile/drawing.h"
 
-#include "imaging/srgb.h"
+#include "imaging/scale/srgb.h"
 
 #include <cmath>
 #include <vector>

@@ -3,7 +3,7 @@
 // process; a run of its own per picture keeps all of that away from the program. See protocol.h. A WMF
 // drawing is first tried by ImageMagick in a child process of its own (see drawWithMagick).
 
-#include "imaging/dataend.h"
+#include "imaging/read/dataend.h"
 #include "metafile/emf.h"
 #include "metafile/protocol.h"
 #include "metafile/wmf.h"

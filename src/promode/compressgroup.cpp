@@ -4,8 +4,8 @@
 #include "controls/numberedit.h"
 #include "controls/readout.h"
 #include "controls/updownbuttons.h"
-#include "core/messages.h"
-#include "core/text.h"
+#include "program/messages.h"
+#include "program/text.h"
 #include "promode/promodecontrols.h"
 #include "promode/promodeids.h"
 #include "promode/settingsrules.h"
@@ -32,12 +32,12 @@ CompressSettingGroup::CompressSettingGroup(QWidget* parent)
     levelSlider_->setAccessibleName(Text::tr("Level"));
     levelEdit_ = MakeNumberEdit(ControlName(kLevelEdit), this, 7);
     levelEdit_->setAccessibleName(Text::tr("Level"));
-    levelSpin_ = Named(new CUpDownButtons(this), kLevelSpin);
+    levelSpin_ = Named(new UpDownButtons(this), kLevelSpin);
     sizeRadio_ = Named(new QRadioButton(Text::tr("Make  picture file si&ze less than"), this), kSizeRadio);
     NameAsShown(sizeRadio_);
     sizeEdit_ = MakeNumberEdit(ControlName(kSizeEdit), this, 7);
     sizeEdit_->setAccessibleName(Text::tr("File size in KB"));
-    sizeSpin_ = Named(new CUpDownButtons(this), kSizeSpin);
+    sizeSpin_ = Named(new UpDownButtons(this), kSizeSpin);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(levelRadio_, 0, 0, 1, 2);
@@ -61,13 +61,13 @@ CompressSettingGroup::CompressSettingGroup(QWidget* parent)
 
     levelSpin_->SetKeyTarget(levelEdit_);
     sizeSpin_->SetKeyTarget(sizeEdit_);
-    connect(levelSpin_, &CUpDownButtons::Stepped, this, [this](int delta) {
+    connect(levelSpin_, &UpDownButtons::Stepped, this, [this](int delta) {
         const int value = SteppedFieldValue(levelEdit_->text(), delta, kLevelClamp.low, kLevelClamp.high);
         levelEdit_->setText(QString::number(value));
         const QSignalBlocker quiet(levelSlider_);
         levelSlider_->setValue(value);
     });
-    connect(sizeSpin_, &CUpDownButtons::Stepped, this, [this](int delta) {
+    connect(sizeSpin_, &UpDownButtons::Stepped, this, [this](int delta) {
         sizeEdit_->setText(QString::number(SteppedFieldValue(sizeEdit_->text(), delta, kSizeClamp.low, kSizeClamp.high)));
     });
 

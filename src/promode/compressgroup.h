@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/compress.h"
+#include "imaging/write/compress.h"
 
 #include <QGroupBox>
 
@@ -10,7 +10,7 @@ class QSlider;
 
 namespace quolmir {
 
-class CUpDownButtons;
+class UpDownButtons;
 class DialogInputFields;
 class ProfileChanges;
 struct CompressPageSettings;
@@ -41,10 +41,10 @@ private:
     QRadioButton* levelRadio_;
     QSlider* levelSlider_;
     QLineEdit* levelEdit_;
-    CUpDownButtons* levelSpin_;
+    UpDownButtons* levelSpin_;
     QRadioButton* sizeRadio_;
     QLineEdit* sizeEdit_;
-    CUpDownButtons* sizeSpin_;
+    UpDownButtons* sizeSpin_;
 };
 
 } // namespace quolmir

@@ -1,8 +1,8 @@
 #include "promode/imagepreview.h"
 
-#include "core/text.h"
 #include "imaging/preview.h"
 #include "jobs/job.h"
+#include "program/text.h"
 
 #include <QImage>
 #include <QPainter>

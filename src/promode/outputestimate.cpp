@@ -1,9 +1,9 @@
 #include "promode/outputestimate.h"
 
 #include "batch/picturejob.h"
-#include "core/text.h"
 #include "imaging/preview.h"
 #include "jobs/job.h"
+#include "program/text.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/resources.h"
+#include "shell/resources.h"
 
 #include <QIcon>
 #include <QString>

@@ -1,21 +1,17 @@
 #include "promode/promodedialog.h"
 
-#include "app/appmenu.h"
-#include "app/helppages.h"
-#include "app/linkstatusbar.h"
-#include "app/services.h"
 #include "batch/batchrequest.h"
 #include "batch/batchwindow.h"
 #include "controls/inputcheck.h"
 #include "controls/outputoptionboxes.h"
 #include "controls/readout.h"
-#include "core/exitprogram.h"
-#include "core/messages.h"
-#include "core/programinfo.h"
-#include "core/text.h"
 #include "filelist/filelist.h"
 #include "filelist/reportctrl.h"
 #include "jobs/progressview.h"
+#include "program/exitprogram.h"
+#include "program/messages.h"
+#include "program/programinfo.h"
+#include "program/text.h"
 #include "promode/compressgroup.h"
 #include "promode/imagepreview.h"
 #include "promode/outputestimate.h"
@@ -25,6 +21,10 @@
 #include "promode/settingsrules.h"
 #include "settings/datafiles.h"
 #include "settings/profile.h"
+#include "shell/appmenu.h"
+#include "shell/helppages.h"
+#include "shell/linkstatusbar.h"
+#include "shell/services.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -94,7 +94,7 @@ CProModeDialog::CProModeDialog(QWidget* parent) : QDialog(parent) {
     connect(help, &QShortcut::activated, this, [] { ShowProgramHelp(); });
 
     connect(listView_, &QTreeWidget::itemSelectionChanged, this, &CProModeDialog::RefreshPreview);
-    connect(fileList_, &CFileList::rowsChanged, this, &CProModeDialog::RefreshPreview);
+    connect(fileList_, &PictureFileList::rowsChanged, this, &CProModeDialog::RefreshPreview);
     connect(resize_, &ResizeSettingGroup::settingsChanged, this, &CProModeDialog::RefreshPreview);
     connect(compress_, &CompressSettingGroup::settingsChanged, this, &CProModeDialog::RefreshPreview);
     connect(outputOptions_, &OutputOptionBoxes::optionsChanged, this, &CProModeDialog::RefreshPreview);
@@ -114,8 +114,9 @@ QWidget* CProModeDialog::BuildFileGroup() {
     auto* clear = MakeButton(Text::tr("&Clear"), kClearButton, group);
     listView_ = new CReportCtrl(group);
     listView_->setMinimumSize(545, 250);
-    fileList_ = new CFileList(listView_, FileListLayout::ProMode, this);
-    listView_->setObjectName(ControlName(kFileList)); // after CFileList, which names the view its own way
+    fileList_ = new PictureFileList(listView_, FileListLayout::ProMode, this);
+    // After PictureFileList, which names the view its own way.
+    listView_->setObjectName(ControlName(kFileList));
     listView_->setAccessibleName(Text::tr("Pictures"));
 
     auto* buttons = new QHBoxLayout;
@@ -128,10 +129,10 @@ QWidget* CProModeDialog::BuildFileGroup() {
     layout->addLayout(buttons);
     layout->addWidget(listView_);
 
-    connect(addPicture, &QPushButton::clicked, fileList_, &CFileList::AddPictureFiles);
-    connect(addFolder, &QPushButton::clicked, fileList_, &CFileList::AddPictureFolder);
+    connect(addPicture, &QPushButton::clicked, fileList_, &PictureFileList::AddPictureFiles);
+    connect(addFolder, &QPushButton::clicked, fileList_, &PictureFileList::AddPictureFolder);
     connect(removeOne, &QPushButton::clicked, this, &CProModeDialog::RemoveSelectedRow);
-    connect(clear, &QPushButton::clicked, fileList_, &CFileList::ClearEntries);
+    connect(clear, &QPushButton::clicked, fileList_, &PictureFileList::ClearEntries);
     return group;
 }
 
@@ -194,17 +195,20 @@ void CProModeDialog::BuildMenu() {
     menuBar_->setObjectName(QStringLiteral("menu%1").arg(kAppMenuId));
     BuildAppMenu(menuBar_);
     ConnectCommonCommands(menuBar_, this);
-    connect(MenuAction(menuBar_, kAddPicturesCommand), &QAction::triggered, fileList_, &CFileList::AddPictureFiles);
-    connect(MenuAction(menuBar_, kAddFolderCommand), &QAction::triggered, fileList_, &CFileList::AddPictureFolder);
+    connect(MenuAction(menuBar_, kAddPicturesCommand), &QAction::triggered, fileList_,
+            &PictureFileList::AddPictureFiles);
+    connect(MenuAction(menuBar_, kAddFolderCommand), &QAction::triggered, fileList_,
+            &PictureFileList::AddPictureFolder);
     connect(MenuAction(menuBar_, kRemoveCommand), &QAction::triggered, this, &CProModeDialog::RemoveSelectedRow);
-    connect(MenuAction(menuBar_, kClearCommand), &QAction::triggered, fileList_, &CFileList::ClearEntries);
+    connect(MenuAction(menuBar_, kClearCommand), &QAction::triggered, fileList_,
+            &PictureFileList::ClearEntries);
     connect(MenuAction(menuBar_, kProModeCommand), &QAction::triggered, this,
             [] { ShowMessage(Text::tr(kAlreadyProModeMessage)); });
     connect(MenuAction(menuBar_, kWizardModeCommand), &QAction::triggered, this, &CProModeDialog::ToWizardMode);
 }
 
 void CProModeDialog::BuildStatusBar() {
-    statusBar_ = new CHpyerLinkStatusBar(this);
+    statusBar_ = new CHyperLinkStatusBar(this);
     statusBar_->setObjectName(ControlName(kStatusBar));
     statusBar_->setSizeGripEnabled(false);
     statusBar_->setFixedHeight(kStatusBarHeight);

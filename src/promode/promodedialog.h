@@ -11,8 +11,8 @@ class QPushButton;
 
 namespace quolmir {
 
-class CFileList;
-class CHpyerLinkStatusBar;
+class PictureFileList;
+class CHyperLinkStatusBar;
 class CImagePreviewStatic;
 class CReportCtrl;
 class CompressSettingGroup;
@@ -42,7 +42,7 @@ public:
     ~CProModeDialog() override;
 
     ProModeEnd End() const { return end_; }
-    CFileList& FileList() const { return *fileList_; }
+    PictureFileList& FileList() const { return *fileList_; }
 
     // Button 1016 and "Remove ": removes the first selected row and selects the one above it.
     void RemoveSelectedRow();
@@ -72,7 +72,7 @@ private:
 
     QMenuBar* menuBar_ = nullptr;
     CReportCtrl* listView_ = nullptr;
-    CFileList* fileList_ = nullptr;
+    PictureFileList* fileList_ = nullptr;
     CImagePreviewStatic* preview_ = nullptr;
     QLabel* estimateLabel_ = nullptr;
     PreviewEstimate* estimate_ = nullptr;
@@ -80,7 +80,7 @@ private:
     CompressSettingGroup* compress_ = nullptr;
     QLineEdit* outputEdit_ = nullptr;
     OutputOptionBoxes* outputOptions_ = nullptr;
-    CHpyerLinkStatusBar* statusBar_ = nullptr;
+    CHyperLinkStatusBar* statusBar_ = nullptr;
     ProModeEnd end_ = ProModeEnd::WithoutSaving;
     bool toWizard_ = false;
     qint64 memoryLimit_ = 0; // the profile's, for the preview and its estimate (the batch reads its own)

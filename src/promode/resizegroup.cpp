@@ -4,9 +4,9 @@
 #include "controls/numberedit.h"
 #include "controls/tooltipcombobox.h"
 #include "controls/updownbuttons.h"
-#include "core/messages.h"
-#include "core/text.h"
-#include "imaging/geometry.h"
+#include "imaging/scale/geometry.h"
+#include "program/messages.h"
+#include "program/text.h"
 #include "promode/promodecontrols.h"
 #include "promode/promodeids.h"
 #include "promode/settingsrules.h"
@@ -32,14 +32,14 @@ ResizeSettingGroup::ResizeSettingGroup(QWidget* parent) : QGroupBox(Text::tr("Re
     percentSlider_->setAccessibleName(Text::tr("Percent"));
     percentEdit_ = MakeNumberEdit(ControlName(kPercentEdit), this, 7);
     percentEdit_->setAccessibleName(Text::tr("Percent"));
-    percentSpin_ = Named(new CUpDownButtons(this), kPercentSpin);
+    percentSpin_ = Named(new UpDownButtons(this), kPercentSpin);
     valueRadio_ = Named(new QRadioButton(Text::tr("Resize to &value"), this), kValueRadio);
     widthEdit_ = MakeNumberEdit(ControlName(kWidthEdit), this, 7);
     widthEdit_->setAccessibleName(Text::tr("Width"));
-    widthSpin_ = Named(new CUpDownButtons(this), kWidthSpin);
+    widthSpin_ = Named(new UpDownButtons(this), kWidthSpin);
     heightEdit_ = MakeNumberEdit(ControlName(kHeightEdit), this, 7);
     heightEdit_->setAccessibleName(Text::tr("Height"));
-    heightSpin_ = Named(new CUpDownButtons(this), kHeightSpin);
+    heightSpin_ = Named(new UpDownButtons(this), kHeightSpin);
     matchMode_ = Named(new CTooltipComboBox(this), kMatchModeCombo);
 
     auto* grid = new QGridLayout(this);
@@ -72,11 +72,11 @@ ResizeSettingGroup::ResizeSettingGroup(QWidget* parent) : QGroupBox(Text::tr("Re
     widthSpin_->SetKeyTarget(widthEdit_);
     heightSpin_->SetKeyTarget(heightEdit_);
     // Unlike the wizard's, these arrows keep one step per press however long they are held.
-    connect(percentSpin_, &CUpDownButtons::Stepped, this,
+    connect(percentSpin_, &UpDownButtons::Stepped, this,
             [this](int delta) { Step(percentEdit_, delta, kPercentClamp.low, kPercentClamp.high); });
-    connect(widthSpin_, &CUpDownButtons::Stepped, this,
+    connect(widthSpin_, &UpDownButtons::Stepped, this,
             [this](int delta) { Step(widthEdit_, delta, kSizeClamp.low, kSizeClamp.high); });
-    connect(heightSpin_, &CUpDownButtons::Stepped, this,
+    connect(heightSpin_, &UpDownButtons::Stepped, this,
             [this](int delta) { Step(heightEdit_, delta, kSizeClamp.low, kSizeClamp.high); });
 
     connect(percentRadio_, &QRadioButton::clicked, this, &ResizeSettingGroup::ApplyEnableGroup);

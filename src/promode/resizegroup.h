@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/geometry.h"
+#include "imaging/scale/geometry.h"
 
 #include <QGroupBox>
 
@@ -11,7 +11,7 @@ class QSlider;
 namespace quolmir {
 
 class CTooltipComboBox;
-class CUpDownButtons;
+class UpDownButtons;
 class DialogInputFields;
 class ProfileChanges;
 struct ResizePageSettings;
@@ -50,12 +50,12 @@ private:
     QRadioButton* percentRadio_;
     QSlider* percentSlider_;
     QLineEdit* percentEdit_;
-    CUpDownButtons* percentSpin_;
+    UpDownButtons* percentSpin_;
     QRadioButton* valueRadio_;
     QLineEdit* widthEdit_;
-    CUpDownButtons* widthSpin_;
+    UpDownButtons* widthSpin_;
     QLineEdit* heightEdit_;
-    CUpDownButtons* heightSpin_;
+    UpDownButtons* heightSpin_;
     CTooltipComboBox* matchMode_;
 };
 

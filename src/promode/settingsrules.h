@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/helpers.h"
+#include "controls/inputrules.h"
 
 #include <QString>
 

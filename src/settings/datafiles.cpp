@@ -1,6 +1,6 @@
 #include "settings/datafiles.h"
 
-#include "core/text.h"
+#include "program/text.h"
 #include "settings/inifile.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/messages.h"
+#include "program/messages.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,7 +1,7 @@
 #include "settings/fileliststore.h"
 
-#include "core/helpers.h"
-#include "core/text.h"
+#include "program/filesize.h"
+#include "program/text.h"
 #include "settings/datafiles.h"
 #include "settings/inifile.h"
 #include "settings/profile.h"
@@ -181,7 +181,7 @@ bool CreateFileListIfMissing() {
     const QString path = GetFileListPath();
     if (path.isEmpty())
         return false;
-    return QFileInfo::exists(path) || WriteFileAtomically(path, QByteArrayLiteral("[FileList]"));
+    return QFileInfo::exists(path) || ReplaceFileContents(path, QByteArrayLiteral("[FileList]"));
 }
 
 } // namespace quolmir

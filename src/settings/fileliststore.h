@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/messages.h"
 #include "jobs/jobprogress.h"
+#include "program/messages.h"
 
 #include <QList>
 #include <QString>

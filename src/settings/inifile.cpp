@@ -1,6 +1,6 @@
 #include "settings/inifile.h"
 
-#include "core/text.h"
+#include "program/text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -56,7 +56,7 @@ bool WriteAndCommit(QSaveFile& file, const QByteArray& bytes) {
     return file.commit();
 }
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+bool ReplaceFileContents(const QString& path, const QByteArray& bytes) {
     if (path.isEmpty())
         return false;
     QSaveFile file(path);
@@ -64,7 +64,7 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
 }
 
 bool SaveIniFile(const QString& path, const IniDocument& document) {
-    return WriteFileAtomically(path, document.Serialize());
+    return ReplaceFileContents(path, document.Serialize());
 }
 
 IniDocument OpenIniForRead(const QString& path, QList<RaisedMessage>& said) {

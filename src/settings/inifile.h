@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/messages.h"
+#include "program/messages.h"
 #include "settings/inidocument.h"
 
 #include <QString>
@@ -21,8 +21,11 @@ std::optional<IniDocument> LoadIniFile(const QString& path, QString* why);
 // when either step fails.
 bool WriteAndCommit(QSaveFile& file, const QByteArray& bytes);
 
-// Replaces the file at path with bytes in one step, like SaveIniFile.
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
+// Replaces what the file at path holds with bytes in one step through QSaveFile, as SaveIniFile does: for the
+// settings files. The batch's outputs go through WriteFileAtomically (batch/atomicwrite.h), whose contract is
+// an output's: named temporary files that a later run clears away, permissions kept, a link at the name
+// replaced rather than written through.
+bool ReplaceFileContents(const QString& path, const QByteArray& bytes);
 
 // Replaces the file in one step: the bytes go to a sibling temporary file, which is flushed and renamed over
 // the old one, so after any interruption the file holds either its old or its new content.

@@ -1,8 +1,11 @@
 #include "settings/profile.h"
 
-#include "imaging/decodememory.h"
 #include "settings/datafiles.h"
 #include "settings/inifile.h"
+
+#include <QRegularExpression>
+
+#include <climits>
 
 namespace quolmir {
 
@@ -192,6 +195,19 @@ bool ProfileChanges::Write(QList<RaisedMessage>& said) const {
 
 bool ProfileChanges::Write() const {
     return CallAndShow([this](auto& said) { return Write(said); });
+}
+
+std::optional<qint64> ParseMemorySize(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,15})([kKmMgGtT]?)[bB]?$"));
+    const auto match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    qint64 value = match.captured(1).toLongLong();
+    const QString unit = match.captured(2).toUpper();
+    const int shift = unit == u"K" ? 10 : unit == u"M" ? 20 : unit == u"G" ? 30 : unit == u"T" ? 40 : 0;
+    if (value <= 0 || value > (LLONG_MAX >> shift))
+        return std::nullopt;
+    return value << shift;
 }
 
 } // namespace quolmir

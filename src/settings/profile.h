@@ -1,10 +1,12 @@
 #pragma once
 
-#include "core/messages.h"
-#include "imaging/compress.h"
-#include "imaging/geometry.h"
+#include "imaging/scale/geometry.h"
+#include "imaging/write/compress.h"
+#include "program/messages.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace quolmir {
 
@@ -44,6 +46,10 @@ CompressSettings ReadCompressSettingsForRun();
 
 // The folder the run writes to, as the output page stored it.
 QString ReadOutputFolder();
+
+// "512M", "2G", "1500000K", "300000000": a memory size as a user may type it (K, M, G, T are powers of 1024;
+// the letter may be lower case and followed by "B"). Nothing for anything else or for 0.
+std::optional<qint64> ParseMemorySize(const QString& text);
 
 // The memory the pictures of a run may hold while they are decoded, in bytes ([Batch] MemoryLimit, "512M",
 // "2G" or a number of bytes); 0 when it is not set or not a size: the program's own share of the memory.

@@ -3,7 +3,7 @@
 #include "controls/inputcheck.h"
 #include "controls/readout.h"
 #include "controls/updownbuttons.h"
-#include "core/text.h"
+#include "program/text.h"
 #include "settings/profile.h"
 #include "wizard/pagecontrols.h"
 
@@ -35,7 +35,8 @@ constexpr InputRule kCompressRules[] = {
 
 } // namespace
 
-CCompressOptionPage::CCompressOptionPage(QWidget* parent) : CWizardStep(parent), modes_(new QButtonGroup(this)) {
+CCompressOptionPage::CCompressOptionPage(QWidget* parent)
+    : WizardStep(parent), modes_(new QButtonGroup(this)) {
     setObjectName(QStringLiteral("compressOptionPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);
@@ -66,7 +67,7 @@ CCompressOptionPage::CCompressOptionPage(QWidget* parent) : CWizardStep(parent),
     connect(levelSlider_, &QSlider::actionTriggered, this,
             [this] { levelEdit_->setText(QString::number(levelSlider_->sliderPosition())); });
     connect(levelEdit_, &QLineEdit::textChanged, this, [this](const QString& text) { OnLevelTextChanged(text); });
-    connect(levelSpin_, &CUpDownButtons::Stepped, this, [this](int delta) { OnLevelStepped(delta); });
+    connect(levelSpin_, &UpDownButtons::Stepped, this, [this](int delta) { OnLevelStepped(delta); });
 }
 
 QWidget* CCompressOptionPage::BuildLevelGroup() {
@@ -85,7 +86,7 @@ QWidget* CCompressOptionPage::BuildLevelGroup() {
     levelSlider_->setAccessibleName(Text::tr("Level"));
     levelEdit_ = MakeNumberEdit(QStringLiteral("levelEdit"), group, 3);
     levelEdit_->setAccessibleName(Text::tr("Level"));
-    levelSpin_ = new CUpDownButtons(group);
+    levelSpin_ = new UpDownButtons(group);
     levelSpin_->setObjectName(QStringLiteral("levelSpin"));
     grid->addWidget(new QLabel(Text::tr("Small size"), group), 0, 0, Qt::AlignLeft);
     grid->addWidget(new QLabel(Text::tr("High quality"), group), 0, 1, Qt::AlignRight);
@@ -113,7 +114,7 @@ QWidget* CCompressOptionPage::BuildSizeGroup() {
     row->setSpacing(0);
     sizeEdit_ = MakeNumberEdit(QStringLiteral("sizeEdit"), group, 8);
     sizeEdit_->setAccessibleName(Text::tr("File size in KB"));
-    sizeSpin_ = new CUpDownButtons(group);
+    sizeSpin_ = new UpDownButtons(group);
     sizeSpin_->setObjectName(QStringLiteral("sizeSpin"));
     auto* unit = new QLabel(Text::tr("KB(Kilobyte)"), group);
     unit->setObjectName(QStringLiteral("sizeUnit"));

@@ -9,14 +9,14 @@ class QSlider;
 
 namespace quolmir {
 
-class CUpDownButtons;
+class UpDownButtons;
 
 // The third step: write each picture at a JPEG quality level (slider, box and arrows kept together, 0 to
 // 100), or as small as needed to stay under a size in kilobytes. Shows the profile's "Compress" settings
 // each time it becomes active; on leaving, in either direction, checks the number of the chosen mode (a bad
 // box is reset to 100 and flashes, and the step stays) and writes the settings back. User-interface thread
 // only.
-class CCompressOptionPage : public CWizardStep {
+class CCompressOptionPage : public WizardStep {
     Q_OBJECT
 
 public:
@@ -50,9 +50,9 @@ private:
     QRadioButton* sizeRadio_ = nullptr;
     QSlider* levelSlider_ = nullptr;
     QLineEdit* levelEdit_ = nullptr;
-    CUpDownButtons* levelSpin_ = nullptr;
+    UpDownButtons* levelSpin_ = nullptr;
     QLineEdit* sizeEdit_ = nullptr;
-    CUpDownButtons* sizeSpin_ = nullptr;
+    UpDownButtons* sizeSpin_ = nullptr;
 };
 
 } // namespace quolmir

@@ -1,13 +1,13 @@
 #include "wizard/outputoptionpage.h"
 
-#include "app/services.h"
 #include "batch/batchrequest.h"
 #include "batch/batchwindow.h"
 #include "controls/outputoptionboxes.h"
-#include "core/exitprogram.h"
-#include "core/text.h"
+#include "program/exitprogram.h"
+#include "program/text.h"
 #include "settings/datafiles.h"
 #include "settings/profile.h"
+#include "shell/services.h"
 #include "wizard/pagecontrols.h"
 
 #include <QCheckBox>
@@ -22,7 +22,7 @@
 namespace quolmir {
 
 COutputOptionPage::COutputOptionPage(QWidget* parent)
-    : CWizardStep(parent), folderEdit_(new QLineEdit(this)),
+    : WizardStep(parent), folderEdit_(new QLineEdit(this)),
       browseButton_(new QPushButton(Text::tr("B&rowse"), this)),
       defaultButton_(new QPushButton(Text::tr("&Default"), this)),
       viewButton_(new QPushButton(Text::tr("V&iew"), this)),

@@ -16,7 +16,7 @@ class OutputOptionBoxes;
 // profile each time the step is shown. The "Output" settings are written whenever the step is left and before
 // each run; Start runs the batch behind a progress window and the step stays, so the user can change settings
 // and start again. User-interface thread only.
-class COutputOptionPage : public CWizardStep {
+class COutputOptionPage : public WizardStep {
     Q_OBJECT
 
 public:

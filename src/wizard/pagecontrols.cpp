@@ -17,9 +17,9 @@ QLabel* MakeStepTitle(const QString& text, QWidget* parent) {
     return title;
 }
 
-void StepBoxWithArrows(CUpDownButtons* arrows, QLineEdit* box) {
+void StepBoxWithArrows(UpDownButtons* arrows, QLineEdit* box) {
     arrows->SetKeyTarget(box);
-    QObject::connect(arrows, &CUpDownButtons::Stepped, box, [box](int delta) {
+    QObject::connect(arrows, &UpDownButtons::Stepped, box, [box](int delta) {
         box->setText(QString::number(StepUnbounded(ReadSignedFieldInt(box->text()), delta)));
     });
 }

@@ -9,7 +9,7 @@ class QLineEdit;
 class QWidget;
 
 namespace quolmir {
-class CUpDownButtons;
+class UpDownButtons;
 }
 
 namespace quolmir {
@@ -21,6 +21,6 @@ QLabel* MakeStepTitle(const QString& text, QWidget* parent);
 
 // Arrows that move the number of box by each step, with no bounds of their own (the box may go to 0 and
 // below, which the step's checks refuse on leaving). The box's Up and Down keys step too.
-void StepBoxWithArrows(CUpDownButtons* arrows, QLineEdit* box);
+void StepBoxWithArrows(UpDownButtons* arrows, QLineEdit* box);
 
 } // namespace quolmir

@@ -1,17 +1,17 @@
 #include "wizard/quolmirwizard.h"
 
-#include "app/appmenu.h"
-#include "app/helppages.h"
-#include "app/linkstatusbar.h"
-#include "app/resources.h"
-#include "app/services.h"
 #include "controls/readout.h"
-#include "core/exitprogram.h"
-#include "core/messages.h"
-#include "core/programinfo.h"
-#include "core/text.h"
 #include "jobs/progressview.h"
+#include "program/exitprogram.h"
+#include "program/messages.h"
+#include "program/programinfo.h"
+#include "program/text.h"
 #include "promode/modeswitch.h"
+#include "shell/appmenu.h"
+#include "shell/helppages.h"
+#include "shell/linkstatusbar.h"
+#include "shell/resources.h"
+#include "shell/services.h"
 #include "wizard/compressoptionpage.h"
 #include "wizard/outputoptionpage.h"
 #include "wizard/resizeoptionpage.h"
@@ -99,7 +99,7 @@ CQuolmirWizard::CQuolmirWizard(QWidget* parent) : QDialog(parent) {
     steps_[1] = new CResizeOptionPage(stack_);
     steps_[2] = new CCompressOptionPage(stack_);
     steps_[3] = new COutputOptionPage(stack_);
-    for (CWizardStep* step : steps_)
+    for (WizardStep* step : steps_)
         stack_->addWidget(step);
 
     backButton_ = MakeNavigationButton(client, kWizardBackId, kBackIconId, Text::tr("&Back"), kBackX);
@@ -109,7 +109,7 @@ CQuolmirWizard::CQuolmirWizard(QWidget* parent) : QDialog(parent) {
     connect(nextButton_, &QToolButton::clicked, this, &CQuolmirWizard::Next);
     connect(finishButton_, &QToolButton::clicked, this, &CQuolmirWizard::Finish);
 
-    statusBar_ = new CHpyerLinkStatusBar(client);
+    statusBar_ = new CHyperLinkStatusBar(client);
     statusBar_->setObjectName(QStringLiteral("statusBar"));
     statusBar_->setSizeGripEnabled(false);
     statusBar_->setGeometry(0, kClientHeight - kStatusBarHeight - kStatusBarBottomGap, kClientWidth,
@@ -186,7 +186,7 @@ void CQuolmirWizard::FocusActiveStep() {
     QWidget* focus = focusWidget();
     if (focus && focus->isVisible() && !stack_->isAncestorOf(focus))
         return;
-    CWizardStep* step = steps_[size_t(GetActiveIndex())];
+    WizardStep* step = steps_[size_t(GetActiveIndex())];
     for (QWidget* w = step->nextInFocusChain(); w && w != step; w = w->nextInFocusChain()) {
         if (step->isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
             w->setFocus(Qt::TabFocusReason);
@@ -224,7 +224,7 @@ void CQuolmirWizard::Next() {
 }
 
 void CQuolmirWizard::Finish() {
-    CWizardStep* step = steps_[size_t(GetActiveIndex())];
+    WizardStep* step = steps_[size_t(GetActiveIndex())];
     if (GetActiveIndex() != 3 || !step->OnKillActive())
         return;
     step->OnWizardFinish();

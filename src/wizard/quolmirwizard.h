@@ -11,9 +11,9 @@ class QToolButton;
 
 namespace quolmir {
 
-class CHpyerLinkStatusBar;
+class CHyperLinkStatusBar;
 class CSelectFilePage;
-class CWizardStep;
+class WizardStep;
 
 // Numbers of the sheet's navigation buttons and its status bar panes.
 inline constexpr int kWizardBackId = 12323;
@@ -40,7 +40,7 @@ public:
     // step saves the list behind its progress window, and the step changes once the save has ended. Returns
     // whether step index is active now.
     bool SetActivePage(int index);
-    CWizardStep* Step(int index) const { return steps_[size_t(index)]; }
+    WizardStep* Step(int index) const { return steps_[size_t(index)]; }
     CSelectFilePage* SelectFilePage() const;
     QMenuBar* MenuBar() const { return menuBar_; }
 
@@ -69,11 +69,11 @@ private:
 
     QMenuBar* menuBar_;
     QStackedWidget* stack_;
-    std::array<CWizardStep*, 4> steps_{};
+    std::array<WizardStep*, 4> steps_{};
     QToolButton* backButton_;
     QToolButton* nextButton_;
     QToolButton* finishButton_;
-    CHpyerLinkStatusBar* statusBar_;
+    CHyperLinkStatusBar* statusBar_;
     bool activated_ = false;
     bool leaving_ = false; // a step is being left and waits for its work
 };

@@ -3,8 +3,8 @@
 #include "controls/inputcheck.h"
 #include "controls/tooltipcombobox.h"
 #include "controls/updownbuttons.h"
-#include "core/text.h"
-#include "imaging/geometry.h"
+#include "imaging/scale/geometry.h"
+#include "program/text.h"
 #include "settings/profile.h"
 #include "wizard/pagecontrols.h"
 
@@ -35,15 +35,15 @@ constexpr InputRule kResizeRules[] = {
     {CResizeOptionPage::kValueRadioId, CResizeOptionPage::kHeightEditId, 1, 2147483647, 100},
 };
 
-CUpDownButtons* MakeArrows(const QString& objectName, QWidget* parent) {
-    auto* arrows = new CUpDownButtons(parent);
+UpDownButtons* MakeArrows(const QString& objectName, QWidget* parent) {
+    auto* arrows = new UpDownButtons(parent);
     arrows->setObjectName(objectName);
     return arrows;
 }
 
 } // namespace
 
-CResizeOptionPage::CResizeOptionPage(QWidget* parent) : CWizardStep(parent), modes_(new QButtonGroup(this)) {
+CResizeOptionPage::CResizeOptionPage(QWidget* parent) : WizardStep(parent), modes_(new QButtonGroup(this)) {
     setObjectName(QStringLiteral("resizeOptionPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);

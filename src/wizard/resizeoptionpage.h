@@ -10,14 +10,14 @@ class QSlider;
 namespace quolmir {
 
 class CTooltipComboBox;
-class CUpDownButtons;
+class UpDownButtons;
 
 // The second step: resize to a percent (slider, box and arrows kept together, 1 to 100), or to a width and
 // height under one of the four match modes. Shows the profile's "Resize" settings each time it becomes
 // active; on leaving, in either direction, checks the numbers of the chosen mode (a bad box is reset to 100
 // and flashes, and the step stays) and writes the settings back. The width and height boxes start from the
 // largest picture of the saved list, read once when the step is made. User-interface thread only.
-class CResizeOptionPage : public CWizardStep {
+class CResizeOptionPage : public WizardStep {
     Q_OBJECT
 
 public:
@@ -54,11 +54,11 @@ private:
     QRadioButton* valueRadio_ = nullptr;
     QSlider* percentSlider_ = nullptr;
     QLineEdit* percentEdit_ = nullptr;
-    CUpDownButtons* percentSpin_ = nullptr;
+    UpDownButtons* percentSpin_ = nullptr;
     QLineEdit* widthEdit_ = nullptr;
-    CUpDownButtons* widthSpin_ = nullptr;
+    UpDownButtons* widthSpin_ = nullptr;
     QLineEdit* heightEdit_ = nullptr;
-    CUpDownButtons* heightSpin_ = nullptr;
+    UpDownButtons* heightSpin_ = nullptr;
     CTooltipComboBox* matchMode_ = nullptr;
     bool maximaShown_ = false;
 };

@@ -2,10 +2,10 @@
 
 #include "controls/inputcheck.h"
 #include "controls/readout.h"
-#include "core/messages.h"
-#include "core/text.h"
 #include "filelist/filelist.h"
 #include "filelist/reportctrl.h"
+#include "program/messages.h"
+#include "program/text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +26,7 @@ QPushButton* AddButton(QHBoxLayout* row, int id, const QString& text, QWidget* p
 
 } // namespace
 
-CSelectFilePage::CSelectFilePage(QWidget* parent) : CWizardStep(parent) {
+CSelectFilePage::CSelectFilePage(QWidget* parent) : WizardStep(parent) {
     setObjectName(QStringLiteral("selectFilePage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 4);
@@ -40,7 +40,7 @@ CSelectFilePage::CSelectFilePage(QWidget* parent) : CWizardStep(parent) {
     listView_->setObjectName(QStringLiteral("control%1").arg(kFileListControlId));
     listView_->setAccessibleName(Text::tr("Pictures"));
     layout->addWidget(listView_, 1);
-    fileList_ = std::make_unique<CFileList>(listView_, FileListLayout::Wizard, this);
+    fileList_ = std::make_unique<PictureFileList>(listView_, FileListLayout::Wizard, this);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -52,11 +52,11 @@ CSelectFilePage::CSelectFilePage(QWidget* parent) : CWizardStep(parent) {
     QPushButton* removeAll = AddButton(buttons, kSelectRemoveAllId, Text::tr("&Remove All"), this);
     layout->addLayout(buttons);
 
-    CFileList* list = fileList_.get();
-    connect(addFile, &QPushButton::clicked, list, &CFileList::AddPictureFiles);
-    connect(addFolder, &QPushButton::clicked, list, &CFileList::AddPictureFolder);
-    connect(removeOne, &QPushButton::clicked, list, &CFileList::RemoveSelectedEntries);
-    connect(removeAll, &QPushButton::clicked, list, &CFileList::ClearEntries);
+    PictureFileList* list = fileList_.get();
+    connect(addFile, &QPushButton::clicked, list, &PictureFileList::AddPictureFiles);
+    connect(addFolder, &QPushButton::clicked, list, &PictureFileList::AddPictureFolder);
+    connect(removeOne, &QPushButton::clicked, list, &PictureFileList::RemoveSelectedEntries);
+    connect(removeAll, &QPushButton::clicked, list, &PictureFileList::ClearEntries);
 }
 
 CSelectFilePage::~CSelectFilePage() = default;

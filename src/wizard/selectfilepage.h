@@ -8,7 +8,7 @@ class QPushButton;
 
 namespace quolmir {
 
-class CFileList;
+class PictureFileList;
 class CReportCtrl;
 
 inline constexpr int kSelectFilePageId = 117;
@@ -21,7 +21,7 @@ inline constexpr int kSelectRemoveAllId = 1017;
 // Remove All. The rows are rebuilt from FileList.txt each time the step becomes active and written back
 // (with the progress window) each time it is left, so the later steps, the batch and pro mode see the list
 // as the user left it. Next refuses an empty list.
-class CSelectFilePage : public CWizardStep {
+class CSelectFilePage : public WizardStep {
     Q_OBJECT
 
 public:
@@ -38,12 +38,12 @@ public:
     void RemoveSelectedEntries();
     void ClearEntries();
 
-    CFileList& FileList() const { return *fileList_; }
+    PictureFileList& FileList() const { return *fileList_; }
     CReportCtrl* ListView() const { return listView_; }
 
 private:
     CReportCtrl* listView_;
-    std::unique_ptr<CFileList> fileList_;
+    std::unique_ptr<PictureFileList> fileList_;
 };
 
 } // namespace quolmir

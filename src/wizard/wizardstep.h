@@ -13,7 +13,7 @@ class CQuolmirWizard;
 // or the file list store), OnWizardNext before Next leaves it, LeaveStep whenever it is left in any
 // direction (Back, Next, a menu command that goes to step 0, the switch to pro mode), and OnWizardFinish
 // for Start on the last step. A hook that returns false keeps the step. User-interface thread only.
-class CWizardStep : public QWidget {
+class WizardStep : public QWidget {
     Q_OBJECT
 
 public:

@@ -1,5 +1,5 @@
 #include "batch/summarytext.h"
-#include "core/translations.h"
+#include "program/translations.h"
 
 #include <QTest>
 

@@ -15,7 +15,7 @@ namespace {
 struct Spin {
     QWidget window;
     QLineEdit* edit = new QLineEdit(&window);
-    CUpDownButtons* buttons = new CUpDownButtons(&window);
+    UpDownButtons* buttons = new UpDownButtons(&window);
     Spin() {
         auto* layout = new QHBoxLayout(&window);
         layout->addWidget(edit);
@@ -53,7 +53,7 @@ private Q_SLOTS:
         Spin spin;
         spin.buttons->SetAccel(kSizeSpinAccel);
         spin.edit->setText(QStringLiteral("7"));
-        QSignalSpy steps(spin.buttons, &CUpDownButtons::Stepped);
+        QSignalSpy steps(spin.buttons, &UpDownButtons::Stepped);
         spin.buttons->StepBy(+1, heldMs);
         spin.buttons->StepBy(-1, heldMs);
         QCOMPARE(steps.size(), 2);
@@ -105,13 +105,13 @@ private Q_SLOTS:
 
     void holdingRepeatsUntilReleased() {
         Spin spin;
-        QSignalSpy steps(spin.buttons, &CUpDownButtons::Stepped);
+        QSignalSpy steps(spin.buttons, &UpDownButtons::Stepped);
         QTest::mousePress(spin.Arrow(true), Qt::LeftButton);
         QCOMPARE(steps.size(), 1);
         QTRY_VERIFY(steps.size() >= 3);
         QTest::mouseRelease(spin.Arrow(true), Qt::LeftButton);
         const qsizetype released = steps.size();
-        QTest::qWait(3 * CUpDownButtons::kInitialRepeatDelayMs);
+        QTest::qWait(3 * UpDownButtons::kInitialRepeatDelayMs);
         QCOMPARE(steps.size(), released);
         for (const QList<QVariant>& step : steps)
             QCOMPARE(step[0].toInt(), 1);

@@ -1,6 +1,6 @@
-#include "imaging/colourtransforms.h"
+#include "imaging/scale/colourtransforms.h"
 
-#include "imaging/resize.h"
+#include "imaging/scale/resize.h"
 
 #include "pictures.h"
 #include "resizesettings.h"

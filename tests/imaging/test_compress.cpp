@@ -1,6 +1,6 @@
-#include "imaging/compress.h"
+#include "imaging/write/compress.h"
 
-#include "imaging/resize.h"
+#include "imaging/scale/resize.h"
 #include "pictures.h"
 
 #include <QTemporaryDir>

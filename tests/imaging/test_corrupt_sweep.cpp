@@ -3,7 +3,7 @@
 // crash or hang.
 
 #include "imaging/preview.h"
-#include "imaging/resize.h"
+#include "imaging/scale/resize.h"
 
 #include "resizesettings.h"
 

@@ -1,5 +1,5 @@
-#include "imaging/decodememory.h"
-#include "imaging/resize.h"
+#include "imaging/read/decodememory.h"
+#include "imaging/scale/resize.h"
 
 #include "memorybombs.h"
 #include "pictures.h"
@@ -114,25 +114,6 @@ private Q_SLOTS:
             EstimateDecodeMemory(PictureFormat::Jpeg, file.peek(kSniffBytes), &file, {65500, 65500, 3, 1});
         const qint64 lumaBlocks = qint64(8188) * 8188; // 65500 / 8 rounded up to whole 2 x 2 units
         QCOMPARE(need.bytes, lumaBlocks * 3 / 2 * 128);
-    }
-
-    void memorySizesAsTyped_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<qint64>("bytes");
-        QTest::newRow("bytes") << "300000000" << qint64(300000000);
-        QTest::newRow("K") << "64k" << 64 * qint64(1024);
-        QTest::newRow("MB") << "512MB" << 512 * kMB;
-        QTest::newRow("G") << "2G" << 2048 * kMB;
-        QTest::newRow("zero") << "0" << qint64(-1);
-        QTest::newRow("negative") << "-5M" << qint64(-1);
-        QTest::newRow("unit only") << "M" << qint64(-1);
-        QTest::newRow("huge") << "99999999999999T" << qint64(-1);
-        QTest::newRow("fraction") << "1.5G" << qint64(-1);
-    }
-    void memorySizesAsTyped() {
-        QFETCH(QString, text);
-        QFETCH(qint64, bytes);
-        QCOMPARE(ParseMemorySize(text).value_or(-1), bytes);
     }
 };
 

@@ -1,5 +1,5 @@
 #include "imaging/codec.h"
-#include "imaging/format.h"
+#include "imaging/read/format.h"
 
 #include "damagedjpegs.h"
 #include "memorybombs.h"

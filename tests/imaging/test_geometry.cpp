@@ -1,4 +1,4 @@
-#include "imaging/geometry.h"
+#include "imaging/scale/geometry.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "imaging/jpegdata.h"
-#include "imaging/resize.h"
+#include "imaging/read/jpegdata.h"
+#include "imaging/scale/resize.h"
 
 #include "damagedjpegs.h"
 #include "memorybombs.h"

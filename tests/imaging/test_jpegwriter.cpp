@@ -1,7 +1,7 @@
-#include "imaging/jpegwriter.h"
+#include "imaging/write/jpegwriter.h"
 
-#include "imaging/compress.h"
-#include "imaging/resize.h"
+#include "imaging/scale/resize.h"
+#include "imaging/write/compress.h"
 
 #include "pictures.h"
 #include "resizesettings.h"

@@ -1,6 +1,6 @@
 #include "imaging/codec.h"
-#include "imaging/metafile.h"
-#include "imaging/resize.h"
+#include "imaging/read/metafile.h"
+#include "imaging/scale/resize.h"
 
 #include <QDir>
 #include <QFile>

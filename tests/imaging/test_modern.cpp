@@ -3,7 +3,7 @@
 
 #include "imaging/codec.h"
 #include "imaging/preview.h"
-#include "imaging/resize.h"
+#include "imaging/scale/resize.h"
 
 #include "heifboxes.h"
 #include "pictures.h"

@@ -2,8 +2,8 @@
 // end, a process that runs out of descriptors.
 
 #include "imaging/codec.h"
-#include "imaging/picturefile.h"
-#include "imaging/resize.h"
+#include "imaging/read/picturefile.h"
+#include "imaging/scale/resize.h"
 
 #include "damagedjpegs.h"
 #include "heifboxes.h"

@@ -1,4 +1,4 @@
-#include "imaging/resize.h"
+#include "imaging/scale/resize.h"
 
 #include "pictures.h"
 #include "recordingsink.h"

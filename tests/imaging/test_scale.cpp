@@ -1,5 +1,5 @@
-#include "imaging/resize.h"
-#include "imaging/scale.h"
+#include "imaging/scale/resize.h"
+#include "imaging/scale/scale.h"
 
 #include "pictures.h"
 #include "resizesettings.h"

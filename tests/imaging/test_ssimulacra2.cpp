@@ -1,6 +1,6 @@
-#include "imaging/jpegwriter.h"
 #include "imaging/score/kernels.h"
 #include "imaging/score/ssimulacra2.h"
+#include "imaging/write/jpegwriter.h"
 
 #include "pictures.h"
 

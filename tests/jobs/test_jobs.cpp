@@ -1,6 +1,6 @@
-#include "core/messages.h"
 #include "jobs/job.h"
 #include "jobs/jobpools.h"
+#include "program/messages.h"
 
 #include "recordingsink.h"
 

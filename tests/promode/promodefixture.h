@@ -2,10 +2,10 @@
 
 // A pro mode window over its own data folder, with the desktop and the message boxes stood in for.
 
-#include "app/resources.h"
 #include "promode/promodedialog.h"
 #include "promode/promodeids.h"
 #include "settings/fileliststore.h"
+#include "shell/resources.h"
 
 #include "../settings/settingsfixture.h"
 #include "fakeservices.h"

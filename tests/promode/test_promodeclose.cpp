@@ -1,12 +1,12 @@
 #include "promodefixture.h"
 
-#include "app/appmenu.h"
 #include "batch/batchwindow.h"
 #include "filelist/reportctrl.h"
-#include "imaging/decodememory.h"
+#include "imaging/read/decodememory.h"
 #include "jobs/progressview.h"
 #include "promode/modeswitch.h"
 #include "settings/datafiles.h"
+#include "shell/appmenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -255,7 +255,7 @@ private Q_SLOTS:
 
         QTRY_COMPARE_WITH_TIMEOUT(f.services.openedFolders, QStringList{out}, 60000);
         QTRY_VERIFY(dialog.isEnabled());
-        auto* summary = dialog.findChild<CBatchSummaryDlg*>();
+        auto* summary = dialog.findChild<BatchSummaryDialog*>();
         QVERIFY(summary);
         auto* details = summary->findChild<QTreeWidget*>(QStringLiteral("summaryDetails"));
         QVERIFY(details);

@@ -1,14 +1,14 @@
 #include "promodefixture.h"
 #include "photodetails.h"
 
-#include "app/helppages.h"
 #include "controls/updownbuttons.h"
+#include "shell/helppages.h"
 
-#include "app/appmenu.h"
 #include "filelist/reportctrl.h"
 #include "promode/imagepreview.h"
 #include "promode/outputestimate.h"
 #include "settings/datafiles.h"
+#include "shell/appmenu.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -220,7 +220,7 @@ private Q_SLOTS:
         for (const auto& [spin, edit] : {std::pair{kWidthSpin, kWidthEdit}, std::pair{kHeightSpin, kHeightEdit},
                                          std::pair{kSizeSpin, kSizeEdit}}) {
             const int before = f.Edit(edit)->text().toInt();
-            f.Control<CUpDownButtons>(spin)->StepBy(1, 15000);
+            f.Control<UpDownButtons>(spin)->StepBy(1, 15000);
             QCOMPARE(f.Edit(edit)->text().toInt(), before + 1);
         }
     }

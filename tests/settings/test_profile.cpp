@@ -237,6 +237,26 @@ class TestProfile : public QObject {
         QVERIFY(QFileInfo(home_->profilePath()).isDir());
         QCOMPARE(sink.messages(), QStringList{"Can't write file "});
     }
+
+    // The sizes MemoryLimit and --memory-limit take.
+    void memorySizesAsTyped_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("bytes");
+        QTest::newRow("bytes") << "300000000" << qint64(300000000);
+        QTest::newRow("K") << "64k" << 64 * qint64(1024);
+        QTest::newRow("MB") << "512MB" << (qint64(512) << 20);
+        QTest::newRow("G") << "2G" << (qint64(2048) << 20);
+        QTest::newRow("zero") << "0" << qint64(-1);
+        QTest::newRow("negative") << "-5M" << qint64(-1);
+        QTest::newRow("unit only") << "M" << qint64(-1);
+        QTest::newRow("huge") << "99999999999999T" << qint64(-1);
+        QTest::newRow("fraction") << "1.5G" << qint64(-1);
+    }
+    void memorySizesAsTyped() {
+        QFETCH(QString, text);
+        QFETCH(qint64, bytes);
+        QCOMPARE(ParseMemorySize(text).value_or(-1), bytes);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProfile)

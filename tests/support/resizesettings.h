@@ -2,7 +2,7 @@
 
 // Resize settings as the tests' tables spell them.
 
-#include "imaging/geometry.h"
+#include "imaging/scale/geometry.h"
 
 #include <QMetaType>
 

@@ -1,8 +1,8 @@
 // The windows in German and French: the language follows the locale, and no text is cut off in any
 // window the screenshot tool draws. Run once at 100 % and once at 200 % (QT_SCALE_FACTOR=2).
 #include "../settings/settingsfixture.h"
-#include "core/text.h"
-#include "core/translations.h"
+#include "program/text.h"
+#include "program/translations.h"
 #include "fakeservices.h"
 #include "recordingsink.h"
 #include "scenes.h"

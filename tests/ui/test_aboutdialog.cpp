@@ -1,6 +1,6 @@
-#include "app/aboutdialog.h"
-#include "app/helppages.h"
-#include "app/resources.h"
+#include "shell/aboutdialog.h"
+#include "shell/helppages.h"
+#include "shell/resources.h"
 
 #include "../settings/settingsfixture.h"
 #include "fakeservices.h"

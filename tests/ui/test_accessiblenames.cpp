@@ -1,10 +1,10 @@
 // What a screen reader reads in each window: every control the user can reach has a name, and no name
 // carries the blanks a text has for its layout.
 #include "../settings/settingsfixture.h"
-#include "app/aboutdialog.h"
-#include "app/linkstatusbar.h"
 #include "batch/batchwindow.h"
 #include "jobs/progressdialog.h"
+#include "shell/aboutdialog.h"
+#include "shell/linkstatusbar.h"
 #include "fakeservices.h"
 #include "filelist/filelist.h"
 #include "promode/promodedialog.h"
@@ -120,7 +120,7 @@ struct Scene {
             BatchProblem notDone{2, Picture("png/basn2c08.png"), PictureStatus::Skipped, QString()};
             notDone.notDone = true;
             summary.problems.append(notDone);
-            window = std::make_unique<CBatchSummaryDlg>(summary, nullptr);
+            window = std::make_unique<BatchSummaryDialog>(summary, nullptr);
             window->setAttribute(Qt::WA_DeleteOnClose, false);
             break;
         }
@@ -224,7 +224,7 @@ class TestAccessibleNames : public QObject {
         QCOMPARE(pro.window->windowTitle(), QStringLiteral("Quolmir Pro "));
         auto* pane = pro.Find(Control(kStatusPaneId));
         QVERIFY(pane);
-        const QString shown = pro.window->findChild<CHpyerLinkStatusBar*>()->PaneText();
+        const QString shown = pro.window->findChild<CHyperLinkStatusBar*>()->PaneText();
         QVERIFY(shown.startsWith(QString(120, u' ')));
         QCOMPARE(Name(pane), shown.trimmed());
 

@@ -1,6 +1,6 @@
-#include "app/desktopshell.h"
-#include "app/messageboxsink.h"
-#include "app/services.h"
+#include "shell/desktopshell.h"
+#include "shell/messageboxsink.h"
+#include "shell/services.h"
 
 #include <QDesktopServices>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
-#include "app/messageboxsink.h"
 #include "batch/batchwindow.h"
 #include "jobs/progressdialog.h"
 #include "jobs/progressview.h"
+#include "shell/messageboxsink.h"
 #include "fakeservices.h"
 #include "pictures.h"
 
@@ -39,8 +39,8 @@ BatchSummary RunAndWait(QWidget* owner, const BatchRequest& request) {
     return *summary;
 }
 
-CBatchSummaryDlg* TakeSummary(QWidget& owner) {
-    auto* summary = owner.findChild<CBatchSummaryDlg*>(QStringLiteral("batchSummary"));
+BatchSummaryDialog* TakeSummary(QWidget& owner) {
+    auto* summary = owner.findChild<BatchSummaryDialog*>(QStringLiteral("batchSummary"));
     return summary;
 }
 
@@ -105,7 +105,7 @@ private Q_SLOTS:
             last = at;
         }
 
-        CBatchSummaryDlg* report = TakeSummary(owner);
+        BatchSummaryDialog* report = TakeSummary(owner);
         QVERIFY(report);
         QVERIFY(report->isVisible());
         QCOMPARE(report->findChild<QLabel*>(QStringLiteral("summaryHeadline"))->text(),
@@ -211,7 +211,7 @@ private Q_SLOTS:
         QVERIFY(summary.cancelled);
         QVERIFY(summary.notDone >= 1);
 
-        CBatchSummaryDlg* report = TakeSummary(owner);
+        BatchSummaryDialog* report = TakeSummary(owner);
         QVERIFY(report);
         auto* details = report->findChild<QTreeWidget*>(QStringLiteral("summaryDetails"));
         QVERIFY(details);
@@ -348,7 +348,7 @@ private Q_SLOTS:
         const BatchSummary stopped = RunAndWait(&owner, request);
         QCOMPARE(shown, QStringList{QStringLiteral("Can't create folder when resize")});
         QCOMPARE(stopped.notDone, 3);
-        CBatchSummaryDlg* report = TakeSummary(owner);
+        BatchSummaryDialog* report = TakeSummary(owner);
         QVERIFY(report);
         QVERIFY(report->findChild<QLabel*>(QStringLiteral("summaryHeadline"))->text().contains("Stopped"));
         delete report;

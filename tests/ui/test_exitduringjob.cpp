@@ -1,7 +1,7 @@
 #include "app/startup.h"
-#include "core/exitprogram.h"
 #include "jobs/jobpools.h"
 #include "jobs/progressview.h"
+#include "program/exitprogram.h"
 #include "settings/fileliststore.h"
 #include "settings/profile.h"
 #include "wizard/quolmirwizard.h"

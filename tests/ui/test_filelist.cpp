@@ -56,7 +56,7 @@ struct Window {
         auto* box = new QVBoxLayout(&owner);
         view = new CReportCtrl(&owner);
         box->addWidget(view);
-        list = std::make_unique<CFileList>(view, layout, &owner);
+        list = std::make_unique<PictureFileList>(view, layout, &owner);
     }
     void Show() {
         owner.show();
@@ -92,7 +92,7 @@ struct Window {
 
     QWidget owner;
     CReportCtrl* view = nullptr;
-    std::unique_ptr<CFileList> list;
+    std::unique_ptr<PictureFileList> list;
 };
 
 void Copy(const QString& from, const QString& to) {
@@ -215,7 +215,7 @@ private Q_SLOTS:
 
         Window w;
         w.Show();
-        QSignalSpy finished(w.list.get(), &CFileList::scanFinished);
+        QSignalSpy finished(w.list.get(), &PictureFileList::scanFinished);
         w.list->ScanFolder(root);
         w.list->ScanFolder(dir.filePath("second"));
         QVERIFY(w.list->IsScanning());
@@ -347,7 +347,7 @@ private Q_SLOTS:
         services.confirmAnswers.push_back(true);
         Window w;
         w.Show();
-        QSignalSpy changed(w.list.get(), &CFileList::rowsChanged);
+        QSignalSpy changed(w.list.get(), &PictureFileList::rowsChanged);
         w.list->ClearEntries();
         w.list->RemoveSelectedEntries();
         w.ClickHeading(w.list->RemoveColumn());
@@ -417,7 +417,7 @@ private Q_SLOTS:
         services.confirmAnswers.push_back(true);
         Window w;
         w.list->AddFileEntry(kGif);
-        QSignalSpy finished(w.list.get(), &CFileList::scanFinished);
+        QSignalSpy finished(w.list.get(), &PictureFileList::scanFinished);
         w.list->ScanFolder(dir.filePath("many"));
         w.list->ClearEntries();
         QVERIFY(!w.list->IsScanning());
@@ -511,7 +511,7 @@ private Q_SLOTS:
         const QStringList shown = w.list->Paths();
 
         bool ownerDisabled = false;
-        connect(w.list.get(), &CFileList::savingStarted, this,
+        connect(w.list.get(), &PictureFileList::savingStarted, this,
                 [&](CProgressDlg*) { ownerDisabled = !w.owner.isEnabled(); });
         const FileListSaveResult saved = w.Save();
         QVERIFY(saved.written);
@@ -545,7 +545,7 @@ private Q_SLOTS:
 
         w.list->AddFileEntry(kGif);
         // Cancel is pressed as soon as the window shows, before the first row is stored.
-        connect(w.list.get(), &CFileList::savingStarted, this, [](CProgressDlg* dialog) {
+        connect(w.list.get(), &PictureFileList::savingStarted, this, [](CProgressDlg* dialog) {
             auto* cancel = dialog->findChild<QPushButton*>("cancelButton");
             QVERIFY(cancel);
             QTest::mouseClick(cancel, Qt::LeftButton);

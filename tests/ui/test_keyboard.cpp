@@ -1,10 +1,10 @@
 // The keyboard in every window: Enter presses the focused button, and Alt+letter reaches the buttons and
 // menus without changing what a screen reader calls them.
 #include "../settings/settingsfixture.h"
-#include "app/aboutdialog.h"
-#include "app/buttonkeys.h"
 #include "batch/batchwindow.h"
 #include "jobs/progressdialog.h"
+#include "shell/aboutdialog.h"
+#include "shell/buttonkeys.h"
 #include "fakeservices.h"
 #include "promode/promodedialog.h"
 #include "promode/promodeids.h"
@@ -78,7 +78,7 @@ struct Scene {
             summary.failed = 1;
             summary.problems.append(
                 {1, Picture("png/xc1n0g08.png"), PictureStatus::Failed, "cannot be read"});
-            window = std::make_unique<CBatchSummaryDlg>(summary, nullptr);
+            window = std::make_unique<BatchSummaryDialog>(summary, nullptr);
             window->setAttribute(Qt::WA_DeleteOnClose, false);
             break;
         }

@@ -1,6 +1,6 @@
-#include "app/aboutdialog.h"
-#include "app/appmenu.h"
-#include "app/helppages.h"
+#include "shell/aboutdialog.h"
+#include "shell/appmenu.h"
+#include "shell/helppages.h"
 
 #include "../settings/settingsfixture.h"
 #include "fakeservices.h"

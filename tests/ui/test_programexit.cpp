@@ -1,7 +1,7 @@
-#include "app/appmenu.h"
 #include "app/startup.h"
 #include "filelist/reportctrl.h"
 #include "settings/fileliststore.h"
+#include "shell/appmenu.h"
 #include "wizard/quolmirwizard.h"
 #include "wizard/selectfilepage.h"
 

@@ -1,5 +1,5 @@
-#include "app/buttonkeys.h"
 #include "jobs/progressdialog.h"
+#include "shell/buttonkeys.h"
 
 #include <QLabel>
 #include <QProgressBar>

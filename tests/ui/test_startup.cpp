@@ -34,7 +34,7 @@ QStringList GifsOfTheFormats() {
     return gifs;
 }
 
-bool WaitUntilMeasured(CFileList& list) {
+bool WaitUntilMeasured(PictureFileList& list) {
     return QTest::qWaitFor([&] { return !list.IsAdding(); }, 20000);
 }
 
@@ -88,13 +88,13 @@ private Q_SLOTS:
         PrepareDataFiles();
         CQuolmirWizard wizard;
         wizard.show();
-        COpenedPathsInbox inbox(wizard);
+        OpenedPathsInbox inbox(wizard);
         const QString before = QDir::currentPath();
         QDir::setCurrent(kFormats);
         inbox.Receive({QStringLiteral("png/basn2c08.png"), kFormats + "/gif"});
         QDir::setCurrent(before);
         QVERIFY(!inbox.HasPending());
-        CFileList& list = wizard.SelectFilePage()->FileList();
+        PictureFileList& list = wizard.SelectFilePage()->FileList();
         QVERIFY(WaitUntilMeasured(list));
         const QStringList gifs = GifsOfTheFormats();
         const QStringList paths = list.Paths();
@@ -115,7 +115,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(bmp));
         CQuolmirWizard wizard;
         wizard.show();
-        COpenedPathsInbox inbox(wizard);
+        OpenedPathsInbox inbox(wizard);
         wizard.SetActivePage(2);
         QVERIFY(QTest::qWaitFor([&] { return wizard.GetActiveIndex() == 2; }, 30000));
 
@@ -128,7 +128,7 @@ private Q_SLOTS:
         box.hide();
         QVERIFY(QTest::qWaitFor([&] { return !inbox.HasPending(); }, 5000));
         QCOMPARE(wizard.GetActiveIndex(), 0);
-        CFileList& list = wizard.SelectFilePage()->FileList();
+        PictureFileList& list = wizard.SelectFilePage()->FileList();
         QCOMPARE(list.Paths(), QStringList{png});
 
         // Leaving the first step saves the list behind a progress window first; pro mode comes after it.
@@ -173,7 +173,7 @@ private Q_SLOTS:
             QVERIFY(wizard);
             QObject::connect(&second, &QProcess::finished, wizard, [&, wizard](int code) {
                 secondExit = code;
-                CFileList& list = wizard->SelectFilePage()->FileList();
+                PictureFileList& list = wizard->SelectFilePage()->FileList();
                 if (QTest::qWaitFor([&] { return list.Count() > 0 && !list.IsAdding(); }, 20000))
                     listed = list.Paths();
                 wizard->close();

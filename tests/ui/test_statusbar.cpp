@@ -1,5 +1,5 @@
-#include "app/linkstatusbar.h"
-#include "app/resources.h"
+#include "shell/linkstatusbar.h"
+#include "shell/resources.h"
 
 #include "fakeservices.h"
 
@@ -22,7 +22,7 @@ void MoveTo(QWidget& widget, QPoint at) {
 // A bar across the bottom of a window, its link stretch from x 120 to 350.
 struct BarInWindow {
     QWidget window;
-    CHpyerLinkStatusBar bar{&window};
+    CHyperLinkStatusBar bar{&window};
 
     BarInWindow() {
         window.resize(500, 60);
@@ -82,7 +82,7 @@ private Q_SLOTS:
     }
 
     void paneTextKeepsItsLeadingBlanks() {
-        CHpyerLinkStatusBar bar;
+        CHyperLinkStatusBar bar;
         const QString text = QString(40, u' ') + QStringLiteral("Quolmir");
         bar.SetPaneText(text);
         QCOMPARE(bar.PaneText(), text);
@@ -91,7 +91,7 @@ private Q_SLOTS:
     void pointerAndTextLookLikeALinkOnlyOverTheStretch() {
         BarInWindow shown;
         QVERIFY(shown.show());
-        CHpyerLinkStatusBar& bar = shown.bar;
+        CHyperLinkStatusBar& bar = shown.bar;
 
         auto* pane = bar.findChild<QLabel*>(ControlName(kStatusPaneId));
         QVERIFY(pane);

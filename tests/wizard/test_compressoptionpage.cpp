@@ -24,7 +24,7 @@ void ChooseSizeMode(Fixture& f, bool size) {
 }
 
 void Click(Fixture& f, const char* arrows, bool up) {
-    auto* buttons = f.Find<CUpDownButtons>(QString::fromLatin1(arrows));
+    auto* buttons = f.Find<UpDownButtons>(QString::fromLatin1(arrows));
     QTest::mouseClick(buttons->findChild<QToolButton*>(up ? QStringLiteral("upButton") : QStringLiteral("downButton")),
                       Qt::LeftButton);
 }

@@ -31,7 +31,7 @@ void Click(Fixture& f, const char* name) {
 // The end-of-batch summaries a run left open.
 void CloseSummaries() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<CBatchSummaryDlg*>(w))
+        if (qobject_cast<BatchSummaryDialog*>(w))
             delete w;
     }
 }

@@ -1,7 +1,7 @@
 #include "../settings/settingsfixture.h"
-#include "app/helppages.h"
-#include "app/linkstatusbar.h"
 #include "filelist/reportctrl.h"
+#include "shell/helppages.h"
+#include "shell/linkstatusbar.h"
 #include "recordingsink.h"
 #include "fakeservices.h"
 #include "settings/datafiles.h"
@@ -97,7 +97,7 @@ private Q_SLOTS:
         QVERIFY(!(wizard.windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(wizard.SelectFilePage()->ListView()->topLevelItemCount(), 1);
 
-        auto* bar = wizard.findChild<CHpyerLinkStatusBar*>();
+        auto* bar = wizard.findChild<CHyperLinkStatusBar*>();
         QVERIFY(bar);
         QCOMPARE(bar->linkLeft, 120);
         QCOMPARE(bar->linkRight, 350);
@@ -197,7 +197,7 @@ private Q_SLOTS:
             if (!wizard.close())
                 refused << during;
         };
-        connect(&wizard.SelectFilePage()->FileList(), &CFileList::savingStarted, &wizard,
+        connect(&wizard.SelectFilePage()->FileList(), &PictureFileList::savingStarted, &wizard,
                 [&] { tryToClose(QStringLiteral("save")); });
         Click(wizard, kWizardNextId);
         QVERIFY(wizard.isVisible());
@@ -222,7 +222,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 8);
 
         // With the work over, the close box closes again.
-        for (CBatchSummaryDlg* summary : wizard.findChildren<CBatchSummaryDlg*>())
+        for (BatchSummaryDialog* summary : wizard.findChildren<BatchSummaryDialog*>())
             delete summary;
         QVERIFY(wizard.close());
     }
@@ -346,7 +346,7 @@ private Q_SLOTS:
             QCOMPARE(QImageReader(out.filePath(QStringLiteral("basn2c08.jpg"))).size(), QSize(16, 16));
             // The box "open the folder when done" is ticked at every start.
             QCOMPARE(fixture.services.openedFolders.size(), run);
-            QCOMPARE(wizard.findChildren<CBatchSummaryDlg*>().size(), run);
+            QCOMPARE(wizard.findChildren<BatchSummaryDialog*>().size(), run);
         }
         QVERIFY(fixture.messages.messages().isEmpty());
     }

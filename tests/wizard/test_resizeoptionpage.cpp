@@ -290,7 +290,7 @@ private Q_SLOTS:
         if (box == QStringLiteral("percentEdit"))
             Choose(f, Mode::Percent);
         f.Find<QLineEdit>(box)->setText(start);
-        auto* buttons = f.Find<CUpDownButtons>(arrows);
+        auto* buttons = f.Find<UpDownButtons>(arrows);
         QTest::mouseClick(buttons->findChild<QToolButton*>(up ? QStringLiteral("upButton") : QStringLiteral("downButton")),
                           Qt::LeftButton);
         QCOMPARE(Text(f, qPrintable(box)), after);

@@ -10,10 +10,10 @@
 
 #include "scenes.h"
 
-#include "app/resources.h"
-#include "app/services.h"
-#include "core/translations.h"
-#include "core/messages.h"
+#include "program/messages.h"
+#include "program/translations.h"
+#include "shell/resources.h"
+#include "shell/services.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,16 +1,16 @@
 #include "scenes.h"
 
-#include "app/aboutdialog.h"
-#include "app/appmenu.h"
-#include "app/linkstatusbar.h"
-#include "app/resources.h"
 #include "batch/batchwindow.h"
-#include "core/programinfo.h"
 #include "filelist/removeicon.h"
 #include "filelist/reportctrl.h"
 #include "jobs/progressdialog.h"
+#include "program/programinfo.h"
 #include "promode/promodedialog.h"
 #include "settings/fileliststore.h"
+#include "shell/aboutdialog.h"
+#include "shell/appmenu.h"
+#include "shell/linkstatusbar.h"
+#include "shell/resources.h"
 #include "wizard/quolmirwizard.h"
 
 #include <QCoreApplication>
@@ -91,7 +91,7 @@ SceneWindow MenuAndStatusBar() {
     window->setWindowTitle(QStringLiteral("Quolmir"));
     auto* menu = new QMenuBar(window);
     BuildAppMenu(menu);
-    auto* bar = new CHpyerLinkStatusBar(window);
+    auto* bar = new CHyperLinkStatusBar(window);
     bar->SetPaneText(QString(40, u' ') + ProgramNotice());
     bar->linkLeft = 120;
     bar->linkRight = 350;
@@ -124,7 +124,7 @@ SceneWindow BatchSummaryAfterCancel() {
         notDone.notDone = true;
         summary.problems.append(notDone);
     }
-    auto* window = new CBatchSummaryDlg(summary, nullptr);
+    auto* window = new BatchSummaryDialog(summary, nullptr);
     window->setAttribute(Qt::WA_DeleteOnClose, false); // the scene owns it
     return Only(window);
 }
@@ -194,7 +194,7 @@ void StoreSamplePhotos() {
 }
 
 // The wizard on one of its steps, with the sample photos in its list.
-SceneWindow WizardStep(int step) {
+SceneWindow WizardStepScene(int step) {
     StoreSamplePhotos();
     auto* wizard = new CQuolmirWizard;
     SceneWindow scene = Only(wizard);
@@ -223,10 +223,10 @@ const std::vector<Scene>& Scenes() {
         {"menu-mode", "the Mode menu open", [] { return OpenMenu(2); }},
         {"menu-help", "the Help menu open", [] { return OpenMenu(3); }},
         {"icons", "the program icon and the wizard's Back, Next and Start buttons", Icons},
-        {"wizard-1", "the wizard's first step, the file list", [] { return WizardStep(0); }},
-        {"wizard-2", "the wizard's resize step", [] { return WizardStep(1); }},
-        {"wizard-3", "the wizard's compress step", [] { return WizardStep(2); }},
-        {"wizard-4", "the wizard's output step", [] { return WizardStep(3); }},
+        {"wizard-1", "the wizard's first step, the file list", [] { return WizardStepScene(0); }},
+        {"wizard-2", "the wizard's resize step", [] { return WizardStepScene(1); }},
+        {"wizard-3", "the wizard's compress step", [] { return WizardStepScene(2); }},
+        {"wizard-4", "the wizard's output step", [] { return WizardStepScene(3); }},
         {"promode", "pro mode with a picture selected", [] {
              StoreSamplePhotos();
              auto* dialog = new CProModeDialog;

@@ -1,0 +1,207 @@
+#include "options.h"
+
+#include "settings/profile.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace quolmir::cli {
+
+namespace {
+
+const char* const kUsage =
+    "usage: quolmir-batch [--percent P | --size WxH [--match best|exact|width|height]]\n"
+    "                     [--level L | --max-kb N] --output DIR [--json | --json-lines] [--jobs N]\n"
+    "                     [--list FILE|- [--null]] [--shard K/N] [--skip-existing] [--dry-run]\n"
+    "                     [--memory-limit SIZE] [--keep-details] [--never-bigger]\n"
+    "                     [--keep-subfolders] FILE|FOLDER...\n"
+    "       quolmir-batch --from-profile [--json | --json-lines] [--jobs N] [--shard K/N] [--skip-existing]\n"
+    "                     [--dry-run] [--memory-limit SIZE]\n";
+
+int IntOption(const QCommandLineParser& parser, const QString& name, int low, int high) {
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if (!ok || value < low || value > high)
+        BadArguments(QStringLiteral("--%1 must be a whole number from %2 to %3").arg(name).arg(low).arg(high));
+    return value;
+}
+
+} // namespace
+
+void BadArguments(const QString& why) {
+    std::fprintf(stderr, "quolmir-batch: %s\n%s", qPrintable(why), kUsage);
+    std::exit(kExitBadArguments);
+}
+
+int WorkersWithin(qint64 limit, int jobs, const QString& what) {
+    const auto size = [](qint64 bytes) { return QStringLiteral("%1M").arg((bytes + (1 << 20) - 1) >> 20); };
+    if (limit < kMinMemoryPerWorker)
+        BadArguments(QStringLiteral("%1 must be at least %2").arg(what, size(kMinMemoryPerWorker)));
+    const qint64 room = limit / kMinMemoryPerWorker;
+    if (jobs > 0 && room < jobs)
+        BadArguments(QStringLiteral("%1 leaves each of the %2 jobs less than %3; give at least %4, or fewer --jobs")
+                         .arg(what)
+                         .arg(jobs)
+                         .arg(size(kMinMemoryPerWorker), size(kMinMemoryPerWorker * jobs)));
+    if (jobs > 0)
+        return jobs;
+    return int(std::clamp<qint64>(room, 1, std::max(1u, std::thread::hardware_concurrency())));
+}
+
+Options ParseOptions(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Makes pictures smaller: one JPEG per picture."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    parser.addOptions({
+        help,
+        {QStringLiteral("percent"), QStringLiteral("Resize to P percent (1-100; default 100)."), QStringLiteral("P")},
+        {QStringLiteral("size"), QStringLiteral("Resize to a width and height."), QStringLiteral("WxH")},
+        {QStringLiteral("match"),
+         QStringLiteral("How --size applies: best (fit inside, keep ratio; default), exact (both sides), "
+                        "width or height (that side exactly, keep ratio)."),
+         QStringLiteral("mode")},
+        {QStringLiteral("level"), QStringLiteral("JPEG quality 0-100 (default 100)."), QStringLiteral("L")},
+        {QStringLiteral("max-kb"), QStringLiteral("The highest quality under N kilobytes."), QStringLiteral("N")},
+        {QStringLiteral("output"), QStringLiteral("Folder for the JPEG files."), QStringLiteral("DIR")},
+        {QStringLiteral("json"), QStringLiteral("Print one JSON report instead of a line per picture.")},
+        {QStringLiteral("json-lines"),
+         QStringLiteral("Print one JSON object a line for each picture as it is done, then one with the totals.")},
+        {QStringLiteral("jobs"), QStringLiteral("Pictures worked on side by side (default: one per core)."),
+         QStringLiteral("N")},
+        {QStringLiteral("from-profile"),
+         QStringLiteral("Run what the wizard's Start runs: the saved file list with the saved settings.")},
+        {QStringLiteral("list"),
+         QStringLiteral("Also take the pictures (or folders) named in FILE, one path a line; - reads standard "
+                        "input."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("null"), QStringLiteral("The paths of --list are separated by NUL characters, not lines.")},
+        {QStringLiteral("shard"),
+         QStringLiteral("Work only on shard K of N (1 <= K <= N): the paths whose 64-bit FNV-1a hash of the path "
+                        "as given leaves K-1 when divided by N."),
+         QStringLiteral("K/N")},
+        {QStringLiteral("skip-existing"),
+         QStringLiteral("Leave a picture whose output exists and is not older than it; report it as up to date.")},
+        {QStringLiteral("memory-limit"),
+         QStringLiteral("Memory the pictures decoded side by side may hold together, as 512M, 2G or bytes "
+                        "(default: a quarter of the memory), at least 16M for each job. A picture whose decoder "
+                        "would need more than its worker's share fails."),
+         QStringLiteral("SIZE")},
+        {QStringLiteral("dry-run"),
+         QStringLiteral("Print what would be written (source, output, size after resizing); write nothing.")},
+        {QStringLiteral("keep-details"),
+         QStringLiteral("Keep the photo's date, camera, lens, exposure, artist and copyright (EXIF, and the XMP "
+                        "rights); leave out its location, maker notes and thumbnail.")},
+        {QStringLiteral("never-bigger"),
+         QStringLiteral("Copy a JPEG that is upright and already of the output's size when a new JPEG would be "
+                        "bigger (or, with --max-kb, when it is already under N); report other outputs bigger "
+                        "than their sources.")},
+        {QStringLiteral("keep-subfolders"),
+         QStringLiteral("Write each picture found in a FOLDER to the same subfolder of DIR as it has below FOLDER.")},
+    });
+    parser.addPositionalArgument(QStringLiteral("inputs"), QStringLiteral("Picture files and folders."),
+                                 QStringLiteral("FILE|FOLDER..."));
+    if (!parser.parse(arguments))
+        BadArguments(parser.errorText());
+    if (parser.isSet(help)) {
+        std::printf("%s\n%s", kUsage, qPrintable(parser.helpText()));
+        std::exit(0);
+    }
+
+    Options options;
+    options.json = parser.isSet(QStringLiteral("json"));
+    options.jsonLines = parser.isSet(QStringLiteral("json-lines"));
+    if (options.json && options.jsonLines)
+        BadArguments(QStringLiteral("--json and --json-lines exclude each other"));
+    options.skipExisting = parser.isSet(QStringLiteral("skip-existing"));
+    options.dryRun = parser.isSet(QStringLiteral("dry-run"));
+    options.output.keepDetails = parser.isSet(QStringLiteral("keep-details"));
+    options.output.neverBigger = parser.isSet(QStringLiteral("never-bigger"));
+    options.output.keepSubfolders = parser.isSet(QStringLiteral("keep-subfolders"));
+    if (parser.isSet(QStringLiteral("jobs")))
+        options.jobs = IntOption(parser, QStringLiteral("jobs"), 1, 256);
+    if (parser.isSet(QStringLiteral("memory-limit"))) {
+        const auto limit = ParseMemorySize(parser.value(QStringLiteral("memory-limit")));
+        if (!limit)
+            BadArguments(QStringLiteral("--memory-limit must be a size such as 512M or 2G"));
+        options.memoryLimit = *limit;
+        const QString what = QStringLiteral("--memory-limit ") + parser.value(QStringLiteral("memory-limit"));
+        options.jobs = WorkersWithin(options.memoryLimit, options.jobs, what);
+    }
+    if (parser.isSet(QStringLiteral("shard"))) {
+        const auto shard = ParseShard(parser.value(QStringLiteral("shard")));
+        if (!shard)
+            BadArguments(QStringLiteral("--shard must be K/N with 1 <= K <= N"));
+        options.shard = *shard;
+    }
+    if (parser.isSet(QStringLiteral("null")) && !parser.isSet(QStringLiteral("list")))
+        BadArguments(QStringLiteral("--null needs --list"));
+    options.nullSeparated = parser.isSet(QStringLiteral("null"));
+    options.list = parser.value(QStringLiteral("list"));
+    if (parser.isSet(QStringLiteral("list")) && options.list.isEmpty())
+        BadArguments(QStringLiteral("--list needs a file, or - for standard input"));
+    if (parser.isSet(QStringLiteral("from-profile"))) {
+        for (const char* other : {"percent", "size", "match", "level", "max-kb", "output", "keep-details",
+                                  "never-bigger", "keep-subfolders"})
+            if (parser.isSet(QLatin1String(other)))
+                BadArguments(QStringLiteral("--from-profile takes its settings from the profile, not --%1")
+                                 .arg(QLatin1String(other)));
+        if (!parser.positionalArguments().isEmpty() || parser.isSet(QStringLiteral("list")))
+            BadArguments(QStringLiteral("--from-profile takes its pictures from the saved file list"));
+        options.fromProfile = true;
+        return options;
+    }
+    if (parser.isSet(QStringLiteral("percent")) && parser.isSet(QStringLiteral("size")))
+        BadArguments(QStringLiteral("--percent and --size exclude each other"));
+    if (parser.isSet(QStringLiteral("level")) && parser.isSet(QStringLiteral("max-kb")))
+        BadArguments(QStringLiteral("--level and --max-kb exclude each other"));
+    if (parser.isSet(QStringLiteral("match")) && !parser.isSet(QStringLiteral("size")))
+        BadArguments(QStringLiteral("--match needs --size"));
+
+    if (parser.isSet(QStringLiteral("size"))) {
+        static const QRegularExpression sizePattern(QStringLiteral("^(\\d{1,10})[xX](\\d{1,10})$"));
+        const auto match = sizePattern.match(parser.value(QStringLiteral("size")));
+        const qint64 w = match.hasMatch() ? match.captured(1).toLongLong() : 0;
+        const qint64 h = match.hasMatch() ? match.captured(2).toLongLong() : 0;
+        if (w < 1 || h < 1 || w > 2147483647 || h > 2147483647)
+            BadArguments(QStringLiteral("--size must be WIDTHxHEIGHT, each at least 1"));
+        options.resize.mode = ResizeMode::ByValue;
+        options.resize.width = int(w);
+        options.resize.height = int(h);
+        const QString match_ = parser.isSet(QStringLiteral("match")) ? parser.value(QStringLiteral("match"))
+                                                                     : QStringLiteral("best");
+        const QStringList shortNames{QStringLiteral("best"), QStringLiteral("exact"), QStringLiteral("width"),
+                                     QStringLiteral("height")};
+        const int index = shortNames.indexOf(match_);
+        if (index < 0)
+            BadArguments(QStringLiteral("--match must be best, exact, width or height"));
+        options.resize.matchMode = MatchMode::Names().at(index);
+    } else {
+        options.resize.mode = ResizeMode::ByPercent;
+        options.resize.percent =
+            parser.isSet(QStringLiteral("percent")) ? IntOption(parser, QStringLiteral("percent"), 1, 100) : 100;
+    }
+    if (parser.isSet(QStringLiteral("max-kb"))) {
+        options.compress.mode = CompressMode::BySize;
+        options.compress.fileSizeKb = IntOption(parser, QStringLiteral("max-kb"), 1, 2147483647);
+    } else {
+        options.compress.mode = CompressMode::ByLevel;
+        options.compress.level =
+            parser.isSet(QStringLiteral("level")) ? IntOption(parser, QStringLiteral("level"), 0, 100) : 100;
+    }
+    options.outputFolder = parser.value(QStringLiteral("output"));
+    if (options.outputFolder.isEmpty())
+        BadArguments(QStringLiteral("--output DIR is required"));
+    options.outputFolder = QFileInfo(options.outputFolder).absoluteFilePath();
+    options.inputs = parser.positionalArguments();
+    if (options.inputs.isEmpty() && options.list.isEmpty())
+        BadArguments(QStringLiteral("no pictures given"));
+    return options;
+}
+
+} // namespace quolmir::cli

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "batch/batchrequest.h"
+#include "batch/sourcelist.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace quolmir::cli {
+
+// The exit status of a run refused for its arguments before any picture was touched, and of one stopped by
+// Ctrl-C or SIGTERM (the rest of the pictures were not done).
+inline constexpr int kExitBadArguments = 2;
+inline constexpr int kExitInterrupted = 3;
+
+// What the command line asks for: the pictures, their settings and how the run is reported.
+struct Options {
+    ResizeSettings resize;
+    CompressSettings compress;
+    QString outputFolder;
+    bool json = false;
+    bool jsonLines = false;
+    bool fromProfile = false;
+    int jobs = 0;
+    QStringList inputs;
+    QString list; // "-": standard input
+    bool nullSeparated = false;
+    Shard shard;
+    bool skipExisting = false;
+    bool dryRun = false;
+    qint64 memoryLimit = 0; // 0: the profile's for --from-profile, else the program's own share
+    OutputOptions output;
+};
+
+// The options the arguments (the program's name first) give. --help prints the usage and ends the program
+// with 0; arguments that cannot be run are told, with the usage, on standard error (BadArguments).
+Options ParseOptions(const QStringList& arguments);
+
+// Tells why the arguments cannot be run, with the usage, on standard error, and ends the program with
+// kExitBadArguments.
+[[noreturn]] void BadArguments(const QString& why);
+
+// How many workers a memory limit leaves room for, each with at least kMinMemoryPerWorker: the --jobs asked
+// for, which the limit must then allow, or else up to one per core. `what` names the limit for the message.
+int WorkersWithin(qint64 limit, int jobs, const QString& what);
+
+} // namespace quolmir::cli
