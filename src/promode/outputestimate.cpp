@@ -157,7 +157,7 @@ void PreviewEstimate::Request(const QString& path, const ResizeSettings& resize,
         quiet_.stop();
         return;
     }
-    if (newPath) {
+    if (newPath || (!samePixels && previewWanted_)) {
         // A new selection: its preview waits for nothing, and its estimate follows straight from the same
         // decoding. A selection moved on from is dropped with its jobs.
         quiet_.stop();

@@ -382,6 +382,40 @@ private Q_SLOTS:
         preview.SetPreviewPath(QString());
         QVERIFY(!preview.HasPicture());
     }
+
+    // Wired as pro mode wires them, one decoding for both: only the selection asked for last is shown and
+    // estimated, whatever order the work ends in.
+    void aSharedDecodingDropsTheOlderSelections() {
+        CImagePreviewStatic preview;
+        preview.resize(330, 262);
+        preview.SetDecodesItself(false);
+        preview.InitPreview();
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        PreviewEstimate estimate;
+        estimate.SetPreviewArea(preview.size());
+        connect(&estimate, &PreviewEstimate::previewDecoded, &preview, &CImagePreviewStatic::ShowDecoded);
+        QSignalSpy painted(&preview, &CImagePreviewStatic::picturePainted);
+        QStringList texts;
+        connect(&estimate, &PreviewEstimate::textChanged, this, [&texts](const QString& text) {
+            if (!text.isEmpty())
+                texts << text;
+        });
+        const QString last = testPicture(QStringLiteral("jpeg/testorig.jpg"));
+        for (const QString& path : {testPicture(QStringLiteral("jpeg/exif_Landscape_6.jpg")),
+                                    testPicture(QStringLiteral("png/PngSuite.png")), last}) {
+            preview.SetPreviewPath(path);
+            estimate.Request(path, testsettings::percent(50), level(80));
+        }
+        QVERIFY(painted.wait(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!texts.isEmpty(), 10000);
+        QTest::qWait(300);
+        QCOMPARE(painted.size(), 1);
+        QCOMPARE(painted.first().first().toString(), last);
+        QCOMPARE(preview.PictureRect().size(), QSizeF(227, 149));
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().startsWith(QStringLiteral("113 x 74 -> about ")), qPrintable(texts.first()));
+    }
 };
 
 QTEST_MAIN(TestImagePreview)
