@@ -94,18 +94,19 @@ std::optional<PlannedPicture> plan(const PictureJob& job, PictureOutcome* outcom
     return PlannedPicture{std::move(opened.value()), target.value()};
 }
 
-Result<PictureBytes> makeBytes(const PictureJob& job, const OpenedPicture& picture, const TargetSize& target,
-                               const std::atomic<bool>* stop) {
+// Ending every time limit (EndAllTimeLimits) stops the encodings of the size search too.
+bool isStopped(const std::atomic<bool>* stop) {
+    return (stop && stop->load()) || AllTimeLimitsEnded();
+}
+
+Result<PictureBytes> encodeBytes(const PictureJob& job, const OpenedPicture& picture,
+                                 const ResizedPicture& resized, const std::atomic<bool>* stop) {
     using R = Result<PictureBytes>;
-    // Ending every time limit (EndAllTimeLimits) stops the encodings of the size search too.
-    const auto stopped = [stop] { return (stop && stop->load()) || AllTimeLimitsEnded(); };
+    const auto stopped = [stop] { return isStopped(stop); };
     if (stopped())
         return R::Failure(QStringLiteral("stopped"));
-    const auto resized = ResizePicture(picture, target);
-    if (!resized)
-        return R::Failure(resized.error());
-    const int width = resized->width;
-    const int height = resized->height;
+    const int width = resized.width;
+    const int height = resized.height;
     const PictureFile& file = *picture.file();
     PictureBytes made;
     made.width = width;
@@ -114,7 +115,7 @@ Result<PictureBytes> makeBytes(const PictureJob& job, const OpenedPicture& pictu
 
     // Read once, written into each encoding. Formats that carry no photo details are not asked.
     std::optional<PictureDetails> details;
-    if (job.options.keepDetails && CarriesDetails(resized->sourceFormat)) {
+    if (job.options.keepDetails && CarriesDetails(resized.sourceFormat)) {
         auto read = PictureDetails::Read(picture.file());
         if (read)
             details = std::move(read.value());
@@ -123,8 +124,8 @@ Result<PictureBytes> makeBytes(const PictureJob& job, const OpenedPicture& pictu
     }
     // Details asked for but unreadable: the source's own bytes would carry what was to be left out.
     // A source its decoder complained about is not handed on as it is.
-    const bool mayKeepOriginal = job.options.neverBigger && CanKeepOriginal(resized.value()) &&
-                                 resized->warning.isEmpty() &&
+    const bool mayKeepOriginal = job.options.neverBigger && CanKeepOriginal(resized) &&
+                                 resized.warning.isEmpty() &&
                                  (!job.options.keepDetails || details);
     // The original's coded pixels with only what they need to look the same (RebuildJpeg), and the details
     // when they are kept, made as for a new picture but for its colour, which stays the source's. Nothing
@@ -170,7 +171,7 @@ Result<PictureBytes> makeBytes(const PictureJob& job, const OpenedPicture& pictu
         else
             detailsError = segments.error();
     }
-    const vips::VImage pixels = resized->pixels;
+    const vips::VImage pixels = resized.pixels;
     const JpegEncoder encode = [&](int level, qint64 enough) -> Result<QByteArray> {
         if (stopped())
             return Result<QByteArray>::Failure(QStringLiteral("stopped"));
@@ -194,8 +195,8 @@ Result<PictureBytes> makeBytes(const PictureJob& job, const OpenedPicture& pictu
 
     made.bytes = compressed->bytes;
     made.level = compressed->level;
-    if (!resized->warning.isEmpty())
-        made.warnings << resized->warning;
+    if (!resized.warning.isEmpty())
+        made.warnings << resized.warning;
     if (!detailsError.isEmpty())
         made.warnings << detailsError;
     if (!compressed->fitsTarget)
@@ -203,6 +204,17 @@ Result<PictureBytes> makeBytes(const PictureJob& job, const OpenedPicture& pictu
     if (job.options.neverBigger && made.bytes.size() > made.sourceBytes)
         made.warnings << Text::tr("larger than the original");
     return made;
+}
+
+Result<PictureBytes> makeBytes(const PictureJob& job, const OpenedPicture& picture, const TargetSize& target,
+                               const std::atomic<bool>* stop) {
+    using R = Result<PictureBytes>;
+    if (isStopped(stop))
+        return R::Failure(QStringLiteral("stopped"));
+    const auto resized = ResizePicture(picture, target);
+    if (!resized)
+        return R::Failure(resized.error());
+    return encodeBytes(job, picture, resized.value(), stop);
 }
 
 } // namespace
@@ -229,6 +241,11 @@ Result<PictureBytes> MakePictureBytes(const PictureJob& job, const OpenedPicture
     if (!target)
         return Result<PictureBytes>::Failure(target.error());
     return makeBytes(job, picture, target.value(), stop);
+}
+
+Result<PictureBytes> MakePictureBytes(const PictureJob& job, const OpenedPicture& picture,
+                                      const ResizedPicture& resized, const std::atomic<bool>* stop) {
+    return encodeBytes(job, picture, resized, stop);
 }
 
 Result<PictureBytes> MakePictureBytes(const PictureJob& job, const std::atomic<bool>* stop) {

@@ -12,6 +12,8 @@
 
 namespace quolmir {
 
+struct ResizedPicture;
+
 // Everything needed to turn one source picture into its output: a value, built where the settings are
 // known and handed to whichever thread does the work.
 struct PictureJob {
@@ -74,6 +76,12 @@ Result<PictureBytes> MakePictureBytes(const PictureJob& job, const OpenedPicture
                                       const std::atomic<bool>* stop = nullptr);
 // The same for the job's source, opened within the job's limits.
 Result<PictureBytes> MakePictureBytes(const PictureJob& job, const std::atomic<bool>* stop = nullptr);
+// The same from the opened picture's pixels already decoded and scaled for the job (ResizePicture at the
+// CheckedTargetSize of the job's resize settings): the part of the work the compression settings and the
+// output options play a part in, so that one decoding serves any number of them. Thread-safe for one
+// picture at a time: the opened picture's file is read for its details and its own bytes.
+Result<PictureBytes> MakePictureBytes(const PictureJob& job, const OpenedPicture& picture,
+                                      const ResizedPicture& resized, const std::atomic<bool>* stop = nullptr);
 
 inline constexpr const char* kCantCreateFolderMessage = QT_TRANSLATE_NOOP("Quolmir", "Can't create folder when resize");
 inline constexpr const char* kUnknownMatchModeMessage = QT_TRANSLATE_NOOP("Quolmir", "Error Match Mode when calc size");

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -310,8 +311,18 @@ struct OpenedPicture::State {
     }
 };
 
+namespace {
+std::atomic<qint64> g_opens{0};
+std::atomic<qint64> g_decodes{0};
+} // namespace
+
+PictureReadCounts PictureReadsSoFar() {
+    return {g_opens.load(std::memory_order_relaxed), g_decodes.load(std::memory_order_relaxed)};
+}
+
 Result<OpenedPicture> OpenedPicture::Open(const QString& path, const DecodeLimits& limits) {
     using R = Result<OpenedPicture>;
+    g_opens.fetch_add(1, std::memory_order_relaxed);
     ImageCodec::Initialise();
     auto opened = PictureFile::Open(path);
     if (!opened)
@@ -407,6 +418,7 @@ std::shared_ptr<const PictureFile> OpenedPicture::file() const {
 
 Result<LoadedPicture> OpenedPicture::Load(int shrink, std::chrono::milliseconds timeLimit) const {
     using R = Result<LoadedPicture>;
+    g_decodes.fetch_add(1, std::memory_order_relaxed);
     State& s = *state_;
     const PictureFormat format = s.header.format;
     if (MetafileRenderer::IsMetafile(format)) {
@@ -464,6 +476,7 @@ Result<LoadedPicture> OpenedPicture::Load(int shrink, std::chrono::milliseconds 
 }
 
 Result<VImage> OpenedPicture::Draw(double width, double height) const {
+    g_decodes.fetch_add(1, std::memory_order_relaxed);
     return MetafileRenderer::Render(state_->header.format, *state_->file, width, height);
 }
 

@@ -86,6 +86,14 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// How often this process has opened picture files (OpenedPicture::Open) and asked for their pixels
+// (OpenedPicture::Load, OpenedPicture::Draw): what tests and benchmarks count to see a picture read once.
+struct PictureReadCounts {
+    qint64 opens = 0;
+    qint64 decodes = 0;
+};
+PictureReadCounts PictureReadsSoFar();
+
 // The only way pictures the user chose reach libvips. Each file's format is told from its first bytes and
 // only that format's loader is called; every other loader of libvips stays blocked, so an SVG, a PDF or a
 // text file named .jpg never reaches a parser it was not meant for. WMF and EMF pictures are measured and

@@ -81,32 +81,43 @@ PreviewPixels toPixels(const VImage& image, int sourceWidth, int sourceHeight) {
 
 } // namespace
 
+PreviewSize PreviewPixelSize(int sourceWidth, int sourceHeight, int boxWidth, int boxHeight) {
+    const PreviewPlacement placed = PlacePreview(float(sourceWidth), float(sourceHeight), 0, 0, boxWidth, boxHeight);
+    if (!placed.visible)
+        return {};
+    // Whole pixels for the decoded picture; the painter draws it over the exact fractional placement.
+    return {std::max(1, int(std::lround(placed.width))), std::max(1, int(std::lround(placed.height)))};
+}
+
 Result<PreviewPixels> DecodePreview(const QString& path, int boxWidth, int boxHeight, const std::atomic<bool>* stop,
                                     const DecodeLimits& limits) {
-    using R = Result<PreviewPixels>;
     const auto opened = OpenedPicture::Open(path, limits);
     if (!opened)
-        return R::Failure(opened.error());
-    const PictureHeader* header = &opened->header();
+        return Result<PreviewPixels>::Failure(opened.error());
+    return DecodePreview(opened.value(), boxWidth, boxHeight, stop);
+}
+
+Result<PreviewPixels> DecodePreview(const OpenedPicture& picture, int boxWidth, int boxHeight,
+                                    const std::atomic<bool>* stop) {
+    using R = Result<PreviewPixels>;
+    const PictureHeader* header = &picture.header();
     if (stopped(stop))
         return stoppedResult<PreviewPixels>();
-    const PreviewPlacement placed =
-        PlacePreview(float(header->width), float(header->height), 0, 0, boxWidth, boxHeight);
-    if (!placed.visible)
+    const PreviewSize size = PreviewPixelSize(header->width, header->height, boxWidth, boxHeight);
+    if (size.width == 0)
         return R::Failure(Text::tr("nothing to show"));
-    // Whole pixels for the decoded picture; the painter draws it over the exact fractional placement.
-    const int width = std::max(1, int(std::lround(placed.width)));
-    const int height = std::max(1, int(std::lround(placed.height)));
+    const int width = size.width;
+    const int height = size.height;
 
     if (MetafileRenderer::IsMetafile(header->format)) {
-        auto drawn = opened->Draw(width, height);
+        auto drawn = picture.Draw(width, height);
         if (!drawn)
             return R::Failure(drawn.error());
         return toPixels(drawn.value(), header->width, header->height);
     }
 
     const int shrink = ChooseDecodeShrink(float(header->width), float(header->height), float(width), float(height));
-    auto loaded = opened->Load(shrink, kPreviewTimeLimit);
+    auto loaded = picture.Load(shrink, kPreviewTimeLimit);
     if (!loaded)
         return R::Failure(loaded.error());
     if (stopped(stop))
@@ -132,6 +143,26 @@ Result<PreviewPixels> DecodePreview(const QString& path, int boxWidth, int boxHe
         return toPixels(image, header->width, header->height);
     } catch (const VError& e) {
         return R::Failure(ImageCodec::DecodeErrorText(loaded->format, e));
+    }
+}
+
+Result<PreviewPixels> PreviewFromPixels(const VImage& upright, int sourceWidth, int sourceHeight, int boxWidth,
+                                        int boxHeight) {
+    using R = Result<PreviewPixels>;
+    const PreviewSize size = PreviewPixelSize(sourceWidth, sourceHeight, boxWidth, boxHeight);
+    if (size.width == 0)
+        return R::Failure(Text::tr("nothing to show"));
+    try {
+        VImage image = upright;
+        if (image.bands() != 3 || image.format() != VIPS_FORMAT_UCHAR)
+            image = ToSrgb8(image);
+        if (image.width() != size.width || image.height() != size.height)
+            image = image.resize(double(size.width) / image.width(),
+                                 VImage::option()->set("vscale", double(size.height) / image.height()));
+        image = computeInMemory(CropToCanvas(image, size.width, size.height));
+        return toPixels(image, sourceWidth, sourceHeight);
+    } catch (const VError& e) {
+        return R::Failure(ImageCodec::ErrorText(e));
     }
 }
 

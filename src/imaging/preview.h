@@ -41,6 +41,24 @@ struct PreviewPixels {
 // work between steps once it is set, with a failure.
 Result<PreviewPixels> DecodePreview(const QString& path, int boxWidth, int boxHeight,
                                     const std::atomic<bool>* stop = nullptr, const DecodeLimits& limits = {});
+// The same for a picture already opened (within its own limits).
+Result<PreviewPixels> DecodePreview(const OpenedPicture& picture, int boxWidth, int boxHeight,
+                                    const std::atomic<bool>* stop = nullptr);
+
+// The size in whole pixels the preview of a picture of sourceWidth x sourceHeight has in an area of
+// boxWidth x boxHeight (PlacePreview, rounded); 0 x 0 when nothing is shown.
+struct PreviewSize {
+    int width = 0;
+    int height = 0;
+};
+PreviewSize PreviewPixelSize(int sourceWidth, int sourceHeight, int boxWidth, int boxHeight);
+
+// The preview made from pixels of the whole picture already decoded upright, 8-bit sRGB (a resized picture
+// on its way to the output), which must be at least the preview's size in both directions: scaled down to
+// it, each direction on its own, so that the preview keeps the proportions of sourceWidth x sourceHeight.
+// Thread-safe; the pixels are only read.
+Result<PreviewPixels> PreviewFromPixels(const vips::VImage& upright, int sourceWidth, int sourceHeight,
+                                        int boxWidth, int boxHeight);
 
 // What the batch would write for one picture under the given settings.
 struct OutputEstimate {

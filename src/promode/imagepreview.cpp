@@ -18,7 +18,7 @@ CImagePreviewStatic::~CImagePreviewStatic() = default;
 
 int CImagePreviewStatic::InitPreview() {
     initialised_ = true;
-    if (!path_.isEmpty() && pixmap_.isNull() && !pending_)
+    if (decodesItself_ && !path_.isEmpty() && pixmap_.isNull() && !pending_)
         requestDecode();
     update();
     return 1;
@@ -33,7 +33,9 @@ void CImagePreviewStatic::SetPreviewPath(const QString& path) {
     pending_ = false;
     freshPixmap_ = false;
     sourceWidth_ = sourceHeight_ = 0;
-    if (!path_.isEmpty() && initialised_)
+    if (!path_.isEmpty() && !decodesItself_)
+        pending_ = true;
+    else if (!path_.isEmpty() && initialised_)
         requestDecode();
     update();
 }
@@ -68,24 +70,28 @@ void CImagePreviewStatic::requestDecode() {
     connect(job, &JobBase::finished, this, [this, job, path] {
         decode_ = nullptr;
         job->deleteLater();
-        if (job->ResultCount() == 0 || path != path_)
-            return;
-        pending_ = false;
-        const Decoded decoded = job->ResultAt(job->ResultCount() - 1);
-        if (!decoded) {
-            update();
-            Q_EMIT pictureFailed(path, decoded.error());
-            return;
-        }
-        const PreviewPixels& pixels = decoded.value();
-        const QImage image(reinterpret_cast<const uchar*>(pixels.rgb.constData()), pixels.width, pixels.height,
-                           qsizetype(pixels.width) * 3, QImage::Format_RGB888);
-        pixmap_ = QPixmap::fromImage(image); // copies the pixels out of the shared buffer
-        sourceWidth_ = pixels.sourceWidth;
-        sourceHeight_ = pixels.sourceHeight;
-        freshPixmap_ = true;
-        update();
+        if (job->ResultCount() > 0)
+            ShowDecoded(path, job->ResultAt(job->ResultCount() - 1));
     });
+}
+
+void CImagePreviewStatic::ShowDecoded(const QString& path, const Result<PreviewPixels>& decoded) {
+    if (path != path_ || !pending_)
+        return;
+    pending_ = false;
+    if (!decoded) {
+        update();
+        Q_EMIT pictureFailed(path, decoded.error());
+        return;
+    }
+    const PreviewPixels& pixels = decoded.value();
+    const QImage image(reinterpret_cast<const uchar*>(pixels.rgb.constData()), pixels.width, pixels.height,
+                       qsizetype(pixels.width) * 3, QImage::Format_RGB888);
+    pixmap_ = QPixmap::fromImage(image); // copies the pixels out of the shared buffer
+    sourceWidth_ = pixels.sourceWidth;
+    sourceHeight_ = pixels.sourceHeight;
+    freshPixmap_ = true;
+    update();
 }
 
 QRectF CImagePreviewStatic::PictureRect() const {

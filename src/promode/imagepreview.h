@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/codec.h"
+#include "imaging/preview.h"
 
 #include <QPixmap>
 #include <QString>
@@ -19,7 +20,8 @@ class JobBase;
 // while decoding), never on the user-interface thread. The last decoded picture is kept, so a repaint or a
 // repeated SetPreviewPath of the same file decodes nothing. Each request is a job of its own, cancelled and
 // dropped when the next request comes: a result of a selection the user has moved on from never arrives.
-// The pixmap is made here, on the user-interface thread.
+// An owner that decodes the picture for more than the preview (pro mode's estimate) turns the control's own
+// decoding off and hands it the pixels (ShowDecoded). The pixmap is made here, on the user-interface thread.
 class CImagePreviewStatic : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +39,10 @@ public:
     // What the decoding of the next file may take (DecodeLimits); by default a quarter of the memory.
     void SetDecodeLimits(const DecodeLimits& limits) { limits_ = limits; }
     QString PreviewPath() const { return path_; }
+    // false: the control decodes nothing itself and shows what ShowDecoded hands it; true by default.
+    void SetDecodesItself(bool decodes) { decodesItself_ = decodes; }
+    // The pixels decoded for path, or why there are none; ignored unless path is the one set.
+    void ShowDecoded(const QString& path, const quolmir::Result<quolmir::PreviewPixels>& decoded);
 
     // Whether a decoded picture is on show, and where it is drawn in the control's coordinates.
     bool HasPicture() const { return !pixmap_.isNull(); }
@@ -63,6 +69,7 @@ private:
     bool pending_ = false;        // a decode of path_ is under way
     bool freshPixmap_ = false;    // pixmap_ has not been painted yet
     bool initialised_ = false;
+    bool decodesItself_ = true;
     JobBase* decode_ = nullptr; // the request under way
 };
 

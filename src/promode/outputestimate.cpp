@@ -12,9 +12,9 @@ namespace quolmir {
 
 namespace {
 
-// An estimate is a full decode and encode of the picture, a second or more for a large photo, and cannot
-// be stopped half way; the preview's decode of the next selection must not wait for a core behind it. So
-// the estimate's worker runs at a lower scheduling priority (Linux keeps the nice value per thread).
+// An estimate's encodings (a dozen of them in size mode) take a second or more for a large photo and cannot
+// be stopped half way; the decoding of the next selection must not wait for a core behind them. So the
+// estimate's worker runs at a lower scheduling priority (Linux keeps the nice value per thread).
 void lowerThisThreadsPriority() {
     thread_local bool lowered = false;
     if (!lowered) {
@@ -41,6 +41,12 @@ bool sameSettings(const DecodeLimits& a, const DecodeLimits& b) {
     return a.memory == b.memory && a.threads == b.threads;
 }
 
+bool stopped(const std::atomic<bool>* stop) {
+    return stop && stop->load(std::memory_order_relaxed);
+}
+
+using OutputPixels = Result<std::shared_ptr<const SelectionPixels>>;
+
 QString estimateText(const PictureBytes& made) {
     OutputEstimate estimate;
     estimate.width = made.width;
@@ -56,20 +62,84 @@ QString estimateText(const PictureBytes& made) {
 
 } // namespace
 
+void DecodeSelection(const QString& path, const ResizeSettings& resize, const DecodeLimits& limits,
+                     QSize previewBox, const std::atomic<bool>* stop,
+                     const std::function<void(SelectionDecoded)>& hand) {
+    const bool wantPreview = !previewBox.isEmpty();
+    const auto failed = [&](const QString& error) {
+        SelectionDecoded decoded;
+        if (wantPreview)
+            decoded.preview = Result<PreviewPixels>::Failure(error);
+        decoded.output = OutputPixels::Failure(error);
+        hand(std::move(decoded));
+    };
+    const auto opened = OpenedPicture::Open(path, limits);
+    if (!opened)
+        return failed(opened.error());
+    if (stopped(stop))
+        return failed(QStringLiteral("stopped"));
+    const OpenedPicture& picture = opened.value();
+    const PictureHeader& header = picture.header();
+    const auto ownPreview = [&] {
+        SelectionDecoded decoded;
+        decoded.preview = DecodePreview(picture, previewBox.width(), previewBox.height(), stop);
+        hand(std::move(decoded));
+    };
+
+    const auto target = CheckedTargetSize(header, resize);
+    if (!target) {
+        if (wantPreview)
+            ownPreview();
+        SelectionDecoded decoded;
+        decoded.output = OutputPixels::Failure(target.error());
+        return hand(std::move(decoded));
+    }
+    const PreviewSize previewSize = PreviewPixelSize(header.width, header.height, previewBox.width(),
+                                                     previewBox.height());
+    const bool previewFromOutput = wantPreview && previewSize.width > 0 &&
+                                   int(target->width) >= previewSize.width &&
+                                   int(target->height) >= previewSize.height;
+    bool previewHanded = false;
+    if (wantPreview && !previewFromOutput) {
+        ownPreview();
+        previewHanded = true;
+    }
+    if (stopped(stop))
+        return failed(QStringLiteral("stopped"));
+
+    SelectionDecoded decoded;
+    auto resized = ResizePicture(picture, target.value());
+    if (resized) {
+        if (previewFromOutput)
+            decoded.preview = PreviewFromPixels(resized->pixels, header.width, header.height, previewBox.width(),
+                                                previewBox.height());
+        decoded.output = OutputPixels(std::make_shared<const SelectionPixels>(
+            SelectionPixels{picture, std::move(resized.value())}));
+        return hand(std::move(decoded));
+    }
+    decoded.output = OutputPixels::Failure(resized.error());
+    // What the output's decoding could not do, a smaller one for the preview still may (a picture past the
+    // memory limit at full scale, say).
+    if (wantPreview && !previewHanded && !stopped(stop))
+        decoded.preview = DecodePreview(picture, previewBox.width(), previewBox.height(), stop);
+    hand(std::move(decoded));
+}
+
 PreviewEstimate::PreviewEstimate(QObject* parent) : QObject(parent) {
     quiet_.setSingleShot(true);
     quiet_.setInterval(kQuietMs);
-    connect(&quiet_, &QTimer::timeout, this, &PreviewEstimate::start);
+    connect(&quiet_, &QTimer::timeout, this, &PreviewEstimate::settled);
 }
 
 PreviewEstimate::~PreviewEstimate() = default;
 
 void PreviewEstimate::Request(const QString& path, const ResizeSettings& resize, const CompressSettings& compress,
                               const OutputOptions& options, const DecodeLimits& limits) {
-    if (valid_ && path == path_ && sameSettings(resize, resize_) && sameSettings(compress, compress_) &&
-        sameSettings(options, options_) && sameSettings(limits, limits_))
+    const bool newPath = !valid_ || path != path_;
+    const bool samePixels = !newPath && sameSettings(resize, resize_) && sameSettings(limits, limits_);
+    if (samePixels && sameSettings(compress, compress_) && sameSettings(options, options_))
         return;
-    dropJob();
+    dropEncode();
     path_ = path;
     resize_ = resize;
     compress_ = compress;
@@ -77,39 +147,112 @@ void PreviewEstimate::Request(const QString& path, const ResizeSettings& resize,
     limits_ = limits;
     valid_ = true;
     setText(QString());
+    if (!samePixels) {
+        dropDecode();
+        decoded_.reset();
+    }
+    if (newPath)
+        previewWanted_ = !box_.isEmpty();
     if (path_.isEmpty()) {
         quiet_.stop();
+        return;
+    }
+    if (newPath || (!samePixels && previewWanted_)) {
+        // A new selection: its preview waits for nothing, and its estimate follows straight from the same
+        // decoding. A selection moved on from is dropped with its jobs.
+        quiet_.stop();
+        startDecode();
         return;
     }
     quiet_.start();
 }
 
-void PreviewEstimate::dropJob() {
-    if (!job_)
-        return;
-    job_->disconnect(this);
-    job_->Cancel();
-    job_->deleteLater();
-    job_ = nullptr;
+void PreviewEstimate::settled() {
+    if (decoded_)
+        startEncode();
+    else if (!decode_)
+        startDecode();
+    // Otherwise the decoding under way starts the encoding when it is done.
 }
 
-void PreviewEstimate::start() {
-    dropJob();
+void PreviewEstimate::dropDecode() {
+    if (!decode_)
+        return;
+    decode_->disconnect(this);
+    decode_->Cancel();
+    decode_->deleteLater();
+    decode_ = nullptr;
+}
+
+void PreviewEstimate::dropEncode() {
+    if (!encode_)
+        return;
+    encode_->disconnect(this);
+    encode_->Cancel();
+    encode_->deleteLater();
+    encode_ = nullptr;
+}
+
+void PreviewEstimate::startDecode() {
+    dropDecode();
+    const QString path = path_;
+    const ResizeSettings resize = resize_;
+    const DecodeLimits limits = limits_;
+    const QSize box = previewWanted_ ? box_ : QSize();
+    auto* job = StartJob<SelectionDecoded>(
+        JobPool::Preview,
+        [path, resize, limits, box](JobContext<SelectionDecoded>& context) {
+            if (context.Cancelled())
+                return;
+            DecodeSelection(path, resize, limits, box, context.CancelFlag(),
+                            [&context](SelectionDecoded decoded) { context.AddResult(std::move(decoded)); });
+        },
+        this);
+    decode_ = job;
+    connect(job, &JobBase::resultsReady, this, [this, job, path](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const SelectionDecoded decoded = job->ResultAt(i);
+            if (decoded.preview && previewWanted_) {
+                previewWanted_ = false;
+                Q_EMIT previewDecoded(path, *decoded.preview);
+            }
+            if (decoded.output) {
+                decoded_ = decoded.output;
+                if (!quiet_.isActive())
+                    startEncode();
+            }
+        }
+    });
+    connect(job, &JobBase::finished, this, [this, job] {
+        decode_ = nullptr;
+        job->deleteLater();
+    });
+}
+
+void PreviewEstimate::startEncode() {
+    dropEncode();
+    if (!decoded_)
+        return;
+    if (!decoded_->ok()) {
+        setText(Text::tr("No output: ") + decoded_->error());
+        return;
+    }
     // The batch's own work for the picture, with nowhere to write it.
     const PictureJob picture{path_, QString(), resize_, compress_, options_, QString(), limits_};
+    const std::shared_ptr<const SelectionPixels> pixels = decoded_->value();
     using Made = Result<PictureBytes>;
     auto* job = StartJob<Made>(
         JobPool::Estimate,
-        [picture](JobContext<Made>& context) {
+        [picture, pixels](JobContext<Made>& context) {
             if (context.Cancelled())
                 return Made::Failure(QStringLiteral("stopped"));
             lowerThisThreadsPriority();
-            return MakePictureBytes(picture, context.CancelFlag());
+            return MakePictureBytes(picture, pixels->picture, pixels->resized, context.CancelFlag());
         },
         this);
-    job_ = job;
+    encode_ = job;
     connect(job, &JobBase::finished, this, [this, job] {
-        job_ = nullptr;
+        encode_ = nullptr;
         job->deleteLater();
         if (job->ResultCount() == 0)
             return;

@@ -1,25 +1,63 @@
 #pragma once
 
 #include "imaging/codec.h"
+#include "imaging/preview.h"
 #include "imaging/scale/geometry.h"
+#include "imaging/scale/resize.h"
 #include "imaging/write/compress.h"
 #include "settings/profile.h"
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace quolmir {
 
 class JobBase;
 
+// A selected picture opened once and decoded and scaled as the batch does for its resize settings: what
+// every estimate of it under other compression settings and output options is encoded from.
+struct SelectionPixels {
+    OpenedPicture picture;
+    ResizedPicture resized;
+};
+
+// What the decoding of a selection hands on: the preview's pixels (when asked for), then the output's
+// pixels or why there are none. Each comes in a step of its own, the preview's first.
+struct SelectionDecoded {
+    std::optional<Result<PreviewPixels>> preview;
+    std::optional<Result<std::shared_ptr<const SelectionPixels>>> output;
+};
+
+// The work of decoding a selection: opens the picture at path once. When the output is at least the
+// preview's size both ways, the picture is decoded once, exactly as the batch decodes it, and the preview is
+// scaled down from the output's pixels. A smaller output is decoded by the batch at a coarser scale than a
+// good preview needs, so then the preview is decoded at its own size first and the output's pixels after, from
+// the same opening. A picture whose output cannot be made (a size no output can have, pixels past the
+// limits at that size) still gets its own preview. previewBox empty: no preview. Runs on a worker thread;
+// hand is called on it. `stop` is looked at between the steps.
+void DecodeSelection(const QString& path, const ResizeSettings& resize, const DecodeLimits& limits,
+                     QSize previewBox, const std::atomic<bool>* stop,
+                     const std::function<void(SelectionDecoded)>& hand);
+
 // The line under the preview: what the batch would write for the previewed picture under the window's
 // current settings and output options ("1600 x 1200 -> about 412 KB", with ", bigger than the original" or
-// " (the original)" when never-bigger would keep the source). Worked out as a job (StartJob, the estimate's
-// pool), the way the batch does it, after the settings have been still for a moment, so typing in a field or
-// running through the list does not queue an estimate per keystroke. A newer request cancels and drops the
-// older one's job.
+// " (the original)" when never-bigger would keep the source). With a preview area set, it also decodes the
+// preview's picture (previewDecoded), from the same decoding as the estimate.
+//
+// A new selection is decoded at once, as a job on the preview's pool (StartJob), and its pixels at the
+// output's size are kept (one picture's at a time); the encodings run as jobs on the estimate's pool, from
+// those pixels, so a change of the level, the size target or the output options decodes nothing again. A
+// change of the resize settings decodes again, the preview aside. Settings changes wait until the settings
+// have been still for a moment, so typing in a field does not queue a job per keystroke. A newer request
+// cancels and drops the older one's jobs: the result of a selection the user has moved on from never
+// arrives. User-interface thread only.
 class PreviewEstimate : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +65,9 @@ public:
 
     explicit PreviewEstimate(QObject* parent = nullptr);
     ~PreviewEstimate() override;
+
+    // The size of the preview to make along with each new selection's estimate; empty (by default): none.
+    void SetPreviewArea(QSize box) { box_ = box; }
 
     // The picture and settings to estimate, decoded within limits; an empty path clears the text. The same
     // request again keeps the answer already given or coming.
@@ -36,10 +77,15 @@ public:
 
 Q_SIGNALS:
     void textChanged(const QString& text);
+    // The preview's pixels of the picture at path, or why there are none; once for each selection.
+    void previewDecoded(const QString& path, const quolmir::Result<quolmir::PreviewPixels>& decoded);
 
 private:
-    void start();
-    void dropJob();
+    void settled();
+    void startDecode();
+    void startEncode();
+    void dropDecode();
+    void dropEncode();
     void setText(const QString& text);
 
     QString path_;
@@ -47,10 +93,15 @@ private:
     CompressSettings compress_;
     OutputOptions options_;
     DecodeLimits limits_;
-    bool valid_ = false; // path_ and the settings describe a request already made
+    QSize box_;
+    bool valid_ = false;          // path_ and the settings describe a request already made
+    bool previewWanted_ = false;  // the preview of path_ has not been handed on yet
+    // The output's pixels of path_ under resize_ and limits_, or why there are none, once decoded.
+    std::optional<Result<std::shared_ptr<const SelectionPixels>>> decoded_;
     QString text_;
     QTimer quiet_;
-    JobBase* job_ = nullptr; // the estimate under way
+    JobBase* decode_ = nullptr; // the decoding under way
+    JobBase* encode_ = nullptr; // the encoding under way
 };
 
 } // namespace quolmir

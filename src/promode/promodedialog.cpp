@@ -148,6 +148,10 @@ QWidget* CProModeDialog::BuildPreviewGroup() {
     // and then ends in an ellipsis, but never widens the fixed window or runs off its side.
     MakeFittedLabel(estimateLabel_, preview_->width(), kEstimateLines);
     estimate_ = new PreviewEstimate(this);
+    // The estimate's decoding of a selection makes the preview's pixels too: the picture is decoded once.
+    preview_->SetDecodesItself(false);
+    estimate_->SetPreviewArea(preview_->size());
+    connect(estimate_, &PreviewEstimate::previewDecoded, preview_, &CImagePreviewStatic::ShowDecoded);
     connect(estimate_, &PreviewEstimate::textChanged, estimateLabel_,
             [this](const QString& text) { ShowFitted(estimateLabel_, text, kEstimateLines); });
     auto* layout = new QVBoxLayout(group);

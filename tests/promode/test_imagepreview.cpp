@@ -1,10 +1,12 @@
 #include "batch/picturejob.h"
 #include "imaging/preview.h"
 #include "promode/imagepreview.h"
+#include "promode/outputestimate.h"
 
 #include "pictures.h"
 #include "resizesettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
@@ -48,6 +50,7 @@ CompressSettings underKb(int kb) {
 } // namespace
 
 Q_DECLARE_METATYPE(quolmir::CompressSettings)
+Q_DECLARE_METATYPE(quolmir::OutputOptions)
 
 class TestImagePreview : public QObject {
     Q_OBJECT
@@ -192,6 +195,86 @@ private Q_SLOTS:
                     .startsWith(QStringLiteral("%1 x %2 -> about ").arg(written.width).arg(written.height)));
     }
 
+    // Pro mode's estimate is made from the one decoding of a selection, which also gives the preview: its
+    // bytes are the batch's, byte for byte, whether the preview comes from the output's pixels or, for an
+    // output smaller than the preview, from a decoding of its own; and the preview is as large as one decoded
+    // on its own.
+    void selectionEstimateIsTheBatchsOutput_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<ResizeSettings>("resize");
+        QTest::addColumn<CompressSettings>("compress");
+        QTest::addColumn<OutputOptions>("options");
+        QTest::addColumn<int>("decodes");
+        const OutputOptions plain;
+        OutputOptions details;
+        details.keepDetails = true;
+        OutputOptions neverBigger;
+        neverBigger.neverBigger = true;
+        QTest::newRow("JPEG turned by its tag, 50 %, level: preview from the output")
+            << "jpeg/exif_Landscape_6.jpg" << testsettings::percent(50) << level(80) << plain << 1;
+        QTest::newRow("details kept, under a size") << "jpeg/exif_Landscape_6.jpg" << testsettings::percent(40)
+                                                    << underKb(40) << details << 1;
+        QTest::newRow("output smaller than the preview: two decodings")
+            << "jpeg/pil_flower2.jpg" << testsettings::byValue(MatchMode::BestMatchBoth, 200, 200) << underKb(6)
+            << plain << 2;
+        QTest::newRow("BMP, exact width") << "bmp/g_rgb24.bmp"
+                                          << testsettings::byValue(MatchMode::ExactMatchWidth, 300, 1) << level(50)
+                                          << plain << 1;
+        QTest::newRow("never bigger keeps the original") << "jpeg/testorig.jpg" << testsettings::percent(100)
+                                                         << level(100) << neverBigger << 1;
+        QTest::newRow("metafile") << "wmf/" + QDir(testPicture("wmf")).entryList({"*.wmf"}, QDir::Files).value(0)
+                                  << testsettings::byValue(MatchMode::BestMatchBoth, 800, 800) << level(75)
+                                  << plain << 1;
+    }
+    void selectionEstimateIsTheBatchsOutput() {
+        QFETCH(QString, file);
+        QFETCH(ResizeSettings, resize);
+        QFETCH(CompressSettings, compress);
+        QFETCH(OutputOptions, options);
+        QFETCH(int, decodes);
+        const QSize box(330, 262);
+        QList<SelectionDecoded> handed;
+        const qint64 before = PictureReadsSoFar().decodes;
+        DecodeSelection(testPicture(file), resize, {}, box, nullptr,
+                        [&handed](SelectionDecoded decoded) { handed << std::move(decoded); });
+        QCOMPARE(PictureReadsSoFar().decodes - before, decodes);
+        // The preview first, then the output's pixels, whether in one step or two.
+        QVERIFY(!handed.isEmpty() && handed.first().preview && handed.last().output);
+        QCOMPARE(handed.size(), decodes);
+        const Result<PreviewPixels>& preview = *handed.first().preview;
+        QVERIFY2(preview.ok(), qPrintable(preview.error()));
+        const auto own = DecodePreview(testPicture(file), box.width(), box.height());
+        QVERIFY2(own.ok(), qPrintable(own.error()));
+        QCOMPARE(preview->width, own->width);
+        QCOMPARE(preview->height, own->height);
+        QCOMPARE(preview->rgb.size(), own->rgb.size());
+        const auto& output = *handed.last().output;
+        QVERIFY2(output.ok(), qPrintable(output.error()));
+
+        QTemporaryDir out;
+        PictureJob job{testPicture(file), out.filePath(QStringLiteral("out.jpg")), resize, compress, options};
+        const auto made = MakePictureBytes(job, output.value()->picture, output.value()->resized);
+        QVERIFY2(made.ok(), qPrintable(made.error()));
+        const PictureOutcome written = ProcessPicture(job);
+        QCOMPARE(written.status, PictureStatus::Ok);
+        QFile writtenFile(job.output);
+        QVERIFY(writtenFile.open(QIODevice::ReadOnly));
+        QCOMPARE(made->bytes, writtenFile.readAll());
+        QCOMPARE(made->level, written.level);
+        QCOMPARE(made->keptOriginal, written.keptOriginal);
+    }
+
+    // A picture no output can be made of under the settings is still shown.
+    void aSelectionWithoutAnOutputIsStillShown() {
+        QList<SelectionDecoded> handed;
+        DecodeSelection(testPicture(QStringLiteral("jpeg/testorig.jpg")), testsettings::percent(0), {},
+                        QSize(330, 262), nullptr, [&handed](SelectionDecoded decoded) { handed << std::move(decoded); });
+        QVERIFY(!handed.isEmpty() && handed.first().preview && handed.last().output);
+        QVERIFY2(handed.first().preview->ok(), qPrintable(handed.first().preview->error()));
+        QCOMPARE(handed.first().preview->value().width, 227);
+        QVERIFY(!handed.last().output->ok());
+    }
+
     void estimateText() {
         OutputEstimate e;
         e.width = 1600;
@@ -298,6 +381,40 @@ private Q_SLOTS:
 
         preview.SetPreviewPath(QString());
         QVERIFY(!preview.HasPicture());
+    }
+
+    // Wired as pro mode wires them, one decoding for both: only the selection asked for last is shown and
+    // estimated, whatever order the work ends in.
+    void aSharedDecodingDropsTheOlderSelections() {
+        CImagePreviewStatic preview;
+        preview.resize(330, 262);
+        preview.SetDecodesItself(false);
+        preview.InitPreview();
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        PreviewEstimate estimate;
+        estimate.SetPreviewArea(preview.size());
+        connect(&estimate, &PreviewEstimate::previewDecoded, &preview, &CImagePreviewStatic::ShowDecoded);
+        QSignalSpy painted(&preview, &CImagePreviewStatic::picturePainted);
+        QStringList texts;
+        connect(&estimate, &PreviewEstimate::textChanged, this, [&texts](const QString& text) {
+            if (!text.isEmpty())
+                texts << text;
+        });
+        const QString last = testPicture(QStringLiteral("jpeg/testorig.jpg"));
+        for (const QString& path : {testPicture(QStringLiteral("jpeg/exif_Landscape_6.jpg")),
+                                    testPicture(QStringLiteral("png/PngSuite.png")), last}) {
+            preview.SetPreviewPath(path);
+            estimate.Request(path, testsettings::percent(50), level(80));
+        }
+        QVERIFY(painted.wait(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!texts.isEmpty(), 10000);
+        QTest::qWait(300);
+        QCOMPARE(painted.size(), 1);
+        QCOMPARE(painted.first().first().toString(), last);
+        QCOMPARE(preview.PictureRect().size(), QSizeF(227, 149));
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().startsWith(QStringLiteral("113 x 74 -> about ")), qPrintable(texts.first()));
     }
 };
 

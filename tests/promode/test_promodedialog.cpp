@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -329,6 +330,48 @@ private Q_SLOTS:
         const int bare = kilobytes();
         QTest::mouseClick(dialog.findChild<QCheckBox*>("keepDetailsCheck"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(kilobytes() > bare, 30000);
+    }
+
+    // A selected picture is decoded once for both the preview and the estimate; a change of the level alone
+    // encodes again from those pixels, and a change of the resize decodes again but leaves the preview be.
+    void aSelectionIsDecodedOnce_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<QString>("dimensions"); // of the output at the percent less one
+        QTest::newRow("JPEG turned by its tag, 50 %") << "jpeg/exif_Landscape_6.jpg" << "50" << "882 x 588";
+        QTest::newRow("PNG at its size") << "png/PngSuite.png" << "100" << "253 x 253";
+    }
+    void aSelectionIsDecodedOnce() {
+        QFETCH(QString, file);
+        QFETCH(QString, percent);
+        QFETCH(QString, dimensions);
+        ProModeFixture f({"[Resize]", "Mode=Percent", "Percent=" + percent, "[Compress]", "Mode=Level", "Level=80"},
+                         {TestPicture(file)});
+        CProModeDialog& dialog = f.Open();
+        auto* list = f.Control<CReportCtrl>(kFileList);
+        auto* preview = dialog.findChild<CImagePreviewStatic*>();
+        auto* estimate = dialog.findChild<PreviewEstimate*>();
+        QSignalSpy painted(preview, &CImagePreviewStatic::picturePainted);
+        const qint64 before = PictureReadsSoFar().decodes;
+
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+        QTRY_VERIFY_WITH_TIMEOUT(preview->HasPicture() && !estimate->Text().isEmpty(), 30000);
+        QTRY_COMPARE(painted.size(), 1);
+        QCOMPARE(PictureReadsSoFar().decodes - before, 1);
+
+        auto* level = f.Control<QSlider>(kLevelSlider);
+        level->setFocus();
+        QTest::keyClick(level, Qt::Key_Left);
+        QVERIFY(estimate->Text().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!estimate->Text().isEmpty(), 30000);
+        QCOMPARE(PictureReadsSoFar().decodes - before, 1);
+
+        auto* scale = f.Control<QSlider>(kPercentSlider);
+        scale->setFocus();
+        QTest::keyClick(scale, Qt::Key_Left);
+        QTRY_VERIFY_WITH_TIMEOUT(estimate->Text().startsWith(dimensions + " -> about "), 30000);
+        QCOMPARE(PictureReadsSoFar().decodes - before, 2);
+        QCOMPARE(painted.size(), 1);
     }
 
     // The line under the preview keeps to the preview's width: a long text (a failure's reason with a path,
