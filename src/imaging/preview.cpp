@@ -166,36 +166,6 @@ Result<PreviewPixels> PreviewFromPixels(const VImage& upright, int sourceWidth, 
     }
 }
 
-Result<OutputEstimate> EstimateOutput(const QString& path, const ResizeSettings& resize,
-                                      const CompressSettings& compress, const std::atomic<bool>* stop,
-                                      const DecodeLimits& limits) {
-    using R = Result<OutputEstimate>;
-    if (stopped(stop))
-        return stoppedResult<OutputEstimate>();
-    const auto resized = ResizePicture(path, resize, limits);
-    if (!resized)
-        return R::Failure(resized.error());
-    if (stopped(stop))
-        return stoppedResult<OutputEstimate>();
-    const VImage pixels = resized->pixels;
-    const JpegEncoder encode = [&pixels, stop](int level, qint64 enough) -> Result<QByteArray> {
-        if (stopped(stop))
-            return stoppedResult<QByteArray>();
-        return ImageCodec::EncodeJpeg(pixels, level, enough);
-    };
-    const auto compressed = CompressPicture(encode, compress);
-    if (!compressed)
-        return R::Failure(compressed.error());
-    OutputEstimate estimate;
-    estimate.sourceWidth = resized->sourceWidth;
-    estimate.sourceHeight = resized->sourceHeight;
-    estimate.width = resized->width;
-    estimate.height = resized->height;
-    estimate.bytes = compressed->bytes.size();
-    estimate.level = compressed->level;
-    return estimate;
-}
-
 QString EstimateText(const OutputEstimate& estimate) {
     const qint64 kb = std::max<qint64>(1, (estimate.bytes + 512) / 1024);
     // The numbers as the user's locale writes them; pixel sizes without thousands separators, as sizes are

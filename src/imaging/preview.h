@@ -70,13 +70,6 @@ struct OutputEstimate {
     int level = 100;
 };
 
-// Resizes and compresses the picture exactly as the batch does, without writing anything. Never shows a
-// message: an unknown match mode is a failure here. Thread-safe; `stop` as for DecodePreview, also checked
-// between the encodings of the size search.
-Result<OutputEstimate> EstimateOutput(const QString& path, const ResizeSettings& resize,
-                                      const CompressSettings& compress, const std::atomic<bool>* stop = nullptr,
-                                      const DecodeLimits& limits = {});
-
 // "1600 x 1200 -> about 412 KB": the output's dimensions and its size rounded to whole kilobytes (at least 1).
 QString EstimateText(const OutputEstimate& estimate);
 

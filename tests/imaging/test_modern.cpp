@@ -1,6 +1,7 @@
 // HEIC/HEIF, AVIF, WebP and JPEG XL pictures, read from the shared set of real and generated files whose
 // MANIFEST.md says what each one must give.
 
+#include "batch/picturejob.h"
 #include "imaging/codec.h"
 #include "imaging/preview.h"
 #include "imaging/scale/resize.h"
@@ -438,10 +439,10 @@ private Q_SLOTS:
         QVERIFY2(difference < 6, qPrintable(QString::number(difference)));
 
         CompressSettings compress;
-        const auto estimate = EstimateOutput(path, percent(25), compress);
+        const auto estimate = MakePictureBytes(PictureJob{path, QString(), percent(25), compress});
         QVERIFY2(estimate, qPrintable(estimate.error()));
         QCOMPARE(QSize(estimate->width, estimate->height), QSize(quarter->width, quarter->height));
-        QVERIFY(estimate->bytes > 0);
+        QVERIFY(!estimate->bytes.isEmpty());
     }
 
     // A JPEG XL picture's decoding is held to the time limit between libjxl's tasks: past the limit it stops

@@ -180,7 +180,7 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(ResizeSettings, resize);
         QFETCH(CompressSettings, compress);
-        const auto estimate = EstimateOutput(testPicture(file), resize, compress);
+        const auto estimate = MakePictureBytes(PictureJob{testPicture(file), QString(), resize, compress});
         QVERIFY2(estimate.ok(), qPrintable(estimate.error()));
 
         QTemporaryDir out;
@@ -189,9 +189,9 @@ private Q_SLOTS:
         QCOMPARE(written.status, PictureStatus::Ok);
         QCOMPARE(estimate->width, written.width);
         QCOMPARE(estimate->height, written.height);
-        QCOMPARE(estimate->bytes, QFileInfo(job.output).size());
+        QCOMPARE(estimate->bytes.size(), QFileInfo(job.output).size());
         QCOMPARE(estimate->level, written.level);
-        QVERIFY(EstimateText(estimate.value())
+        QVERIFY(EstimateText({.width = estimate->width, .height = estimate->height, .bytes = estimate->bytes.size()})
                     .startsWith(QStringLiteral("%1 x %2 -> about ").arg(written.width).arg(written.height)));
     }
 
@@ -294,8 +294,9 @@ private Q_SLOTS:
     }
 
     void estimateOfAnUnknownMatchModeFailsQuietly() {
-        const auto estimate = EstimateOutput(testPicture(QStringLiteral("jpeg/testorig.jpg")),
-                                             testsettings::byValue(QStringLiteral("Nearest"), 100, 100), level(80));
+        const auto estimate = MakePictureBytes(PictureJob{testPicture(QStringLiteral("jpeg/testorig.jpg")), QString(),
+                                                          testsettings::byValue(QStringLiteral("Nearest"), 100, 100),
+                                                          level(80)});
         QVERIFY(!estimate.ok());
     }
 
