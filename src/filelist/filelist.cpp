@@ -200,13 +200,8 @@ void PictureFileList::StopMeasuring() {
     for (WaitingRow* row : std::as_const(waiting_))
         row->Release();
     waiting_.clear();
-    if (measure_) {
-        // Nothing of it reaches the rows any more; the worker stops at its next row.
-        measure_->disconnect(this);
-        measure_->deleteLater();
-        measure_->Cancel();
-        measure_ = nullptr;
-    }
+    // Nothing of it reaches the rows any more; the worker stops at its next row.
+    DropJob(measure_, this);
 }
 
 bool PictureFileList::IsAdding() const {
@@ -295,10 +290,7 @@ void PictureFileList::StopScans() {
     if (!scan_)
         return;
     // The worker notices the cancel before its next picture, and nothing of it reaches the rows any more.
-    scan_->disconnect(this);
-    scan_->deleteLater();
-    scan_->Cancel();
-    scan_ = nullptr;
+    DropJob(scan_, this);
     SetBusyCursor(false);
     Q_EMIT scanFinished();
     NoteIdle();

@@ -86,6 +86,19 @@ private:
     QFutureWatcher<T>* watcher_;
 };
 
+// Lets go of a job that receiver no longer wants: nothing of it reaches receiver any more, its work is
+// cancelled (a work not begun is not begun at all), and the job is deleted once control is back in the event
+// loop. job is null afterwards; a null job is left as it is.
+template <typename J>
+void DropJob(J*& job, QObject* receiver) {
+    if (!job)
+        return;
+    job->disconnect(receiver);
+    job->Cancel();
+    job->deleteLater();
+    job = nullptr;
+}
+
 // The worker's side of a job: its progress and cancel flag (JobProgress), its results and its messages.
 template <typename T>
 class JobContext : public JobProgress {

@@ -41,13 +41,7 @@ void CImagePreviewStatic::SetPreviewPath(const QString& path) {
 }
 
 void CImagePreviewStatic::dropDecode() {
-    if (!decode_)
-        return;
-    // Cancelled, and nothing of it arrives any more: a decode not begun yet is not begun at all.
-    decode_->disconnect(this);
-    decode_->Cancel();
-    decode_->deleteLater();
-    decode_ = nullptr;
+    DropJob(decode_, this);
 }
 
 void CImagePreviewStatic::requestDecode() {

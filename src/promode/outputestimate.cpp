@@ -176,21 +176,11 @@ void PreviewEstimate::settled() {
 }
 
 void PreviewEstimate::dropDecode() {
-    if (!decode_)
-        return;
-    decode_->disconnect(this);
-    decode_->Cancel();
-    decode_->deleteLater();
-    decode_ = nullptr;
+    DropJob(decode_, this);
 }
 
 void PreviewEstimate::dropEncode() {
-    if (!encode_)
-        return;
-    encode_->disconnect(this);
-    encode_->Cancel();
-    encode_->deleteLater();
-    encode_ = nullptr;
+    DropJob(encode_, this);
 }
 
 void PreviewEstimate::startDecode() {
