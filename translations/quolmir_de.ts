@@ -20,68 +20,68 @@
         <translation>OK</translation>
     </message>
     <message>
-        <source>File</source>
-        <translation>Datei</translation>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
     </message>
     <message>
-        <source>Add Pictures</source>
-        <translation>Bilder hinzufügen</translation>
+        <source>&amp;Add Pictures</source>
+        <translation>&amp;Bilder hinzufügen</translation>
     </message>
     <message>
-        <source>Add Folder</source>
-        <translation>Ordner hinzufügen</translation>
+        <source>Add &amp;Folder</source>
+        <translation>&amp;Ordner hinzufügen</translation>
     </message>
     <message>
-        <source>Exit</source>
-        <translation>Beenden</translation>
+        <source>E&amp;xit</source>
+        <translation>B&amp;eenden</translation>
     </message>
     <message>
-        <source>Edit</source>
-        <translation>Bearbeiten</translation>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
-        <source>Remove </source>
-        <translation>Entfernen </translation>
+        <source>&amp;Remove</source>
+        <translation>&amp;Entfernen</translation>
     </message>
     <message>
-        <source>Clear</source>
-        <translation>Leeren</translation>
+        <source>&amp;Clear</source>
+        <translation>&amp;Leeren</translation>
     </message>
     <message>
-        <source>Mode</source>
-        <translation>Modus</translation>
+        <source>&amp;Mode</source>
+        <translation>&amp;Modus</translation>
     </message>
     <message>
-        <source>Wizard Mode</source>
-        <translation>Assistent</translation>
+        <source>&amp;Wizard Mode</source>
+        <translation>&amp;Assistent</translation>
     </message>
     <message>
-        <source>Pro Mode</source>
-        <translation>Profimodus</translation>
+        <source>&amp;Pro Mode</source>
+        <translation>&amp;Profimodus</translation>
     </message>
     <message>
-        <source>Help</source>
-        <translation>Hilfe</translation>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
     </message>
     <message>
-        <source>Online Help</source>
-        <translation>Online-Hilfe</translation>
+        <source>&amp;Online Help</source>
+        <translation>&amp;Online-Hilfe</translation>
     </message>
     <message>
-        <source>Home Page</source>
-        <translation>Startseite</translation>
+        <source>&amp;Home Page</source>
+        <translation>&amp;Startseite</translation>
     </message>
     <message>
-        <source>About</source>
-        <translation>Über</translation>
+        <source>&amp;About</source>
+        <translation>Ü&amp;ber</translation>
     </message>
     <message>
         <source>No program on this computer could open %1</source>
         <translation>Kein Programm auf diesem Computer konnte %1 öffnen</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
     </message>
     <message>
         <source>Current state</source>
@@ -192,16 +192,16 @@
         <translation>Kompression</translation>
     </message>
     <message>
-        <source>Compress By level</source>
-        <translation>Nach Stufe komprimieren</translation>
+        <source>Compress By &amp;level</source>
+        <translation>Nach St&amp;ufe komprimieren</translation>
     </message>
     <message>
         <source>Level</source>
         <translation>Stufe</translation>
     </message>
     <message>
-        <source>Make  picture file size less than</source>
-        <translation>Dateigröße kleiner als</translation>
+        <source>Make  picture file si&amp;ze less than</source>
+        <translation>Datei&amp;größe kleiner als</translation>
     </message>
     <message>
         <source>File size in KB</source>
@@ -244,16 +244,16 @@
         <translation>Größe ändern</translation>
     </message>
     <message>
-        <source>Resize to percent</source>
-        <translation>Auf Prozent skalieren</translation>
+        <source>Resize to &amp;percent</source>
+        <translation>Auf &amp;Prozent skalieren</translation>
     </message>
     <message>
         <source>Percent</source>
         <translation>Prozent</translation>
     </message>
     <message>
-        <source>Resize to value</source>
-        <translation>Auf Maße skalieren</translation>
+        <source>Resize to &amp;value</source>
+        <translation>Auf M&amp;aße skalieren</translation>
     </message>
     <message>
         <source>Width</source>
@@ -306,16 +306,16 @@
         <translation>KB (Kilobyte)</translation>
     </message>
     <message>
-        <source>Back</source>
-        <translation>Zurück</translation>
+        <source>&amp;Back</source>
+        <translation>&amp;Zurück</translation>
     </message>
     <message>
-        <source>Next</source>
-        <translation>Weiter</translation>
+        <source>&amp;Next</source>
+        <translation>&amp;Weiter</translation>
     </message>
     <message>
-        <source>Start</source>
-        <translation>Start</translation>
+        <source>&amp;Start</source>
+        <translation>&amp;Start</translation>
     </message>
     <message>
         <source>Can't find button</source>
@@ -346,16 +346,16 @@
         <translation>Schritt 1 von 3, Dateien wählen</translation>
     </message>
     <message>
-        <source>Add File</source>
-        <translation>Datei hinzufügen</translation>
+        <source>&amp;Add File</source>
+        <translation>D&amp;atei hinzufügen</translation>
     </message>
     <message>
-        <source> Remove One</source>
-        <translation> Entfernen</translation>
+        <source> Remove &amp;One</source>
+        <translation> Ent&amp;fernen</translation>
     </message>
     <message>
-        <source>Remove All</source>
-        <translation>Alle entfernen</translation>
+        <source>&amp;Remove All</source>
+        <translation>A&amp;lle entfernen</translation>
     </message>
     <message>
         <source>Please select some files.</source>
@@ -502,8 +502,8 @@
         <translation>Originaldateien</translation>
     </message>
     <message>
-        <source>Add Picture</source>
-        <translation>Bild hinzufügen</translation>
+        <source>&amp;Add Picture</source>
+        <translation>B&amp;ild hinzufügen</translation>
     </message>
     <message>
         <source>Preview</source>
@@ -518,20 +518,20 @@
         <translation>Ausgabeordner</translation>
     </message>
     <message>
-        <source>Browse</source>
-        <translation>Durchsuchen</translation>
+        <source>B&amp;rowse</source>
+        <translation>Du&amp;rchsuchen</translation>
     </message>
     <message>
-        <source>View</source>
-        <translation>Anzeigen</translation>
+        <source>V&amp;iew</source>
+        <translation>Anz&amp;eigen</translation>
     </message>
     <message>
-        <source>Default</source>
-        <translation>Standard</translation>
+        <source>&amp;Default</source>
+        <translation>St&amp;andard</translation>
     </message>
     <message>
-        <source>Open output folder after process completion</source>
-        <translation>Ausgabeordner nach Abschluss öffnen</translation>
+        <source>&amp;Open output folder after process completion</source>
+        <translation>Ausgabeordner nach Abschluss ö&amp;ffnen</translation>
     </message>
     <message>
         <source>Output</source>
@@ -714,16 +714,16 @@
         <translation>Falsche Anpassung beim Berechnen der Größe</translation>
     </message>
     <message>
-        <source>Keep date and camera details</source>
-        <translation>Datum und Kameradaten behalten</translation>
+        <source>&amp;Keep date and camera details</source>
+        <translation>Datum und &amp;Kameradaten behalten</translation>
     </message>
     <message>
-        <source>Never make a picture bigger</source>
-        <translation>Nie ein Bild vergrößern</translation>
+        <source>Never make a picture bi&amp;gger</source>
+        <translation>&amp;Nie ein Bild vergrößern</translation>
     </message>
     <message>
-        <source>Keep subfolders</source>
-        <translation>Unterordner behalten</translation>
+        <source>Keep s&amp;ubfolders</source>
+        <translation>Un&amp;terordner behalten</translation>
     </message>
     <message>
         <source>The photo's date, camera, exposure and copyright go with it; the place it was taken does not</source>
@@ -768,6 +768,46 @@
     <message>
         <source>it is larger than %1 MB</source>
         <translation>sie ist größer als %1 MB</translation>
+    </message>
+    <message>
+        <source>Add Fol&amp;der</source>
+        <translation>&amp;Ordner hinzufügen</translation>
+    </message>
+    <message>
+        <source>Not done</source>
+        <translation>Nicht bearbeitet</translation>
+    </message>
+    <message>
+        <source>Batch details</source>
+        <translation>Einzelheiten zum Stapel</translation>
+    </message>
+    <message>
+        <source>The batch was cancelled before this picture was begun.</source>
+        <translation>Der Stapel wurde abgebrochen, bevor dieses Bild begonnen wurde.</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Fortschritt</translation>
+    </message>
+    <message>
+        <source>Increase</source>
+        <translation>Erhöhen</translation>
+    </message>
+    <message>
+        <source>Increase %1</source>
+        <translation>%1 erhöhen</translation>
+    </message>
+    <message>
+        <source>Decrease</source>
+        <translation>Verringern</translation>
+    </message>
+    <message>
+        <source>Decrease %1</source>
+        <translation>%1 verringern</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Bilder</translation>
     </message>
     <message>
         <source>too many files are open at once (the system's limit on open files was reached): run fewer pictures side by side, or raise the limit</source>

@@ -20,68 +20,68 @@
         <translation>OK</translation>
     </message>
     <message>
-        <source>File</source>
-        <translation>Fichier</translation>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
     </message>
     <message>
-        <source>Add Pictures</source>
-        <translation>Ajouter des images</translation>
+        <source>&amp;Add Pictures</source>
+        <translation>Ajouter des &amp;images</translation>
     </message>
     <message>
-        <source>Add Folder</source>
-        <translation>Ajouter un dossier</translation>
+        <source>Add &amp;Folder</source>
+        <translation>Ajouter un &amp;dossier</translation>
     </message>
     <message>
-        <source>Exit</source>
-        <translation>Quitter</translation>
+        <source>E&amp;xit</source>
+        <translation>&amp;Quitter</translation>
     </message>
     <message>
-        <source>Edit</source>
-        <translation>Édition</translation>
+        <source>&amp;Edit</source>
+        <translation>É&amp;dition</translation>
     </message>
     <message>
-        <source>Remove </source>
-        <translation>Retirer </translation>
+        <source>&amp;Remove</source>
+        <translation>&amp;Retirer</translation>
     </message>
     <message>
-        <source>Clear</source>
-        <translation>Vider</translation>
+        <source>&amp;Clear</source>
+        <translation>&amp;Vider</translation>
     </message>
     <message>
-        <source>Mode</source>
-        <translation>Mode</translation>
+        <source>&amp;Mode</source>
+        <translation>&amp;Mode</translation>
     </message>
     <message>
-        <source>Wizard Mode</source>
-        <translation>Mode assistant</translation>
+        <source>&amp;Wizard Mode</source>
+        <translation>Mode &amp;assistant</translation>
     </message>
     <message>
-        <source>Pro Mode</source>
-        <translation>Mode pro</translation>
+        <source>&amp;Pro Mode</source>
+        <translation>Mode &amp;pro</translation>
     </message>
     <message>
-        <source>Help</source>
-        <translation>Aide</translation>
+        <source>&amp;Help</source>
+        <translation>&amp;Aide</translation>
     </message>
     <message>
-        <source>Online Help</source>
-        <translation>Aide en ligne</translation>
+        <source>&amp;Online Help</source>
+        <translation>&amp;Aide en ligne</translation>
     </message>
     <message>
-        <source>Home Page</source>
-        <translation>Site web</translation>
+        <source>&amp;Home Page</source>
+        <translation>&amp;Site web</translation>
     </message>
     <message>
-        <source>About</source>
-        <translation>À propos</translation>
+        <source>&amp;About</source>
+        <translation>À &amp;propos</translation>
     </message>
     <message>
         <source>No program on this computer could open %1</source>
         <translation>Aucun programme de cet ordinateur n'a pu ouvrir %1</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Annuler</translation>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Annuler</translation>
     </message>
     <message>
         <source>Current state</source>
@@ -192,16 +192,16 @@
         <translation>Compression</translation>
     </message>
     <message>
-        <source>Compress By level</source>
-        <translation>Compresser par niveau</translation>
+        <source>Compress By &amp;level</source>
+        <translation>&amp;Compresser par niveau</translation>
     </message>
     <message>
         <source>Level</source>
         <translation>Niveau</translation>
     </message>
     <message>
-        <source>Make  picture file size less than</source>
-        <translation>Taille de fichier inférieure à</translation>
+        <source>Make  picture file si&amp;ze less than</source>
+        <translation>&amp;Taille de fichier inférieure à</translation>
     </message>
     <message>
         <source>File size in KB</source>
@@ -244,16 +244,16 @@
         <translation>Redimensionnement</translation>
     </message>
     <message>
-        <source>Resize to percent</source>
-        <translation>En pourcentage</translation>
+        <source>Resize to &amp;percent</source>
+        <translation>En po&amp;urcentage</translation>
     </message>
     <message>
         <source>Percent</source>
         <translation>Pourcentage</translation>
     </message>
     <message>
-        <source>Resize to value</source>
-        <translation>Aux dimensions</translation>
+        <source>Resize to &amp;value</source>
+        <translation>Aux dime&amp;nsions</translation>
     </message>
     <message>
         <source>Width</source>
@@ -306,16 +306,16 @@
         <translation>Ko (kilooctets)</translation>
     </message>
     <message>
-        <source>Back</source>
-        <translation>Précédent</translation>
+        <source>&amp;Back</source>
+        <translation>&amp;Précédent</translation>
     </message>
     <message>
-        <source>Next</source>
-        <translation>Suivant</translation>
+        <source>&amp;Next</source>
+        <translation>&amp;Suivant</translation>
     </message>
     <message>
-        <source>Start</source>
-        <translation>Démarrer</translation>
+        <source>&amp;Start</source>
+        <translation>Démarr&amp;er</translation>
     </message>
     <message>
         <source>Can't find button</source>
@@ -346,16 +346,16 @@
         <translation>Étape 1 sur 3, choix des fichiers</translation>
     </message>
     <message>
-        <source>Add File</source>
-        <translation>Ajouter un fichier</translation>
+        <source>&amp;Add File</source>
+        <translation>Ajouter un fic&amp;hier</translation>
     </message>
     <message>
-        <source> Remove One</source>
-        <translation> Retirer</translation>
+        <source> Remove &amp;One</source>
+        <translation> &amp;Retirer</translation>
     </message>
     <message>
-        <source>Remove All</source>
-        <translation>Tout retirer</translation>
+        <source>&amp;Remove All</source>
+        <translation>&amp;Tout retirer</translation>
     </message>
     <message>
         <source>Please select some files.</source>
@@ -502,8 +502,8 @@
         <translation>Fichiers d'origine</translation>
     </message>
     <message>
-        <source>Add Picture</source>
-        <translation>Ajouter une image</translation>
+        <source>&amp;Add Picture</source>
+        <translation>Ajouter une &amp;image</translation>
     </message>
     <message>
         <source>Preview</source>
@@ -518,20 +518,20 @@
         <translation>Dossier de sortie</translation>
     </message>
     <message>
-        <source>Browse</source>
-        <translation>Parcourir</translation>
+        <source>B&amp;rowse</source>
+        <translation>Parcou&amp;rir</translation>
     </message>
     <message>
-        <source>View</source>
-        <translation>Afficher</translation>
+        <source>V&amp;iew</source>
+        <translation>Affic&amp;her</translation>
     </message>
     <message>
-        <source>Default</source>
-        <translation>Par défaut</translation>
+        <source>&amp;Default</source>
+        <translation>Par défa&amp;ut</translation>
     </message>
     <message>
-        <source>Open output folder after process completion</source>
-        <translation>Ouvrir le dossier de sortie à la fin</translation>
+        <source>&amp;Open output folder after process completion</source>
+        <translation>&amp;Ouvrir le dossier de sortie à la fin</translation>
     </message>
     <message>
         <source>Output</source>
@@ -714,16 +714,16 @@
         <translation>Ajustement erroné lors du calcul de la taille</translation>
     </message>
     <message>
-        <source>Keep date and camera details</source>
-        <translation>Garder date et infos de l'appareil</translation>
+        <source>&amp;Keep date and camera details</source>
+        <translation>&amp;Garder date et infos de l'appareil</translation>
     </message>
     <message>
-        <source>Never make a picture bigger</source>
-        <translation>Ne jamais agrandir une image</translation>
+        <source>Never make a picture bi&amp;gger</source>
+        <translation>Ne &amp;jamais agrandir une image</translation>
     </message>
     <message>
-        <source>Keep subfolders</source>
-        <translation>Garder les sous-dossiers</translation>
+        <source>Keep s&amp;ubfolders</source>
+        <translation>Garder &amp;les sous-dossiers</translation>
     </message>
     <message>
         <source>The photo's date, camera, exposure and copyright go with it; the place it was taken does not</source>
@@ -768,6 +768,46 @@
     <message>
         <source>it is larger than %1 MB</source>
         <translation>il dépasse %1 Mo</translation>
+    </message>
+    <message>
+        <source>Add Fol&amp;der</source>
+        <translation>Ajouter un d&amp;ossier</translation>
+    </message>
+    <message>
+        <source>Not done</source>
+        <translation>Non traitée</translation>
+    </message>
+    <message>
+        <source>Batch details</source>
+        <translation>Détails du lot</translation>
+    </message>
+    <message>
+        <source>The batch was cancelled before this picture was begun.</source>
+        <translation>Le lot a été annulé avant que cette image ne soit commencée.</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Progression</translation>
+    </message>
+    <message>
+        <source>Increase</source>
+        <translation>Augmenter</translation>
+    </message>
+    <message>
+        <source>Increase %1</source>
+        <translation>%1 : augmenter</translation>
+    </message>
+    <message>
+        <source>Decrease</source>
+        <translation>Diminuer</translation>
+    </message>
+    <message>
+        <source>Decrease %1</source>
+        <translation>%1 : diminuer</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Images</translation>
     </message>
     <message>
         <source>too many files are open at once (the system's limit on open files was reached): run fewer pictures side by side, or raise the limit</source>

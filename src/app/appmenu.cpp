@@ -26,7 +26,7 @@ struct MenuItem {
 
 void AddMenu(QMenuBar* bar, const char* title, std::initializer_list<MenuItem> items) {
     QMenu* menu = bar->addMenu(Text::tr(title));
-    menu->setObjectName(QStringLiteral("menu") + QString::fromLatin1(title));
+    menu->setObjectName(QStringLiteral("menu") + QString::fromLatin1(title).remove(u'&'));
     for (const MenuItem& item : items) {
         if (item.separatorBefore)
             menu->addSeparator();
@@ -43,21 +43,24 @@ void BuildAppMenu(QMenuBar* bar) {
     // Remove and Clear get no keys: each first takes the wizard back to its first step, which a stray key
     // press on another step should not do.
     // The texts are marked for translation here and translated as the menus are built.
-    AddMenu(bar, QT_TRANSLATE_NOOP("Quolmir", "File"),
-            {{kAddPicturesCommand, QT_TRANSLATE_NOOP("Quolmir", "Add Pictures"), QKeySequence::Open},
-             {kAddFolderCommand, QT_TRANSLATE_NOOP("Quolmir", "Add Folder"),
-              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
-             {kExitCommand, QT_TRANSLATE_NOOP("Quolmir", "Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q), true}});
-    AddMenu(bar, QT_TRANSLATE_NOOP("Quolmir", "Edit"),
-            {{kRemoveCommand, QT_TRANSLATE_NOOP("Quolmir", "Remove "), {}},
-             {kClearCommand, QT_TRANSLATE_NOOP("Quolmir", "Clear"), {}}});
-    AddMenu(bar, QT_TRANSLATE_NOOP("Quolmir", "Mode"),
-            {{kWizardModeCommand, QT_TRANSLATE_NOOP("Quolmir", "Wizard Mode"), QKeySequence(Qt::CTRL | Qt::Key_1)},
-             {kProModeCommand, QT_TRANSLATE_NOOP("Quolmir", "Pro Mode"), QKeySequence(Qt::CTRL | Qt::Key_2)}});
-    AddMenu(bar, QT_TRANSLATE_NOOP("Quolmir", "Help"),
-            {{kOnlineHelpCommand, QT_TRANSLATE_NOOP("Quolmir", "Online Help"), {}},
-             {kHomePageCommand, QT_TRANSLATE_NOOP("Quolmir", "Home Page"), {}},
-             {kAboutCommand, QT_TRANSLATE_NOOP("Quolmir", "About"), {}}});
+    AddMenu(
+        bar, QT_TRANSLATE_NOOP("Quolmir", "&File"),
+        {{kAddPicturesCommand, QT_TRANSLATE_NOOP("Quolmir", "&Add Pictures"), QKeySequence::Open},
+         {kAddFolderCommand, QT_TRANSLATE_NOOP("Quolmir", "Add &Folder"),
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
+         {kExitCommand, QT_TRANSLATE_NOOP("Quolmir", "E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q), true}});
+    AddMenu(bar, QT_TRANSLATE_NOOP("Quolmir", "&Edit"),
+            {{kRemoveCommand, QT_TRANSLATE_NOOP("Quolmir", "&Remove"), {}},
+             {kClearCommand, QT_TRANSLATE_NOOP("Quolmir", "&Clear"), {}}});
+    AddMenu(
+        bar, QT_TRANSLATE_NOOP("Quolmir", "&Mode"),
+        {{kWizardModeCommand, QT_TRANSLATE_NOOP("Quolmir", "&Wizard Mode"),
+          QKeySequence(Qt::CTRL | Qt::Key_1)},
+         {kProModeCommand, QT_TRANSLATE_NOOP("Quolmir", "&Pro Mode"), QKeySequence(Qt::CTRL | Qt::Key_2)}});
+    AddMenu(bar, QT_TRANSLATE_NOOP("Quolmir", "&Help"),
+            {{kOnlineHelpCommand, QT_TRANSLATE_NOOP("Quolmir", "&Online Help"), {}},
+             {kHomePageCommand, QT_TRANSLATE_NOOP("Quolmir", "&Home Page"), {}},
+             {kAboutCommand, QT_TRANSLATE_NOOP("Quolmir", "&About"), {}}});
 }
 
 QAction* MenuAction(QMenuBar* bar, int command) {

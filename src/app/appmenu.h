@@ -20,7 +20,8 @@ inline constexpr int kHomePageCommand = 32779;
 inline constexpr int kAboutCommand = 57664;
 
 // Fills bar with the program's menus: "File" (Add Pictures, Add Folder, a separator line, Exit), "Edit"
-// ("Remove ", Clear), "Mode" (Wizard Mode, Pro Mode) and "Help" (Online Help, Home Page, About). Each
+// (Remove, Clear), "Mode" (Wizard Mode, Pro Mode) and "Help" (Online Help, Home Page, About), each menu and
+// item with its Alt+letter mnemonic (the names read out are the texts without the mark). Each
 // item's action carries its command number as data() and is named "action<number>"; the menus are named
 // "menuFile", "menuEdit", "menuMode" and "menuHelp". Nothing is connected: the window connects the
 // commands it handles (see ConnectCommonCommands for the four that every window handles alike). F1 is left

@@ -2,6 +2,7 @@
 
 #include "app/resources.h"
 #include "app/services.h"
+#include "controls/readout.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -24,6 +25,8 @@ CHpyerLinkStatusBar::CHpyerLinkStatusBar(QWidget* parent) : QStatusBar(parent), 
 
 void CHpyerLinkStatusBar::SetPaneText(const QString& text) {
     pane_->setText(text);
+    // The blanks that move the text along the bar are not read out.
+    pane_->setAccessibleName(ReadOutText(text));
 }
 
 QString CHpyerLinkStatusBar::PaneText() const {

@@ -24,7 +24,8 @@ public:
     void SetLinkUrl(const QString& url) { linkUrl = url; }
     const QString& LinkUrl() const { return linkUrl; }
 
-    // The text of the bar's one pane, shown as it is (leading blanks kept) from the bar's left edge.
+    // The text of the bar's one pane, shown as it is (leading blanks kept) from the bar's left edge, and
+    // read out without the blanks.
     void SetPaneText(const QString& text);
     QString PaneText() const;
 

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/buttonkeys.h"
 #include "app/singleinstance.h"
 #include "batch/progressjob.h"
 #include "core/exitprogram.h"
@@ -78,6 +79,7 @@ int RunMainWindow(const QStringList& opened, CInstanceListener* listener) {
     // The program ends when the wizard closes or on Exit, not when no window happens to be visible: the
     // wizard hides while pro mode is up, and pro mode may close first.
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallButtonKeys();
     auto wizard = std::make_unique<CQuolmirWizard>();
     QObject::connect(wizard.get(), &QDialog::finished, qApp, [] { QCoreApplication::exit(0); });
     wizard->show();

@@ -44,7 +44,8 @@ private:
 };
 
 // Shows the main window with the opened paths added, and runs the program until the wizard closes or Exit
-// is chosen; the exit status. Later starts' paths come through the listener, when there is one.
+// is chosen; the exit status. Enter presses a focused button in every window (InstallButtonKeys). Later
+// starts' paths come through the listener, when there is one.
 int RunMainWindow(const QStringList& opened = {}, CInstanceListener* listener = nullptr);
 
 } // namespace quolmir

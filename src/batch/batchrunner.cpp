@@ -115,11 +115,13 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
     };
 
     std::mutex mutex;
-    std::condition_variable ready;    // an outcome arrived
+    std::condition_variable ready;    // a picture was begun or finished
     std::condition_variable advanced; // the reports entered another window
     std::unordered_map<int, PictureOutcome> pending; // done, not yet reported
     int reported = 0;                                 // pictures handed to the observer
-    int awaited = -1; // the picture the reporting thread sleeps for: only its outcome needs to wake it
+    int done = 0;                                     // pictures with an outcome, reported or not
+    std::vector<int> underWay;                        // begun, not yet done, in the order they were begun
+    quint64 changes = 0;                              // grows with every begin and finish
     std::atomic<size_t> nextItem{0};
     // Time limits ended (EndAllTimeLimits) stop the batch as a cancel does, and the pictures under way too.
     auto cancelled = [cancel] { return (cancel && cancel->load()) || AllTimeLimitsEnded(); };
@@ -137,9 +139,12 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
                 // A cancel sets a flag and wakes nobody: look at it a few times a second.
                 while (i / kWindow > reported / kWindow + 1 && !cancelled())
                     advanced.wait_for(lock, std::chrono::milliseconds(50));
+                if (cancelled())
+                    break;
+                underWay.push_back(i);
+                ++changes;
             }
-            if (cancelled())
-                break;
+            ready.notify_one();
             const PictureJob job = jobOf(i);
             PictureOutcome outcome;
             if (sourceFiles.Contains(job.output)) {
@@ -154,16 +159,42 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
                 outcome = request.dryRun ? PlanPicture(job) : ProcessPicture(job);
             }
             // Stopped at its time limit because every limit was ended: not done, rather than failed.
-            if (outcome.status == PictureStatus::Failed && AllTimeLimitsEnded())
+            const bool stopped = outcome.status == PictureStatus::Failed && AllTimeLimitsEnded();
+            {
+                std::lock_guard lock(mutex);
+                underWay.erase(std::find(underWay.begin(), underWay.end(), i));
+                if (!stopped) {
+                    pending.emplace(i, std::move(outcome));
+                    ++done;
+                }
+                ++changes;
+            }
+            ready.notify_one();
+            if (stopped)
                 break;
-            std::lock_guard lock(mutex);
-            pending.emplace(i, std::move(outcome));
-            if (i == awaited)
-                ready.notify_one();
         }
         std::lock_guard lock(mutex);
+        ++changes;
         ready.notify_all();
     };
+    // How far the batch has come, told whenever it changed since it was last told. Called with the lock held;
+    // the observer hears of it without the lock, so the workers never wait for it. The first telling, of no
+    // picture done, comes before any worker starts.
+    int toldDone = 0;
+    QString toldWorking;
+    if (observer)
+        observer->PicturesDone(0, total, QString());
+    auto tellProgress = [&](std::unique_lock<std::mutex>& lock) {
+        const QString working = underWay.empty() ? QString() : request.sources[underWay.back()];
+        if (!observer || (done == toldDone && working == toldWorking))
+            return;
+        toldDone = done;
+        toldWorking = working;
+        lock.unlock();
+        observer->PicturesDone(toldDone, total, toldWorking);
+        lock.lock();
+    };
+
     std::vector<std::thread> workers;
     for (int w = 0; w < jobs && !items.empty(); ++w)
         workers.emplace_back(work);
@@ -222,13 +253,19 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
         if (reported / kWindow != i / kWindow)
             advanced.notify_all();
         reported = i;
+        tellProgress(lock);
         auto it = pending.find(i);
         while (it == pending.end() && !cancelled()) {
-            awaited = i;
-            ready.wait_for(lock, std::chrono::milliseconds(50));
+            const quint64 seen = changes;
+            // A change while the lock was let go for the telling ends the wait below at once.
+            tellProgress(lock);
+            it = pending.find(i);
+            if (it != pending.end())
+                break;
+            // A cancel sets a flag and wakes nobody: look at it a few times a second.
+            ready.wait_for(lock, std::chrono::milliseconds(50), [&] { return changes != seen; });
             it = pending.find(i);
         }
-        awaited = -1;
         if (it == pending.end())
             break; // cancelled: the pictures under way finish below
         const PictureOutcome outcome = std::move(it->second);
@@ -241,16 +278,27 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
     }
     for (std::thread& worker : workers)
         worker.join();
+    {
+        std::unique_lock lock(mutex);
+        tellProgress(lock);
+    }
     // After a cancel, pictures further down the list may have been finished already: they were written and
-    // are reported as such; the rest were not done.
+    // are reported as such; the rest were not done, and with the largest begun first they are scattered
+    // over the list, so each is named.
     for (int i = reported; i < count; ++i) {
         if (!included(i))
             continue;
         const auto it = pending.find(i);
-        if (it != pending.end())
+        if (it != pending.end()) {
             finish(i, it->second);
-        else
-            ++summary.notDone;
+            continue;
+        }
+        ++summary.notDone;
+        if (request.collectProblems) {
+            BatchProblem problem{i, request.sources[i], PictureStatus::Skipped, QString()};
+            problem.notDone = true;
+            summary.problems.append(problem);
+        }
     }
     summary.cancelled = summary.notDone > 0 || cancelled();
     summary.elapsedMs = timer.elapsed();

@@ -49,6 +49,9 @@ struct BatchProblem {
     QString source;
     PictureStatus status = PictureStatus::Failed; // Ok: written, with a warning
     QString reason;
+    // Left when the batch was cancelled (status and reason say nothing then). As the largest pictures are
+    // worked on first, these are scattered over the list, so the summary names each one.
+    bool notDone = false;
 };
 
 // What the end of the batch reports to the user.
@@ -69,17 +72,28 @@ struct BatchSummary {
     int keptOriginal = 0; // pictures whose source was copied as it was (never bigger)
     int level = -1;       // the quality asked for, in the level mode; -1 in the size mode
     qint64 elapsedMs = 0;
-    QList<BatchProblem> problems; // in list order
+    QList<BatchProblem> problems; // in list order; after a cancel also each picture not done
     // The program's own messages the batch raised ("Please choose an output folder.", "Can't create folder
     // when resize", ...), each once with how often it came up; the front end shows them once the batch is over.
     QList<RaisedMessage> messages;
 };
 
-// What a batch tells while it runs. Every call comes from the thread that called RunBatch, in list order:
+// What a batch tells while it runs. Every call comes from the thread that called RunBatch. In list order:
 // PictureStarted(i) when picture i is the next to be reported, PictureFinished(i) once its outcome is known.
+// Apart from those, PicturesDone tells how far the batch has come as the pictures finish, in whatever order
+// the workers finish them.
 class BatchObserver {
 public:
     virtual ~BatchObserver() = default;
+    // `done` of the batch's `total` pictures have their outcome (reported in list order or not yet);
+    // `working` is the source of a picture under way, the one begun last (empty when none is). Told once
+    // before the first picture is done and again whenever either changes, so a view can count finished
+    // pictures while the reports in list order wait for an early, large one.
+    virtual void PicturesDone(int done, int total, const QString& working) {
+        Q_UNUSED(done);
+        Q_UNUSED(total);
+        Q_UNUSED(working);
+    }
     virtual void PictureStarted(int index, int count, const QString& source) {
         Q_UNUSED(index);
         Q_UNUSED(count);
@@ -94,13 +108,13 @@ public:
 
 // Runs the whole batch and returns when it is over. The pictures are shared among worker threads, the
 // largest files first (within stretches of a few thousand of the list) so that no worker idles at the end,
-// with at most `jobs` pictures in memory at once; the observer still hears of them in list order, and an
-// outcome is let go once the observer has had it. Two pictures never share an output: later ones get copy
-// names (BatchOutputs), which the summary lists. A picture whose output would replace a source of the
-// batch is skipped. A cancel (the flag set from any thread) lets the pictures under way finish and starts no
-// other; ending every time limit (EndAllTimeLimits) stops them too, at their next look at their limit, and
-// those stopped are not done. Outputs appear atomically, so nothing is left half written. Silent: it shows
-// nothing itself.
+// with at most `jobs` pictures in memory at once; the observer still hears of them in list order (and of
+// how many are done as they finish), and an outcome is let go once the observer has had it. Two pictures
+// never share an output: later ones get copy names (BatchOutputs), which the summary lists. A picture whose
+// output would replace a source of the batch is skipped. A cancel (the flag set from any thread) lets the
+// pictures under way finish and starts no other; ending every time limit (EndAllTimeLimits) stops them too,
+// at their next look at their limit, and those stopped are not done. Outputs appear atomically, so nothing
+// is left half written, and the summary lists the pictures not done. Silent: it shows nothing itself.
 // An empty output folder refuses the batch with the message "Please choose an output folder."; an output
 // folder that cannot be made stops it before the first picture with "Can't create folder when resize".
 BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, const std::atomic<bool>* cancel);

@@ -6,6 +6,8 @@
 #include "core/text.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
@@ -15,24 +17,34 @@ namespace quolmir {
 
 namespace {
 
-// Turns the batch's reports into what the progress window shows.
+// Turns the batch's progress into what the progress window shows: the caption and the bar count the
+// pictures finished, in whatever order the workers finish them (the largest are begun first), and the status
+// line names a picture under way.
 class BatchProgress : public BatchObserver {
 public:
     explicit BatchProgress(JobProgress& progress) : progress_(progress) {}
 
-    void PictureStarted(int index, int count, const QString& source) override {
-        if (index == 0)
-            progress_.SetRange(count);
-        progress_.SetCaption(BatchCaption(index, count));
-        progress_.SetPosition(index);
-        progress_.SetStatus(source);
+    void PicturesDone(int done, int total, const QString& working) override {
+        // The window goes as the last picture is done; it does not stop on a full bar first.
+        if (total <= 0 || done >= total)
+            return;
+        if (!rangeSet_) {
+            progress_.SetRange(total);
+            rangeSet_ = true;
+        }
+        progress_.SetCaptionAndPosition(BatchCaption(done, total), done);
+        if (!working.isEmpty())
+            progress_.SetStatus(working);
     }
 
 private:
     JobProgress& progress_;
+    bool rangeSet_ = false;
 };
 
 QString ProblemStatusText(const BatchProblem& problem) {
+    if (problem.notDone)
+        return Text::tr("Not done");
     switch (problem.status) {
     case PictureStatus::Ok:
         return Text::tr("Written, with a warning");
@@ -47,6 +59,14 @@ QString ProblemStatusText(const BatchProblem& problem) {
 }
 
 } // namespace
+
+QString ProblemPictureText(const QString& source) {
+    const QFileInfo file(source);
+    const QString folder = QDir::toNativeSeparators(file.path());
+    return folder.isEmpty() || file.fileName().isEmpty()
+               ? source
+               : file.fileName() + QStringLiteral(" \u2014 ") + folder;
+}
 
 BatchSummary RunBatchWithProgress(QWidget* owner, const BatchRequest& request) {
     const BatchSummary summary = RunWithProgressFor<BatchSummary>(
@@ -93,13 +113,22 @@ CBatchSummaryDlg::CBatchSummaryDlg(const BatchSummary& summary, QWidget* parent)
     if (!summary.problems.isEmpty()) {
         auto* details = new QTreeWidget(this);
         details->setObjectName(QStringLiteral("summaryDetails"));
+        details->setAccessibleName(Text::tr("Batch details"));
         details->setRootIsDecorated(false);
+        details->setUniformRowHeights(true);
         details->setHeaderLabels({Text::tr("Picture"), Text::tr("Result"), Text::tr("Reason")});
+        const QString notDoneReason = Text::tr("The batch was cancelled before this picture was begun.");
+        QList<QTreeWidgetItem*> rows;
+        rows.reserve(summary.problems.size());
         for (const BatchProblem& problem : summary.problems) {
-            auto* item = new QTreeWidgetItem(details, {problem.source, ProblemStatusText(problem), problem.reason});
+            const QString reason = problem.notDone ? notDoneReason : problem.reason;
+            auto* item =
+                new QTreeWidgetItem({ProblemPictureText(problem.source), ProblemStatusText(problem), reason});
             item->setToolTip(0, problem.source);
-            item->setToolTip(2, problem.reason);
+            item->setToolTip(2, reason);
+            rows.append(item);
         }
+        details->addTopLevelItems(rows);
         details->header()->setSectionResizeMode(QHeaderView::Interactive);
         details->resizeColumnToContents(1);
         details->setColumnWidth(0, 260);

@@ -16,7 +16,7 @@ CProgressDlg::CProgressDlg(QWidget* parent)
       statusText_(new QLabel(this)),
       percentText_(new QLabel(QStringLiteral("0%"), this)),
       progressBar_(new QProgressBar(this)),
-      cancelButton_(new QPushButton(Text::tr("Cancel"), this)) {
+      cancelButton_(new QPushButton(Text::tr("&Cancel"), this)) {
     setObjectName(QStringLiteral("progressDialog"));
     setWindowTitle(Text::tr("Current state"));
     statusText_->setObjectName(QStringLiteral("statusText"));
@@ -24,11 +24,13 @@ CProgressDlg::CProgressDlg(QWidget* parent)
     percentText_->setObjectName(QStringLiteral("percentText"));
     percentText_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     progressBar_->setObjectName(QStringLiteral("progressBar"));
+    progressBar_->setAccessibleName(Text::tr("Progress"));
     progressBar_->setTextVisible(false);
     progressBar_->setRange(rangeLow_, rangeHigh_);
     progressBar_->setValue(rangeLow_);
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
-    // A dialog's push buttons answer Enter by default; here Enter must do nothing.
+    // Enter must not cancel as the dialog's default: only a Cancel with the focus is pressed by it
+    // (InstallButtonKeys), as by Space.
     cancelButton_->setAutoDefault(false);
     cancelButton_->setDefault(false);
     connect(cancelButton_, &QPushButton::clicked, this, &CProgressDlg::RequestCancel);

@@ -26,9 +26,9 @@ inline constexpr int kProgressCaptionStringId = 102;
 //
 // While the window exists, the top-level window of its parent is disabled, so the user can only watch or
 // cancel; destroying the window enables it again (unless it was already disabled before), however the work
-// ended. Enter does nothing; Escape, Cancel and the close box only record a cancel request and the window
-// stays open until its owner destroys it. User-interface thread only, except the cancel flag, which the work
-// may poll from any thread through CancelFlag().
+// ended. Enter does nothing unless Cancel has the focus; Escape, Cancel and the close box only record a
+// cancel request and the window stays open until its owner destroys it. User-interface thread only, except
+// the cancel flag, which the work may poll from any thread through CancelFlag().
 //
 // The caller owns the object, creates one per operation, shows it with show() and deletes it at the end.
 class CProgressDlg : public QDialog {

@@ -98,6 +98,13 @@ void JobProgress::SetPosition(int position) {
     state_->Record([&](auto& f) { f.position = position; });
 }
 
+void JobProgress::SetCaptionAndPosition(const QString& caption, int position) {
+    state_->Record([&](auto& f) {
+        f.caption = caption;
+        f.position = position;
+    });
+}
+
 void JobProgress::SetStatus(const QString& text) {
     state_->Record([&](auto& f) { f.status = text; });
 }

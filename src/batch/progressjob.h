@@ -27,6 +27,9 @@ public:
     void SetRange(int count);
     void SetPosition(int position);
     void SetStatus(const QString& text);
+    // A caption that names the position ("File 3 of 600") with the bar's position, recorded together so
+    // that the window never shows the one without the other.
+    void SetCaptionAndPosition(const QString& caption, int position);
 
     // Whether the user asked to cancel (Cancel, Escape or the window's close box). The flag itself may be
     // handed to code that polls it; it stays set once set.

@@ -2,6 +2,8 @@
 
 #include "core/text.h"
 
+#include <QLocale>
+
 namespace quolmir {
 
 QString PercentText(int position, int rangeLow, int rangeHigh) {
@@ -14,7 +16,8 @@ QString PercentText(int position, int rangeLow, int rangeHigh) {
 }
 
 QString BatchCaption(int done, int count) {
-    return Text::tr("File %1 of %2").arg(done).arg(count);
+    const QLocale locale;
+    return Text::tr("File %1 of %2").arg(locale.toString(done), locale.toString(count));
 }
 
 } // namespace quolmir

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 
+#include <QLocale>
 #include <QStringList>
 
 namespace quolmir {
@@ -23,24 +24,27 @@ QString SummaryHeadline(const BatchSummary& summary) {
 }
 
 QString ByteCountText(qint64 bytes) {
+    const QLocale locale;
     if (bytes < 1024)
-        return Text::tr("%1 bytes").arg(bytes);
+        return Text::tr("%1 bytes").arg(locale.toString(bytes));
     const double kb = bytes / 1024.0;
     if (kb < 1024)
-        return Text::tr("%1 KB").arg(kb, 0, 'f', 1);
+        return Text::tr("%1 KB").arg(locale.toString(kb, 'f', 1));
     const double mb = kb / 1024.0;
     if (mb < 1024)
-        return Text::tr("%1 MB").arg(mb, 0, 'f', 1);
-    return Text::tr("%1 GB").arg(mb / 1024.0, 0, 'f', 2);
+        return Text::tr("%1 MB").arg(locale.toString(mb, 'f', 1));
+    return Text::tr("%1 GB").arg(locale.toString(mb / 1024.0, 'f', 2));
 }
 
 QString SummarySizesLine(const BatchSummary& summary) {
-    const QString seconds = QStringLiteral("%1 s").arg(summary.elapsedMs / 1000.0, 0, 'f', 1);
+    const QLocale locale;
+    const QString seconds = QStringLiteral("%1 s").arg(locale.toString(summary.elapsedMs / 1000.0, 'f', 1));
     if (summary.written == 0)
         return Text::tr("Nothing written, %1.").arg(seconds);
     QString ratio;
     if (summary.sourceBytes > 0)
-        ratio = QStringLiteral(" (%1 %)").arg(qRound64(summary.outputBytes * 100.0 / summary.sourceBytes));
+        ratio = QStringLiteral(" (%1 %)").arg(
+            locale.toString(qRound64(summary.outputBytes * 100.0 / summary.sourceBytes)));
     return Text::tr("%1 in, %2 out%3, %4.")
         .arg(ByteCountText(summary.sourceBytes), ByteCountText(summary.outputBytes), ratio, seconds);
 }

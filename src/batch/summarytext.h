@@ -13,7 +13,8 @@ namespace quolmir {
 // could not start its pictures.
 QString SummaryHeadline(const BatchSummary& summary);
 
-// "45.2 MB in, 3.1 MB out (7 %), 6.3 s." — sizes of the pictures written, in the units a user reads.
+// "45.2 MB in, 3.1 MB out (7 %), 6.3 s." — sizes of the pictures written, in the units a user reads and
+// with the numbers in the user's locale.
 QString SummarySizesLine(const BatchSummary& summary);
 
 // "2 pictures came out larger than their originals." when any did, and "1 was kept as it was, as a new JPEG
@@ -21,7 +22,8 @@ QString SummarySizesLine(const BatchSummary& summary);
 // level mode at a level above 80, a hint follows: a lower level is what makes photos smaller.
 QString SummaryLargerLine(const BatchSummary& summary);
 
-// A byte count as "812 bytes", "14.2 KB", "3.1 MB", "1.20 GB" (1024-based, as file managers show them).
+// A byte count as "812 bytes", "14.2 KB", "3.1 MB", "1.20 GB" (1024-based, as file managers show them),
+// the number written as the user's locale writes it ("1,2 MB" in German).
 QString ByteCountText(qint64 bytes);
 
 } // namespace quolmir

@@ -8,9 +8,9 @@
 namespace quolmir {
 
 OutputOptionBoxes::OutputOptionBoxes(Qt::Orientation orientation, QWidget* parent)
-    : QWidget(parent), keepDetails_(new QCheckBox(Text::tr("Keep date and camera details"), this)),
-      neverBigger_(new QCheckBox(Text::tr("Never make a picture bigger"), this)),
-      keepSubfolders_(new QCheckBox(Text::tr("Keep subfolders"), this)) {
+    : QWidget(parent), keepDetails_(new QCheckBox(Text::tr("&Keep date and camera details"), this)),
+      neverBigger_(new QCheckBox(Text::tr("Never make a picture bi&gger"), this)),
+      keepSubfolders_(new QCheckBox(Text::tr("Keep s&ubfolders"), this)) {
     setObjectName(QStringLiteral("outputOptions"));
     keepDetails_->setObjectName(QStringLiteral("keepDetailsCheck"));
     keepDetails_->setToolTip(Text::tr("The photo's date, camera, exposure and copyright go with it; the "

@@ -1,6 +1,7 @@
 #include "controls/updownbuttons.h"
 
 #include "controls/inputcheck.h"
+#include "core/text.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -39,6 +40,7 @@ CUpDownButtons::CUpDownButtons(QWidget* parent) : QWidget(parent), up_(new QTool
     down_->setObjectName(QStringLiteral("downButton"));
     up_->setArrowType(Qt::UpArrow);
     down_->setArrowType(Qt::DownArrow);
+    NameArrows();
     for (QToolButton* button : {up_, down_}) {
         button->setFocusPolicy(Qt::NoFocus);
         button->setFixedSize(18, 12);
@@ -73,6 +75,14 @@ void CUpDownButtons::SetKeyTarget(QLineEdit* edit) {
     keyTarget_ = edit;
     if (keyTarget_)
         keyTarget_->installEventFilter(this);
+    NameArrows();
+}
+
+void CUpDownButtons::NameArrows() {
+    // The arrows show only a picture: a screen reader names them after the box they step.
+    const QString box = keyTarget_ ? keyTarget_->accessibleName() : QString();
+    up_->setAccessibleName(box.isEmpty() ? Text::tr("Increase") : Text::tr("Increase %1").arg(box));
+    down_->setAccessibleName(box.isEmpty() ? Text::tr("Decrease") : Text::tr("Decrease %1").arg(box));
 }
 
 void CUpDownButtons::SetAccel(std::span<const UpDownAccel> accel) {

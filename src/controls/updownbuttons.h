@@ -34,7 +34,8 @@ int StepUnbounded(int value, int delta);
 
 // The pair of small arrow buttons beside a number box. A press steps once at once; held, the step repeats
 // and grows by the acceleration table (by default always 1). Up and Down keys in the attached box step as
-// well. Every step is told through Stepped (positive for the up arrow).
+// well. Every step is told through Stepped (positive for the up arrow). The arrows are named for screen
+// readers after the attached box's accessible name ("Increase Width"), as it is when the box is attached.
 //
 // With a buddy box the buttons also keep the box's number themselves: they read the box (their last
 // position when it does not hold a number), add the step, keep the result within their range and write it
@@ -72,6 +73,7 @@ private:
     void Press(int direction);
     void Release();
     void Repeat();
+    void NameArrows();
 
     QToolButton* up_;
     QToolButton* down_;

@@ -1,5 +1,6 @@
 #include "filelist/reportctrl.h"
 
+#include "controls/readout.h"
 #include "filelist/comparecells.h"
 #include "filelist/quicksort.h"
 
@@ -59,6 +60,7 @@ int CReportCtrl::InsertColumn(int column, const QString& heading, int width) {
     setColumnCount(count + 1);
     for (int c = count; c > column; --c) {
         head->setText(c, head->text(c - 1));
+        head->setData(c, Qt::AccessibleTextRole, head->data(c - 1, Qt::AccessibleTextRole));
         header()->resizeSection(c, header()->sectionSize(c - 1));
         for (int row = 0; row < topLevelItemCount(); ++row) {
             QTreeWidgetItem* item = topLevelItem(row);
@@ -71,6 +73,9 @@ int CReportCtrl::InsertColumn(int column, const QString& heading, int width) {
         topLevelItem(row)->setIcon(column, QIcon());
     }
     head->setText(column, heading);
+    // A heading padded with blanks for the eye ("   ID") is read out without them.
+    const QString readOut = ReadOutText(heading);
+    head->setData(column, Qt::AccessibleTextRole, readOut == heading ? QVariant() : QVariant(readOut));
     head->setTextAlignment(column, Qt::AlignLeft | Qt::AlignVCenter);
     if (width >= 0) {
         // The width is given for the program's usual font; a larger font or scale must not cut the heading

@@ -7,6 +7,8 @@
 #include "imaging/resize.h"
 #include "imaging/srgb.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -163,7 +165,13 @@ Result<OutputEstimate> EstimateOutput(const QString& path, const ResizeSettings&
 
 QString EstimateText(const OutputEstimate& estimate) {
     const qint64 kb = std::max<qint64>(1, (estimate.bytes + 512) / 1024);
-    return Text::tr("%1 x %2 -> about %3 KB").arg(estimate.width).arg(estimate.height).arg(kb);
+    // The numbers as the user's locale writes them; pixel sizes without thousands separators, as sizes are
+    // written everywhere else.
+    QLocale locale;
+    const QString size = Text::tr("%1 x %2 -> about %3 KB");
+    const QString kilobytes = locale.toString(kb);
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return size.arg(locale.toString(estimate.width), locale.toString(estimate.height), kilobytes);
 }
 
 } // namespace quolmir

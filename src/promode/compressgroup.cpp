@@ -2,6 +2,7 @@
 
 #include "controls/inputcheck.h"
 #include "controls/numberedit.h"
+#include "controls/readout.h"
 #include "controls/updownbuttons.h"
 #include "core/messages.h"
 #include "core/text.h"
@@ -25,13 +26,15 @@ using namespace promode;
 CompressSettingGroup::CompressSettingGroup(QWidget* parent)
     : QGroupBox(Text::tr("Compress Setting"), parent) {
     setObjectName(QStringLiteral("compressSetting"));
-    levelRadio_ = Named(new QRadioButton(Text::tr("Compress By level"), this), kLevelRadio);
+    levelRadio_ = Named(new QRadioButton(Text::tr("Compress By &level"), this), kLevelRadio);
     levelSlider_ = Named(new QSlider(Qt::Horizontal, this), kLevelSlider);
     levelSlider_->setRange(0, 100);
+    levelSlider_->setAccessibleName(Text::tr("Level"));
     levelEdit_ = MakeNumberEdit(ControlName(kLevelEdit), this, 7);
     levelEdit_->setAccessibleName(Text::tr("Level"));
     levelSpin_ = Named(new CUpDownButtons(this), kLevelSpin);
-    sizeRadio_ = Named(new QRadioButton(Text::tr("Make  picture file size less than"), this), kSizeRadio);
+    sizeRadio_ = Named(new QRadioButton(Text::tr("Make  picture file si&ze less than"), this), kSizeRadio);
+    NameAsShown(sizeRadio_);
     sizeEdit_ = MakeNumberEdit(ControlName(kSizeEdit), this, 7);
     sizeEdit_->setAccessibleName(Text::tr("File size in KB"));
     sizeSpin_ = Named(new CUpDownButtons(this), kSizeSpin);

@@ -8,6 +8,7 @@
 #include "batch/progressjob.h"
 #include "controls/inputcheck.h"
 #include "controls/outputoptionboxes.h"
+#include "controls/readout.h"
 #include "core/exitprogram.h"
 #include "core/messages.h"
 #include "core/programinfo.h"
@@ -46,12 +47,15 @@ namespace {
 constexpr int kLinkLeft = 360;
 constexpr int kLinkRight = 590;
 constexpr int kStatusBarHeight = 20;
+constexpr int kEstimateLines = 2;
 
 } // namespace
 
 CProModeDialog::CProModeDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dialog%1").arg(kDialogId));
     setWindowTitle(kCaption);
+    // The caption keeps its trailing blank; a screen reader reads the name without it.
+    setAccessibleName(ReadOutText(kCaption));
     // A fixed frame with minimize but no maximize; a maximize request that still comes is turned into
     // minimize (changeEvent).
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -101,15 +105,17 @@ CProModeDialog::~CProModeDialog() = default;
 QWidget* CProModeDialog::BuildFileGroup() {
     auto* group = new QGroupBox(Text::tr("Original File Info"), this);
     group->setObjectName(QStringLiteral("originalFileInfo"));
-    auto* addPicture = MakeButton(Text::tr("Add Picture"), kAddPictureButton, group);
-    auto* addFolder = MakeButton(Text::tr("Add Folder"), kAddFolderButton, group);
-    auto* removeOne = MakeButton(Text::tr(" Remove One"), kRemoveOneButton, group);
+    auto* addPicture = MakeButton(Text::tr("&Add Picture"), kAddPictureButton, group);
+    auto* addFolder = MakeButton(Text::tr("Add Fol&der"), kAddFolderButton, group);
+    auto* removeOne = MakeButton(Text::tr(" Remove &One"), kRemoveOneButton, group);
+    NameAsShown(removeOne);
     removeOne->hide();
-    auto* clear = MakeButton(Text::tr("Clear"), kClearButton, group);
+    auto* clear = MakeButton(Text::tr("&Clear"), kClearButton, group);
     listView_ = new CReportCtrl(group);
     listView_->setMinimumSize(545, 250);
     fileList_ = new CFileList(listView_, FileListLayout::ProMode, this);
     listView_->setObjectName(ControlName(kFileList)); // after CFileList, which names the view its own way
+    listView_->setAccessibleName(Text::tr("Pictures"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(addPicture);
@@ -135,9 +141,13 @@ QWidget* CProModeDialog::BuildPreviewGroup() {
     preview_->setFixedSize(330, 262);
     estimateLabel_ = new QLabel(group);
     estimateLabel_->setObjectName(kEstimateLabelName);
-    estimateLabel_->setAlignment(Qt::AlignCenter);
+    estimateLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // Under the preview and as wide: a long text (a failure's reason, a long language) takes a second line
+    // and then ends in an ellipsis, but never widens the fixed window or runs off its side.
+    MakeFittedLabel(estimateLabel_, preview_->width(), kEstimateLines);
     estimate_ = new PreviewEstimate(this);
-    connect(estimate_, &PreviewEstimate::textChanged, estimateLabel_, &QLabel::setText);
+    connect(estimate_, &PreviewEstimate::textChanged, estimateLabel_,
+            [this](const QString& text) { ShowFitted(estimateLabel_, text, kEstimateLines); });
     auto* layout = new QVBoxLayout(group);
     layout->addWidget(preview_);
     layout->addWidget(estimateLabel_);
@@ -152,9 +162,9 @@ QWidget* CProModeDialog::BuildSettingsGroup() {
     outputEdit_ = new QLineEdit(group);
     outputEdit_->setAccessibleName(Text::tr("Output Path"));
     outputEdit_->setObjectName(ControlName(kOutputEdit));
-    auto* browse = MakeButton(Text::tr("Browse"), kBrowseButton, group);
-    auto* view = MakeButton(Text::tr("View"), kViewButton, group);
-    auto* start = MakeButton(Text::tr("Start"), kStartButton, group);
+    auto* browse = MakeButton(Text::tr("B&rowse"), kBrowseButton, group);
+    auto* view = MakeButton(Text::tr("V&iew"), kViewButton, group);
+    auto* start = MakeButton(Text::tr("&Start"), kStartButton, group);
 
     auto* groups = new QHBoxLayout;
     groups->addWidget(resize_, 1);

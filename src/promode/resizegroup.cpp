@@ -26,13 +26,14 @@ using namespace promode;
 
 ResizeSettingGroup::ResizeSettingGroup(QWidget* parent) : QGroupBox(Text::tr("Resize Setting"), parent) {
     setObjectName(QStringLiteral("resizeSetting"));
-    percentRadio_ = Named(new QRadioButton(Text::tr("Resize to percent"), this), kPercentRadio);
+    percentRadio_ = Named(new QRadioButton(Text::tr("Resize to &percent"), this), kPercentRadio);
     percentSlider_ = Named(new QSlider(Qt::Horizontal, this), kPercentSlider);
     percentSlider_->setRange(1, 100);
+    percentSlider_->setAccessibleName(Text::tr("Percent"));
     percentEdit_ = MakeNumberEdit(ControlName(kPercentEdit), this, 7);
     percentEdit_->setAccessibleName(Text::tr("Percent"));
     percentSpin_ = Named(new CUpDownButtons(this), kPercentSpin);
-    valueRadio_ = Named(new QRadioButton(Text::tr("Resize to value"), this), kValueRadio);
+    valueRadio_ = Named(new QRadioButton(Text::tr("Resize to &value"), this), kValueRadio);
     widthEdit_ = MakeNumberEdit(ControlName(kWidthEdit), this, 7);
     widthEdit_->setAccessibleName(Text::tr("Width"));
     widthSpin_ = Named(new CUpDownButtons(this), kWidthSpin);
@@ -107,17 +108,27 @@ void ResizeSettingGroup::SelectByPercent(bool byPercent) {
     ApplyEnableGroup();
 }
 
+// The boxes of the mode not chosen show their stored values too, disabled: choosing that mode later starts
+// from what the user saved, and closing or starting in it does not replace the stored values with empty
+// boxes read as 0 (or the 100 that the check puts into them).
 void ResizeSettingGroup::Load(const ResizePageSettings& stored) {
+    widthEdit_->setText(stored.width);
+    heightEdit_->setText(stored.height);
+    matchMode_->setCurrentIndex(std::max(0, int(MatchMode::Names().indexOf(stored.matchMode))));
     if (stored.mode == ResizeMode::ByValue) {
         SelectByPercent(false);
-        widthEdit_->setText(stored.width);
-        heightEdit_->setText(stored.height);
-        matchMode_->setCurrentIndex(std::max(0, int(MatchMode::Names().indexOf(stored.matchMode))));
         ApplyMatchModeEnabling();
+        // Shown for later, not in use: a stored percent out of range is not complained about now, and the
+        // slider keeps its place until the box holds a percent it can show.
+        const QSignalBlocker quiet(percentEdit_);
+        percentEdit_->setText(stored.percent);
+        if (const auto position = PercentSliderPosition(stored.percent)) {
+            const QSignalBlocker quietSlider(percentSlider_);
+            percentSlider_->setValue(*position);
+        }
     } else {
         SelectByPercent(true);
         percentEdit_->setText(stored.percent);
-        matchMode_->setCurrentIndex(0);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "wizard/compressoptionpage.h"
 
 #include "controls/inputcheck.h"
+#include "controls/readout.h"
 #include "controls/updownbuttons.h"
 #include "core/text.h"
 #include "settings/profile.h"
@@ -71,7 +72,7 @@ CCompressOptionPage::CCompressOptionPage(QWidget* parent) : CWizardStep(parent),
 QWidget* CCompressOptionPage::BuildLevelGroup() {
     auto* group = new QGroupBox(this);
     auto* layout = new QVBoxLayout(group);
-    levelRadio_ = new QRadioButton(Text::tr("Compress By level"), group);
+    levelRadio_ = new QRadioButton(Text::tr("Compress By &level"), group);
     levelRadio_->setObjectName(QStringLiteral("levelRadio"));
     layout->addWidget(levelRadio_, 0, Qt::AlignLeft);
 
@@ -81,6 +82,7 @@ QWidget* CCompressOptionPage::BuildLevelGroup() {
     levelSlider_ = new QSlider(Qt::Horizontal, group);
     levelSlider_->setObjectName(QStringLiteral("levelSlider"));
     levelSlider_->setTickPosition(QSlider::NoTicks);
+    levelSlider_->setAccessibleName(Text::tr("Level"));
     levelEdit_ = MakeNumberEdit(QStringLiteral("levelEdit"), group, 3);
     levelEdit_->setAccessibleName(Text::tr("Level"));
     levelSpin_ = new CUpDownButtons(group);
@@ -101,8 +103,9 @@ QWidget* CCompressOptionPage::BuildLevelGroup() {
 QWidget* CCompressOptionPage::BuildSizeGroup() {
     auto* group = new QGroupBox(this);
     auto* layout = new QVBoxLayout(group);
-    sizeRadio_ = new QRadioButton(Text::tr("Make  picture file size less than"), group);
+    sizeRadio_ = new QRadioButton(Text::tr("Make  picture file si&ze less than"), group);
     sizeRadio_->setObjectName(QStringLiteral("sizeRadio"));
+    NameAsShown(sizeRadio_);
     layout->addWidget(sizeRadio_, 0, Qt::AlignLeft);
 
     auto* row = new QHBoxLayout;

@@ -22,10 +22,11 @@
 namespace quolmir {
 
 COutputOptionPage::COutputOptionPage(QWidget* parent)
-    : CWizardStep(parent), folderEdit_(new QLineEdit(this)), browseButton_(new QPushButton(Text::tr("Browse"), this)),
-      defaultButton_(new QPushButton(Text::tr("Default"), this)),
-      viewButton_(new QPushButton(Text::tr("View"), this)),
-      openFolderCheck_(new QCheckBox(Text::tr("Open output folder after process completion"), this)),
+    : CWizardStep(parent), folderEdit_(new QLineEdit(this)),
+      browseButton_(new QPushButton(Text::tr("B&rowse"), this)),
+      defaultButton_(new QPushButton(Text::tr("&Default"), this)),
+      viewButton_(new QPushButton(Text::tr("V&iew"), this)),
+      openFolderCheck_(new QCheckBox(Text::tr("&Open output folder after process completion"), this)),
       optionBoxes_(new OutputOptionBoxes(Qt::Vertical, this)) {
     setObjectName(QStringLiteral("outputOptionPage"));
     folderEdit_->setObjectName(QStringLiteral("folderEdit"));

@@ -6,6 +6,7 @@
 #include "app/resources.h"
 #include "app/services.h"
 #include "batch/progressjob.h"
+#include "controls/readout.h"
 #include "core/exitprogram.h"
 #include "core/messages.h"
 #include "core/programinfo.h"
@@ -15,7 +16,6 @@
 #include "wizard/outputoptionpage.h"
 #include "wizard/resizeoptionpage.h"
 #include "wizard/selectfilepage.h"
-
 
 #include <QAction>
 #include <QCloseEvent>
@@ -49,12 +49,19 @@ constexpr int kLinkRight = 350;
 constexpr std::array<HelpPage, 4> kStepHelpPages = {HelpPage::SelectFiles, HelpPage::Resize, HelpPage::Compress,
                                                      HelpPage::Output};
 
-QToolButton* MakeNavigationButton(QWidget* parent, int id, int iconId, const QString& name, int x) {
+// text carries the button's mnemonic ("&Back"): the button shows only its picture, so the Alt+letter is
+// its shortcut and shows in its tooltip, and the name read out is the text without the mark.
+QToolButton* MakeNavigationButton(QWidget* parent, int id, int iconId, const QString& text, int x) {
     auto* button = new QToolButton(parent);
     button->setObjectName(ControlName(id));
     button->setIcon(ProgramIcon(iconId));
     button->setIconSize(QSize(kNavigationIconSize, kNavigationIconSize));
-    button->setToolTip(name);
+    const QString name = ReadOutText(text);
+    const QKeySequence mnemonic = QKeySequence::mnemonic(text);
+    button->setShortcut(mnemonic);
+    button->setToolTip(mnemonic.isEmpty() ? name
+                                          : QStringLiteral("%1 (%2)").arg(
+                                                name, mnemonic.toString(QKeySequence::NativeText)));
     button->setAccessibleName(name);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::StrongFocus);
@@ -95,9 +102,9 @@ CQuolmirWizard::CQuolmirWizard(QWidget* parent) : QDialog(parent) {
     for (CWizardStep* step : steps_)
         stack_->addWidget(step);
 
-    backButton_ = MakeNavigationButton(client, kWizardBackId, kBackIconId, Text::tr("Back"), kBackX);
-    nextButton_ = MakeNavigationButton(client, kWizardNextId, kNextIconId, Text::tr("Next"), kNextX);
-    finishButton_ = MakeNavigationButton(client, kWizardFinishId, kStartIconId, Text::tr("Start"), kNextX);
+    backButton_ = MakeNavigationButton(client, kWizardBackId, kBackIconId, Text::tr("&Back"), kBackX);
+    nextButton_ = MakeNavigationButton(client, kWizardNextId, kNextIconId, Text::tr("&Next"), kNextX);
+    finishButton_ = MakeNavigationButton(client, kWizardFinishId, kStartIconId, Text::tr("&Start"), kNextX);
     connect(backButton_, &QToolButton::clicked, this, &CQuolmirWizard::Back);
     connect(nextButton_, &QToolButton::clicked, this, &CQuolmirWizard::Next);
     connect(finishButton_, &QToolButton::clicked, this, &CQuolmirWizard::Finish);

@@ -102,7 +102,7 @@ CResizeOptionPage::CResizeOptionPage(QWidget* parent) : CWizardStep(parent), mod
 QWidget* CResizeOptionPage::BuildPercentGroup() {
     auto* group = new QGroupBox(this);
     auto* layout = new QVBoxLayout(group);
-    percentRadio_ = new QRadioButton(Text::tr("Resize to percent"), group);
+    percentRadio_ = new QRadioButton(Text::tr("Resize to &percent"), group);
     percentRadio_->setObjectName(QStringLiteral("percentRadio"));
     layout->addWidget(percentRadio_, 0, Qt::AlignLeft);
 
@@ -111,6 +111,7 @@ QWidget* CResizeOptionPage::BuildPercentGroup() {
     percentSlider_ = new QSlider(Qt::Horizontal, group);
     percentSlider_->setObjectName(QStringLiteral("percentSlider"));
     percentSlider_->setTickPosition(QSlider::NoTicks);
+    percentSlider_->setAccessibleName(Text::tr("Percent"));
     percentEdit_ = MakeNumberEdit(QStringLiteral("percentEdit"), group, 3);
     percentEdit_->setAccessibleName(Text::tr("Percent"));
     percentSpin_ = MakeArrows(QStringLiteral("percentSpin"), group);
@@ -126,7 +127,7 @@ QWidget* CResizeOptionPage::BuildPercentGroup() {
 QWidget* CResizeOptionPage::BuildValueGroup() {
     auto* group = new QGroupBox(this);
     auto* layout = new QVBoxLayout(group);
-    valueRadio_ = new QRadioButton(Text::tr("Resize to value"), group);
+    valueRadio_ = new QRadioButton(Text::tr("Resize to &value"), group);
     valueRadio_->setObjectName(QStringLiteral("valueRadio"));
     layout->addWidget(valueRadio_, 0, Qt::AlignLeft);
 

@@ -1,6 +1,7 @@
 #include "wizard/selectfilepage.h"
 
 #include "controls/inputcheck.h"
+#include "controls/readout.h"
 #include "core/messages.h"
 #include "core/text.h"
 #include "filelist/filelist.h"
@@ -37,16 +38,18 @@ CSelectFilePage::CSelectFilePage(QWidget* parent) : CWizardStep(parent) {
 
     listView_ = new CReportCtrl(this);
     listView_->setObjectName(QStringLiteral("control%1").arg(kFileListControlId));
+    listView_->setAccessibleName(Text::tr("Pictures"));
     layout->addWidget(listView_, 1);
     fileList_ = std::make_unique<CFileList>(listView_, FileListLayout::Wizard, this);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    QPushButton* addFile = AddButton(buttons, kSelectAddFileId, Text::tr("Add File"), this);
-    QPushButton* addFolder = AddButton(buttons, kSelectAddFolderId, Text::tr("Add Folder"), this);
+    QPushButton* addFile = AddButton(buttons, kSelectAddFileId, Text::tr("&Add File"), this);
+    QPushButton* addFolder = AddButton(buttons, kSelectAddFolderId, Text::tr("Add Fol&der"), this);
     buttons->addStretch(1);
-    QPushButton* removeOne = AddButton(buttons, kSelectRemoveOneId, Text::tr(" Remove One"), this);
-    QPushButton* removeAll = AddButton(buttons, kSelectRemoveAllId, Text::tr("Remove All"), this);
+    QPushButton* removeOne = AddButton(buttons, kSelectRemoveOneId, Text::tr(" Remove &One"), this);
+    NameAsShown(removeOne);
+    QPushButton* removeAll = AddButton(buttons, kSelectRemoveAllId, Text::tr("&Remove All"), this);
     layout->addLayout(buttons);
 
     CFileList* list = fileList_.get();

@@ -35,6 +35,15 @@ public:
         if (index == cancelAfter)
             cancel.store(true);
     }
+    struct Progress {
+        int done;
+        int total;
+        QString working;
+    };
+    QList<Progress> progress;
+    void PicturesDone(int done, int total, const QString& working) override {
+        progress.append({done, total, working});
+    }
 };
 
 BatchRequest request(const QStringList& sources, const QString& out, int jobs) {
@@ -73,7 +82,13 @@ private Q_SLOTS:
     }
 
     void batchCaption() {
+        QLocale::setDefault(QLocale::c());
         QCOMPARE(BatchCaption(0, 3), QStringLiteral("File 0 of 3"));
+        QCOMPARE(BatchCaption(1234, 5000), QStringLiteral("File 1234 of 5000"));
+        // The counts as the user's locale writes them.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(BatchCaption(1234, 5000), QStringLiteral("File 1.234 of 5.000"));
+        QLocale::setDefault(QLocale::system());
     }
 
     // The runner shows nothing itself: the batch's messages come back with its summary, each once.
@@ -155,6 +170,20 @@ private Q_SLOTS:
         QVERIFY(s.outputBytes > 0 && s.outputBytes < s.sourceBytes);
         QCOMPARE(ScratchFolders::entriesOf(dirs.out),
                  (QStringList{"basn2c08.jpg", "exif_landscape_1.jpg", "pil_hopper.jpg"}));
+
+        // Beside the reports in list order, the count of pictures done: from none to all, never back, and
+        // naming only pictures of the batch as under way.
+        QVERIFY(!recorder.progress.isEmpty());
+        QCOMPARE(recorder.progress.first().done, 0);
+        QCOMPARE(recorder.progress.last().done, 4);
+        QCOMPARE(recorder.progress.last().working, QString());
+        for (qsizetype k = 0; k < recorder.progress.size(); ++k) {
+            const Recorder::Progress& p = recorder.progress[k];
+            QCOMPARE(p.total, 4);
+            QVERIFY(p.working.isEmpty() || sources.contains(p.working));
+            if (k > 0)
+                QVERIFY(p.done >= recorder.progress[k - 1].done);
+        }
     }
 
     // a.png and a.bmp both become a.jpg: the first in the list keeps the name, the later one is written
@@ -439,19 +468,29 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(dirs.out));
     }
 
-    // A cancel lets the picture under way finish and starts no other; nothing is left half written.
+    // A cancel lets the picture under way finish and starts no other; nothing is left half written. (How
+    // far the worker ran ahead of the reports before the cancel depends on the machine's load: many
+    // pictures keep some of them not done however far it ran.)
     void cancel() {
         ScratchFolders dirs;
         QStringList sources;
-        for (int i = 0; i < 6; ++i)
-            sources << dirs.copyIn("jpeg/testorig.jpg", QStringLiteral("p%1.jpg").arg(i));
+        for (int i = 0; i < 40; ++i)
+            sources << dirs.copyIn("jpeg/testorig.jpg",
+                                   QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
         Recorder recorder;
         recorder.cancelAfter = 0;
         const BatchSummary s = RunBatch(request(sources, dirs.out, 1), &recorder, &recorder.cancel);
         QVERIFY(s.cancelled);
         QVERIFY(s.written >= 1);
-        QCOMPARE(s.written + s.notDone, 6);
-        QVERIFY(s.notDone >= 4);
+        QCOMPARE(s.written + s.notDone, 40);
+        QVERIFY(s.notDone >= 1);
+        // Each picture not done is named, in list order.
+        QStringList notDone;
+        for (const BatchProblem& problem : s.problems)
+            if (problem.notDone)
+                notDone << problem.source;
+        QCOMPARE(notDone.size(), s.notDone);
+        QCOMPARE(notDone, sources.mid(s.written));
         const QStringList written = ScratchFolders::entriesOf(dirs.out);
         QCOMPARE(written.size(), s.written);
         for (const QString& name : written)
@@ -460,7 +499,7 @@ private Q_SLOTS:
         std::atomic<bool> early{true};
         const BatchSummary none = RunBatch(request(sources, dirs.filePath("never"), 2), nullptr, &early);
         QCOMPARE(none.written, 0);
-        QCOMPARE(none.notDone, 6);
+        QCOMPARE(none.notDone, 40);
         QVERIFY(!QFileInfo::exists(dirs.filePath("never")));
     }
 

@@ -9,8 +9,37 @@ class TestSummaryText : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // As in the windows: the English catalogue gives the counted texts their singular.
-    void init() { InstallTranslations(QLocale(QLocale::English)); }
+    // As in the windows: the English catalogue gives the counted texts their singular. Numbers are written
+    // as the locale writes them: the tables below are in the C locale's, whatever the machine's is.
+    void init() {
+        InstallTranslations(QLocale(QLocale::English));
+        QLocale::setDefault(QLocale::c());
+    }
+    void cleanup() { QLocale::setDefault(QLocale::system()); }
+
+    // A German user reads "1,2 MB" and "6,3 s", a French one the same, even in English windows; the counts
+    // are grouped as the locale groups them.
+    void numbersFollowTheLocale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<qint64>("in");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("German") << "de_DE" << qint64(47395635) << "45,2 MB in, 3,1 MB out (7 %), 6,3 s.";
+        QTest::newRow("French") << "fr_FR" << qint64(47395635) << "45,2 MB in, 3,1 MB out (7 %), 6,3 s.";
+        QTest::newRow("English") << "en_GB" << qint64(47395635) << "45.2 MB in, 3.1 MB out (7 %), 6.3 s.";
+        QTest::newRow("German bytes") << "de_DE" << qint64(1000)
+                                      << "1.000 bytes in, 3,1 MB out (325.059 %), 6,3 s.";
+    }
+    void numbersFollowTheLocale() {
+        QFETCH(QString, locale);
+        QFETCH(qint64, in);
+        QLocale::setDefault(QLocale(locale));
+        BatchSummary summary;
+        summary.sourceBytes = in;
+        summary.outputBytes = 3250585;
+        summary.written = 12;
+        summary.elapsedMs = 6290;
+        QTEST(SummarySizesLine(summary), "expected");
+    }
 
     // The counts in German and French take those languages' own singular and plural.
     void headlineInOtherLanguages_data() {

@@ -200,6 +200,14 @@ private Q_SLOTS:
         QCOMPARE(EstimateText(e), QStringLiteral("1600 x 1200 -> about 412 KB"));
         e.bytes = 10;
         QCOMPARE(EstimateText(e), QStringLiteral("1600 x 1200 -> about 1 KB"));
+        // The size as the user's locale writes it; pixel sizes are never grouped.
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        e.bytes = 1412 * 1024;
+        QCOMPARE(EstimateText(e), QStringLiteral("1600 x 1200 -> about 1.412 KB"));
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(EstimateText(e), QStringLiteral("1600 x 1200 -> about 1,412 KB"));
+        QLocale::setDefault(before);
     }
 
     void estimateOfAnUnknownMatchModeFailsQuietly() {

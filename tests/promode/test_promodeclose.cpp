@@ -53,6 +53,71 @@ class TestProModeClose : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The boxes of the mode not chosen show what the profile holds for them, disabled. Choosing that mode
+    // then starts from the stored values, and closing in it keeps them (empty boxes used to be written back
+    // as 0, and a percent of 1 came from the slider's resting place).
+    void theModeNotChosenKeepsItsStoredValues_data() {
+        QTest::addColumn<QStringList>("profile");
+        QTest::addColumn<int>("radio");
+        QTest::addColumn<QStringList>("shown"); // percent, width, height, match mode once the radio is ticked
+        QTest::addColumn<QStringList>("stored"); // percent, width, height, match mode after the close
+        QTest::newRow("sizes kept in percent mode")
+            << QStringList{"[Resize]", "Mode=Percent", "Percent=35", "Width=1600", "Height=1200",
+                           "MatchMode=Exact Match Width"}
+            << kValueRadio << QStringList{"35", "1600", "1200", "Exact Match Width"}
+            << QStringList{"35", "1600", "1200", "Exact Match Width"};
+        QTest::newRow("percent kept in value mode")
+            << QStringList{"[Resize]", "Mode=Value", "Percent=40", "Width=800", "Height=600",
+                           "MatchMode=Best Match Both"}
+            << kPercentRadio << QStringList{"40", "800", "600", "Best Match Both"}
+            << QStringList{"40", "800", "600", "Best Match Both"};
+        QTest::newRow("no stored percent in value mode")
+            << QStringList{"[Resize]", "Mode=Value", "Width=800", "Height=600"} << kPercentRadio
+            << QStringList{"100", "800", "600", "Best Match Both"} << QStringList{"100", "800", "600", ""};
+    }
+    void theModeNotChosenKeepsItsStoredValues() {
+        QFETCH(QStringList, profile);
+        QFETCH(int, radio);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, stored);
+        ProModeFixture f(profile);
+        CProModeDialog& dialog = f.Open();
+        // Shown but not in use until their mode is chosen.
+        const QList<int> otherBoxes = radio == kValueRadio ? QList<int>{kWidthEdit, kHeightEdit}
+                                                           : QList<int>{kPercentEdit};
+        for (int box : otherBoxes)
+            QVERIFY(!f.Edit(box)->isEnabled());
+
+        Tick(f.Control(radio));
+        QVERIFY(f.Control<QRadioButton>(radio)->isChecked());
+        QCOMPARE(f.Edit(kPercentEdit)->text(), shown[0]);
+        QCOMPARE(f.Control<QSlider>(kPercentSlider)->value(), shown[0].toInt());
+        QCOMPARE(f.Edit(kWidthEdit)->text(), shown[1]);
+        QCOMPARE(f.Edit(kHeightEdit)->text(), shown[2]);
+        QCOMPARE(f.Control<QComboBox>(kMatchModeCombo)->currentText(), shown[3]);
+        for (int box : otherBoxes)
+            QVERIFY(f.Edit(box)->isEnabled());
+        QVERIFY(f.sink.messages().isEmpty());
+
+        CloseByCaption(dialog);
+        QCOMPARE(Stored("Resize", "Percent"), stored[0]);
+        QCOMPARE(Stored("Resize", "Width"), stored[1]);
+        QCOMPARE(Stored("Resize", "Height"), stored[2]);
+        QCOMPARE(Stored("Resize", "MatchMode"), stored[3]);
+        QVERIFY(f.sink.messages().isEmpty());
+    }
+
+    // A stored percent out of range is shown in its box, disabled, without the message that typing it would
+    // bring: the user is not in percent mode.
+    void aBadStoredPercentWaitsForItsMode() {
+        ProModeFixture f({"[Resize]", "Mode=Value", "Percent=150", "Width=800", "Height=600"});
+        f.Open();
+        QCOMPARE(f.Edit(kPercentEdit)->text(), QStringLiteral("150"));
+        QVERIFY(f.sink.messages().isEmpty());
+        Tick(f.Control(kPercentRadio));
+        QVERIFY(f.sink.messages().isEmpty());
+    }
+
     void closingInPercentModeWritesPercentAndLevel() {
         ProModeFixture f(kStoredProfile, {TestPicture(QStringLiteral("jpeg/testorig.jpg"))});
         CProModeDialog& dialog = f.Open();

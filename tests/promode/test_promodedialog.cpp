@@ -7,6 +7,7 @@
 #include "app/appmenu.h"
 #include "filelist/reportctrl.h"
 #include "promode/imagepreview.h"
+#include "promode/outputestimate.h"
 #include "settings/datafiles.h"
 
 #include <QAccessible>
@@ -61,24 +62,25 @@ private Q_SLOTS:
         QTest::newRow("percent and level")
             << QStringList{"[Resize]", "Mode=Percent", "Percent=35", "Width=640", "[Compress]", "Mode=Level",
                            "Level=70", "FileSize=250"}
-            << true << "35" << 35 << "" << "Best Match Both" << Enabled{true, false, false, false} << true << "70"
-            << "250";
+            << true << "35" << 35 << "640" << "Best Match Both" << Enabled{true, false, false, false} << true
+            << "70" << "250";
         QTest::newRow("value, exact width")
             << QStringList{"[Resize]", "Mode=Value", "Width=800", "Height=600", "MatchMode=Exact Match Width"}
-            << false << "" << 1 << "800" << "Exact Match Width" << Enabled{false, true, false, true} << true << "100"
-            << "100";
+            << false << "100" << 100 << "800" << "Exact Match Width" << Enabled{false, true, false, true}
+            << true << "100" << "100";
         QTest::newRow("match mode in other letter case")
-            << QStringList{"[Resize]", "Mode=Value", "MatchMode=exact match HEIGHT"} << false << "" << 1 << ""
-            << "Exact Match Height" << Enabled{false, false, true, true} << true << "100" << "100";
+            << QStringList{"[Resize]", "Mode=Value", "MatchMode=exact match HEIGHT"} << false << "100" << 100
+            << "" << "Exact Match Height" << Enabled{false, false, true, true} << true << "100" << "100";
         QTest::newRow("beginning of a match mode")
-            << QStringList{"[Resize]", "Mode=Value", "MatchMode=Exact Match"} << false << "" << 1 << ""
+            << QStringList{"[Resize]", "Mode=Value", "MatchMode=Exact Match"} << false << "100" << 100 << ""
             << "Exact Match Both" << Enabled{false, true, true, true} << true << "100" << "100";
         QTest::newRow("unknown match mode")
-            << QStringList{"[Resize]", "Mode=Value", "Width=12a", "MatchMode=Nearest"} << false << "" << 1 << "12a"
-            << "Best Match Both" << Enabled{false, true, true, true} << true << "100" << "100";
+            << QStringList{"[Resize]", "Mode=Value", "Width=12a", "MatchMode=Nearest"} << false << "100"
+            << 100 << "12a" << "Best Match Both" << Enabled{false, true, true, true} << true << "100"
+            << "100";
         QTest::newRow("percent in other letter case is value mode")
-            << QStringList{"[Resize]", "Mode=percent", "Percent=50"} << false << "" << 1 << "" << "Best Match Both"
-            << Enabled{false, true, true, true} << true << "100" << "100";
+            << QStringList{"[Resize]", "Mode=percent", "Percent=50"} << false << "50" << 50 << ""
+            << "Best Match Both" << Enabled{false, true, true, true} << true << "100" << "100";
         QTest::newRow("size mode, empty size")
             << QStringList{"[Compress]", "Mode=Size", "Level=", "FileSize="} << true << "100" << 100 << ""
             << "Best Match Both" << Enabled{true, false, false, false} << false << "100" << "100";
@@ -308,22 +310,67 @@ private Q_SLOTS:
                          {photo, phone});
         CProModeDialog& dialog = f.Open();
         auto* list = f.Control<CReportCtrl>(kFileList);
-        auto* estimate = dialog.findChild<QLabel*>(kEstimateLabelName);
+        // The line as it is read: on screen it may take two lines.
+        QLabel* label = dialog.findChild<QLabel*>(kEstimateLabelName);
+        const auto estimate = [label] { return label->accessibleName(); };
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
-        QTRY_VERIFY_WITH_TIMEOUT(estimate->text().endsWith(", bigger than the original"), 30000);
-        QVERIFY2(estimate->text().startsWith("227 x 149 -> about "), qPrintable(estimate->text()));
+        QTRY_VERIFY_WITH_TIMEOUT(estimate().endsWith(", bigger than the original"), 30000);
+        QVERIFY2(estimate().startsWith("227 x 149 -> about "), qPrintable(estimate()));
 
         QTest::mouseClick(dialog.findChild<QCheckBox*>("neverBiggerCheck"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(estimate->text(), QStringLiteral("227 x 149 -> about 6 KB (the original)"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(estimate(), QStringLiteral("227 x 149 -> about 6 KB (the original)"),
+                                  30000);
 
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).center());
-        QTRY_VERIFY_WITH_TIMEOUT(estimate->text().startsWith("403 x 302 -> about "), 30000);
-        const auto kilobytes = [estimate] {
-            return estimate->text().section(u' ', 5, 5).toInt();
+        QTRY_VERIFY_WITH_TIMEOUT(estimate().startsWith("403 x 302 -> about "), 30000);
+        const auto kilobytes = [&estimate] {
+            return estimate().section(u' ', 5, 5).toInt();
         };
         const int bare = kilobytes();
         QTest::mouseClick(dialog.findChild<QCheckBox*>("keepDetailsCheck"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(kilobytes() > bare, 30000);
+    }
+
+    // The line under the preview keeps to the preview's width: a long text (a failure's reason with a path,
+    // a long language) takes a second line and then ends in an ellipsis, with the whole text in its tooltip
+    // and its name. The fixed window neither grows nor shows a line cut at its side.
+    void estimateLineKeepsToThePreview_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("short") << QStringLiteral("1600 x 1200 -> about 412 KB") << true;
+        QTest::newRow("long reason")
+            << QStringLiteral("No output: the picture cannot be read, as its data ends before the first scan "
+                              "is complete and no row of it could be decoded; the file may be damaged or cut "
+                              "short by an interrupted copy")
+            << false;
+        QTest::newRow("long path") << QStringLiteral("No output: /home/anna/Pictures/2024-Lisbon-holiday/"
+                                                     "day-three/the-old-town-from-the-castle/IMG_4127.JPG is "
+                                                     "not a picture")
+                                   << false;
+    }
+    void estimateLineKeepsToThePreview() {
+        QFETCH(QString, text);
+        QFETCH(bool, whole);
+        ProModeFixture f;
+        CProModeDialog& dialog = f.Open();
+        const QSize before = dialog.size();
+        auto* label = dialog.findChild<QLabel*>(kEstimateLabelName);
+        auto* preview = dialog.findChild<CImagePreviewStatic*>();
+        Q_EMIT dialog.findChild<PreviewEstimate*>()->textChanged(text);
+        QTest::qWait(20); // the window's layout settles
+        QCOMPARE(dialog.size(), before);
+        QVERIFY(label->width() <= preview->width());
+        const QStringList lines = label->text().split(u'\n');
+        QVERIFY(lines.size() <= 2);
+        for (const QString& line : lines)
+            QVERIFY2(label->fontMetrics().horizontalAdvance(line) <= label->contentsRect().width(),
+                     qPrintable(line));
+        QVERIFY(label->heightForWidth(label->width()) <= label->height());
+        QCOMPARE(label->accessibleName(), text);
+        QCOMPARE(label->toolTip(), whole ? QString() : text);
+        QCOMPARE(lines.join(u' ') == text || lines.join(QString()) == text, whole);
+        if (!whole)
+            QVERIFY(lines.last().endsWith(QChar(0x2026)));
     }
 
     void aClickOnTheSurfaceClearsTheSelection() {

@@ -11,9 +11,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,8 +28,16 @@ using namespace quolmir;
 
 namespace {
 
+// The width of a text as the control draws it: a mnemonic's mark is not drawn ("&&" draws one "&").
 int Advance(const QWidget* w, const QString& text) {
-    return w->fontMetrics().horizontalAdvance(text);
+    QString drawn;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != u'&')
+            drawn += text.at(i);
+        else if (i + 1 < text.size() && text.at(i + 1) == u'&')
+            drawn += text.at(++i);
+    }
+    return w->fontMetrics().horizontalAdvance(drawn);
 }
 
 QString Describe(const QWidget* w, const QString& text, int needed, int available) {
@@ -58,7 +68,10 @@ QStringList CutTexts(QWidget* window) {
             else if (Qt::mightBeRichText(label->text()))
                 check(label, label->text(), label->minimumSizeHint().width(), label->width());
             else
-                check(label, label->text(), Advance(label, label->text()), label->contentsRect().width());
+                check(label, label->text(),
+                      label->buddy() ? Advance(label, label->text())
+                                     : label->fontMetrics().horizontalAdvance(label->text()),
+                      label->contentsRect().width());
         } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
             check(radio, radio->text(),
                   style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
@@ -81,8 +94,8 @@ QStringList CutTexts(QWidget* window) {
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
             const int arrow = style->pixelMetric(QStyle::PM_ScrollBarExtent);
             for (int i = 0; i < combo->count(); ++i)
-                check(combo, combo->itemText(i), Advance(combo, combo->itemText(i)) + arrow + 8,
-                      combo->width());
+                check(combo, combo->itemText(i),
+                      combo->fontMetrics().horizontalAdvance(combo->itemText(i)) + arrow + 8, combo->width());
         } else if (auto* view = qobject_cast<QTreeView*>(w)) {
             QHeaderView* header = view->header();
             const int margin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin);
@@ -99,6 +112,43 @@ QStringList CutTexts(QWidget* window) {
     return cut;
 }
 
+// The Alt+letter keys of a window: of every visible button (its text's mnemonic, or the shortcut of one
+// that shows only a picture) and of the menu bar's titles; and of the items of an open menu. Each key is
+// used once, and every button and menu with a text of its own has one (a dialog's standard buttons answer
+// Enter and Escape instead).
+QStringList MnemonicFaults(QWidget* window) {
+    QStringList faults;
+    QMap<QString, QString> used;
+    const auto add = [&](const QString& owner, const QKeySequence& key) {
+        if (key.isEmpty()) {
+            faults << QStringLiteral("\"%1\" has no mnemonic").arg(owner);
+            return;
+        }
+        const QString name = key.toString();
+        if (used.contains(name))
+            faults << QStringLiteral("\"%1\" and \"%2\" share %3").arg(used[name], owner, name);
+        used.insert(name, owner);
+    };
+    if (auto* menu = qobject_cast<QMenu*>(window)) {
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                add(action->text(), QKeySequence::mnemonic(action->text()));
+        return faults;
+    }
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(window) || qobject_cast<QDialogButtonBox*>(button->parentWidget()))
+            continue;
+        if (!button->text().isEmpty())
+            add(button->text(), QKeySequence::mnemonic(button->text()));
+        else if (!button->shortcut().isEmpty())
+            add(button->accessibleName(), button->shortcut());
+    }
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+        for (QAction* action : bar->actions())
+            add(action->text(), QKeySequence::mnemonic(action->text()));
+    return faults;
+}
+
 } // namespace
 
 class TestTranslations : public QObject {
@@ -112,17 +162,18 @@ class TestTranslations : public QObject {
         QTest::addColumn<bool>("found");
         QTest::addColumn<QString>("addFile");
         QTest::addColumn<QString>("cancel"); // one of Qt's own texts, from Qt's catalogue
-        QTest::newRow("German") << "de_DE" << true << QStringLiteral("Datei hinzufügen")
+        QTest::newRow("German") << "de_DE" << true << QStringLiteral("D&atei hinzufügen")
                                 << QStringLiteral("Abbrechen");
         QTest::newRow("Swiss German")
-            << "de_CH" << true << QStringLiteral("Datei hinzufügen") << QStringLiteral("Abbrechen");
-        QTest::newRow("French") << "fr_FR" << true << QStringLiteral("Ajouter un fichier")
+            << "de_CH" << true << QStringLiteral("D&atei hinzufügen") << QStringLiteral("Abbrechen");
+        QTest::newRow("French") << "fr_FR" << true << QStringLiteral("Ajouter un fic&hier")
                                 << QStringLiteral("Annuler");
         QTest::newRow("Canadian French")
-            << "fr_CA" << true << QStringLiteral("Ajouter un fichier") << QStringLiteral("Annuler");
-        QTest::newRow("English") << "en_GB" << true << QStringLiteral("Add File") << QStringLiteral("Cancel");
+            << "fr_CA" << true << QStringLiteral("Ajouter un fic&hier") << QStringLiteral("Annuler");
+        QTest::newRow("English")
+            << "en_GB" << true << QStringLiteral("&Add File") << QStringLiteral("Cancel");
         QTest::newRow("no catalogue")
-            << "fi_FI" << false << QStringLiteral("Add File") << QStringLiteral("Cancel");
+            << "fi_FI" << false << QStringLiteral("&Add File") << QStringLiteral("Cancel");
     }
     void languageFollowsTheLocale() {
         QFETCH(QString, locale);
@@ -133,7 +184,7 @@ class TestTranslations : public QObject {
         // over.
         InstallTranslations(QLocale(QLocale::French));
         QCOMPARE(InstallTranslations(QLocale(locale)), found);
-        QCOMPARE(Text::tr("Add File"), addFile);
+        QCOMPARE(Text::tr("&Add File"), addFile);
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
         // Counted texts take the language's plural forms.
         const QString one =
@@ -169,6 +220,28 @@ class TestTranslations : public QObject {
         for (QWidget* popup : popups)
             cut << CutTexts(popup);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("\n"))));
+    }
+
+    // Alt+letter reaches each button and menu in every language, and no two share a letter in one window
+    // (or one open menu).
+    void mnemonicsInEveryWindow_data() { textsFitInEveryWindow_data(); }
+    void mnemonicsInEveryWindow() {
+        QFETCH(QString, language);
+        QFETCH(int, scene);
+        TempHome home;
+        FakeServices services;
+        RecordingSink sink;
+        InstallTranslations(QLocale(language));
+        SceneWindow window = Scenes()[size_t(scene)].make();
+        window.shot->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.shot));
+        std::vector<QWidget*> popups;
+        if (window.whenShown)
+            popups = window.whenShown();
+        QStringList faults = MnemonicFaults(window.shot);
+        for (QWidget* popup : popups)
+            faults << MnemonicFaults(popup);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
     }
 };
 

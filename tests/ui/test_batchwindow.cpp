@@ -3,9 +3,13 @@
 #include "batch/progressdialog.h"
 #include "batch/progressjob.h"
 #include "fakeservices.h"
+#include "pictures.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QThread>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -98,8 +102,121 @@ private Q_SLOTS:
                  QStringLiteral("2 pictures written, 1 failed."));
         auto* details = report->findChild<QTreeWidget*>(QStringLiteral("summaryDetails"));
         QCOMPARE(details->topLevelItemCount(), 1);
-        QCOMPARE(details->topLevelItem(0)->text(0), request.sources[2]);
+        // The file name comes first, so that failures of one folder tell apart; the tooltip has the path.
+        QVERIFY2(details->topLevelItem(0)->text(0).startsWith(QStringLiteral("xc1n0g08.png ")),
+                 qPrintable(details->topLevelItem(0)->text(0)));
+        QVERIFY(details->topLevelItem(0)->text(0).endsWith(QFileInfo(request.sources[2]).path()));
+        QCOMPARE(details->topLevelItem(0)->toolTip(0), request.sources[2]);
         QVERIFY(!details->topLevelItem(0)->text(2).isEmpty());
+    }
+
+    // The caption and the bar count the pictures finished, whatever order they finish in. The largest
+    // picture, first in the list, is begun first and takes longest; while it is still being worked on, the
+    // small ones after it are done, and the window says so (it used to wait for the first picture of the
+    // list and showed "File 0 of 4" until it was written).
+    void progressCountsThePicturesAsTheyFinish() {
+        FakeServices services;
+        QTemporaryDir folder;
+        const QString big = folder.filePath(QStringLiteral("big.jpg"));
+        testpictures::ramp(6000, 4500).jpegsave(testpictures::fileName(big).constData(),
+                                                vips::VImage::option()->set("Q", 95));
+        QTemporaryDir out;
+        QWidget owner;
+        owner.show();
+        BatchRequest request;
+        request.sources = {big, TestPicture("png/basn2c08.png"), TestPicture("png/basn0g08.png"),
+                           TestPicture("gif/pil_hopper.gif")};
+        request.resize.percent = 50;
+        request.compress.level = 80;
+        request.outputFolder = out.path();
+        request.jobs = 2;
+        const QString bigOutput = QDir(out.path()).filePath(QStringLiteral("big.jpg"));
+
+        struct Seen {
+            QString caption;
+            int bar;
+            bool bigWritten;
+        };
+        QList<Seen> seen;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            if (auto* dialog = owner.findChild<CProgressDlg*>()) {
+                const Seen now{dialog->windowTitle(), dialog->findChild<QProgressBar*>()->value(),
+                               QFileInfo::exists(bigOutput)};
+                if (seen.isEmpty() || seen.last().caption != now.caption)
+                    seen << now;
+            }
+        });
+        watch.start(1);
+        const BatchSummary summary = RunBatchWithProgress(&owner, request);
+        watch.stop();
+        QCOMPARE(summary.written, 4);
+
+        QStringList shown;
+        bool countedBeforeTheFirst = false;
+        for (const Seen& s : seen) {
+            shown << s.caption;
+            if (!s.caption.startsWith(QStringLiteral("File ")))
+                continue;
+            const int done = s.caption.section(u' ', 1, 1).toInt();
+            QCOMPARE(s.bar, done);
+            QVERIFY(s.caption.endsWith(QStringLiteral(" of 4")));
+            countedBeforeTheFirst = countedBeforeTheFirst || (done > 0 && !s.bigWritten);
+        }
+        QVERIFY2(countedBeforeTheFirst, qPrintable(shown.join(QStringLiteral(", "))));
+    }
+
+    // After a cancel, the summary names each picture that was not done: the largest are begun first, so
+    // they are not simply the end of the list.
+    void cancelledBatchNamesThePicturesNotDone() {
+        FakeServices services;
+        QTemporaryDir folder;
+        const QString big = folder.filePath(QStringLiteral("big.jpg"));
+        testpictures::ramp(4000, 3000).jpegsave(testpictures::fileName(big).constData(),
+                                                vips::VImage::option()->set("Q", 95));
+        QTemporaryDir out;
+        QWidget owner;
+        owner.show();
+        BatchRequest request;
+        request.sources = {TestPicture("png/basn2c08.png"), big, TestPicture("png/basn0g08.png"),
+                           TestPicture("gif/pil_hopper.gif")};
+        request.resize.percent = 50;
+        request.compress.level = 80;
+        request.outputFolder = out.path();
+        request.jobs = 1;
+
+        // Cancel as soon as the window says the large picture is under way.
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            auto* dialog = owner.findChild<CProgressDlg*>();
+            if (dialog && dialog->findChild<QLabel*>(QStringLiteral("statusText"))->text() == big) {
+                auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                watch.stop();
+            }
+        });
+        watch.start(1);
+        const BatchSummary summary = RunBatchWithProgress(&owner, request);
+        watch.stop();
+        QVERIFY(summary.cancelled);
+        QVERIFY(summary.notDone >= 1);
+
+        CBatchSummaryDlg* report = TakeSummary(owner);
+        QVERIFY(report);
+        auto* details = report->findChild<QTreeWidget*>(QStringLiteral("summaryDetails"));
+        QVERIFY(details);
+        QStringList notDone;
+        for (int row = 0; row < details->topLevelItemCount(); ++row) {
+            QTreeWidgetItem* item = details->topLevelItem(row);
+            if (item->text(1) == QStringLiteral("Not done"))
+                notDone << item->toolTip(0);
+        }
+        QCOMPARE(notDone.size(), summary.notDone);
+        // In list order; the first of the list, small, was not begun before the cancel.
+        QCOMPARE(notDone.first(), request.sources[0]);
+        QVERIFY(!notDone.contains(big));
+        QVERIFY(QFileInfo::exists(QDir(out.path()).filePath(QStringLiteral("big.jpg"))));
+        delete report;
     }
 
     // Cancel on the progress window reaches the job; the call returns with the job's result, the owner is

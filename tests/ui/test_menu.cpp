@@ -41,11 +41,13 @@ private Q_SLOTS:
     void menusHoldTheirItemsInOrder() {
         QMenuBar bar;
         BuildAppMenu(&bar);
+        // Each text with its mnemonic; the names read out are the words alone (test_keyboard).
         const QList<Entry> expected = {
-            {"File", "Add Pictures", 32783}, {"File", "Add Folder", 32784}, {"File", "Exit", 32791},
-            {"Edit", "Remove ", 32785},      {"Edit", "Clear", 32786},      {"Mode", "Wizard Mode", 32788},
-            {"Mode", "Pro Mode", 32787},     {"Help", "Online Help", 32778}, {"Help", "Home Page", 32779},
-            {"Help", "About", 57664},
+            {"&File", "&Add Pictures", 32783},  {"&File", "Add &Folder", 32784},
+            {"&File", "E&xit", 32791},          {"&Edit", "&Remove", 32785},
+            {"&Edit", "&Clear", 32786},         {"&Mode", "&Wizard Mode", 32788},
+            {"&Mode", "&Pro Mode", 32787},      {"&Help", "&Online Help", 32778},
+            {"&Help", "&Home Page", 32779},     {"&Help", "&About", 57664},
         };
         const QList<Entry> actual = Contents(bar);
         QCOMPARE(actual.size(), expected.size());

@@ -1,3 +1,4 @@
+#include "app/buttonkeys.h"
 #include "batch/progressdialog.h"
 
 #include <QLabel>
@@ -55,6 +56,9 @@ class TestProgressDialog : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // As the program's shell does before its first window.
+    void initTestCase() { InstallButtonKeys(); }
+
     void startsWithItsControlsAndCaption() {
         Owner owner;
         CProgressDlg dialog(owner.page);
@@ -65,14 +69,16 @@ private Q_SLOTS:
         QCOMPARE(bar->minimum(), 0);
         QCOMPARE(bar->maximum(), 100);
         QCOMPARE(bar->value(), 0);
-        QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("cancelButton"))->text(), QStringLiteral("Cancel"));
+        QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("cancelButton"))->text(),
+                 QStringLiteral("&Cancel"));
     }
 
     void keysAndButtonsLeaveItOpen_data() {
         QTest::addColumn<Action>("action");
         QTest::addColumn<bool>("cancels");
-        QTest::newRow("Enter") << Action::Enter << false;
-        QTest::newRow("Return") << Action::Return << false;
+        // Enter presses the focused Cancel, as Space does.
+        QTest::newRow("Enter") << Action::Enter << true;
+        QTest::newRow("Return") << Action::Return << true;
         QTest::newRow("Escape") << Action::Escape << true;
         QTest::newRow("Cancel button") << Action::CancelButton << true;
         QTest::newRow("close box") << Action::CloseBox << true;

@@ -37,9 +37,11 @@ class TestCompressOptionPage : public QObject {
 private Q_SLOTS:
     void showsItsTexts() {
         Fixture f;
-        QCOMPARE(f.Find<QRadioButton>(QStringLiteral("levelRadio"))->text(), QStringLiteral("Compress By level"));
+        // The texts as shown, with their mnemonics (Alt+L, Alt+Z).
+        QCOMPARE(f.Find<QRadioButton>(QStringLiteral("levelRadio"))->text(),
+                 QStringLiteral("Compress By &level"));
         QCOMPARE(f.Find<QRadioButton>(QStringLiteral("sizeRadio"))->text(),
-                 QStringLiteral("Make  picture file size less than"));
+                 QStringLiteral("Make  picture file si&ze less than"));
         QCOMPARE(f.Find<QLabel>(QStringLiteral("sizeUnit"))->text(), QStringLiteral("KB(Kilobyte)"));
         QCOMPARE(f.Find<QLabel>(QStringLiteral("stepTitle"))->text(), QStringLiteral("Step 3 of 3, Compress Options"));
     }

@@ -110,7 +110,7 @@ private Q_SLOTS:
             QStringList names;
             for (int id : {kWizardBackId, kWizardNextId, kWizardFinishId})
                 if (Button(wizard, id)->isVisible())
-                    names << Button(wizard, id)->toolTip();
+                    names << Button(wizard, id)->accessibleName();
             return names;
         };
         QCOMPARE(shown(), QStringList{QStringLiteral("Next")});

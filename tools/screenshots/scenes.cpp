@@ -4,6 +4,7 @@
 #include "app/appmenu.h"
 #include "app/linkstatusbar.h"
 #include "app/resources.h"
+#include "batch/batchwindow.h"
 #include "batch/progressdialog.h"
 #include "core/programinfo.h"
 #include "filelist/removeicon.h"
@@ -101,6 +102,31 @@ SceneWindow MenuAndStatusBar() {
     return Only(window);
 }
 
+// The end-of-batch summary after a cancel, with a failure and the pictures not done.
+SceneWindow BatchSummaryAfterCancel() {
+    BatchSummary summary;
+    summary.started = summary.cancelled = true;
+    summary.total = 240;
+    summary.written = 96;
+    summary.failed = 1;
+    summary.notDone = 143;
+    summary.sourceBytes = qint64(412) * 1024 * 1024;
+    summary.outputBytes = qint64(38) * 1024 * 1024;
+    summary.elapsedMs = 48200;
+    const QString folder = QDir::home().filePath(QStringLiteral("Pictures/2024 Lisbon/"));
+    summary.problems.append({12, folder + QStringLiteral("IMG_4121.JPG"), PictureStatus::Failed,
+                             QStringLiteral("the picture's data ends early")});
+    for (int i : {3, 17, 18}) {
+        BatchProblem notDone{i, folder + QStringLiteral("IMG_41%1.JPG").arg(i, 2, 10, QLatin1Char('0')),
+                             PictureStatus::Skipped, QString()};
+        notDone.notDone = true;
+        summary.problems.append(notDone);
+    }
+    auto* window = new CBatchSummaryDlg(summary, nullptr);
+    window->setAttribute(Qt::WA_DeleteOnClose, false); // the scene owns it
+    return Only(window);
+}
+
 // The shared menu bar with one of its menus open.
 SceneWindow OpenMenu(int index) {
     auto* window = new QWidget;
@@ -183,6 +209,7 @@ const std::vector<Scene>& Scenes() {
     static const std::vector<Scene> scenes = {
         {"about", "the about box", AboutBox},
         {"progress", "the progress window in the middle of a batch", ProgressMidBatch},
+        {"summary", "the end-of-batch summary after a cancel", BatchSummaryAfterCancel},
         {"reportlist", "a file list with a few rows, one selected", ReportList},
         {"statusbar", "the menu bar and the link status bar of the main windows", MenuAndStatusBar},
         {"menu-file", "the File menu open", [] { return OpenMenu(0); }},
