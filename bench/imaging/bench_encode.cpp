@@ -140,7 +140,7 @@ void sweep(const vips::VImage& pixels, const QString& scratch) {
     };
     std::printf("\n%-26s %2s %9s %8s %6s\n", "encoder setting (level 75)", "", "ms", "bytes", "score");
     for (int method = 0; method <= 6; ++method)
-        row("WebP method", method, 5, [&] { return writers::WriteWebp(pixels, 75, method, {}); });
+        row("WebP method", method, 5, [&] { return writers::WriteWebp(pixels, WebpQuality(75), method, {}); });
     for (int speed = 4; speed <= 9; ++speed) {
         writers::AvifSettings avif;
         avif.quality = AvifQuality(75);
@@ -149,7 +149,7 @@ void sweep(const vips::VImage& pixels, const QString& scratch) {
     }
     for (int effort = 1; effort <= 9; ++effort) {
         writers::JxlSettings jxl;
-        jxl.distance = JxlDistance(75);
+        jxl.distance = JxlDistance(JxlQuality(75));
         jxl.effort = effort;
         row("JPEG XL effort", effort, 3, [&] { return writers::WriteJxl(pixels, jxl, {}); });
     }

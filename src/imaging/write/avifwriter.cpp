@@ -1,3 +1,4 @@
+#include "core/text.h"
 #include "imaging/codec.h"
 #include "imaging/write/writers.h"
 
@@ -58,7 +59,7 @@ Result<QByteArray> WriteAvif(const VImage& pixels, const AvifSettings& settings,
     const int height = pixels.height();
     const bool alpha = pixels.bands() == 4;
     if ((pixels.bands() != 3 && !alpha) || pixels.format() != VIPS_FORMAT_UCHAR)
-        return R::Failure(QStringLiteral("not 8-bit RGB pixels"));
+        return R::Failure(Text::tr("not 8-bit RGB pixels"));
     try {
         const std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
         heif_encoder* rawEncoder = nullptr;
@@ -81,7 +82,7 @@ Result<QByteArray> WriteAvif(const VImage& pixels, const AvifSettings& settings,
         int stride = 0;
         uint8_t* plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
         if (!plane)
-            return R::Failure(QStringLiteral("libheif has no memory for the picture"));
+            return R::Failure(Text::tr("libheif has no memory for the picture"));
         const VRegion region = VRegion::new_from_image(pixels);
         region.prepare(0, 0, width, height);
         const size_t row = size_t(width) * size_t(pixels.bands());

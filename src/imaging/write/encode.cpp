@@ -8,6 +8,7 @@
 #include "imaging/write/writers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -55,15 +56,27 @@ bool pastDeadline(const EncodeSettings& settings) {
     return AllTimeLimitsEnded() || std::chrono::steady_clock::now() > settings.deadline;
 }
 
-// The pixels without the metadata the decoder attached (the source's EXIF, XMP, IPTC, profile): libvips
-// 8.14's WebP saver writes them even when told to strip them. Only the header's own fields stay.
+void releaseSource(VipsImage*, VipsImage* source) {
+    g_object_unref(source);
+}
+
+// The pixels in memory without the metadata the decoder attached (the source's EXIF, XMP, IPTC, profile):
+// libvips 8.14's WebP saver writes them even when told to strip them. Pixels in memory already, as a resized
+// picture's are, are viewed where they are: the savers that want them whole in memory (WebP, a PNG palette)
+// then take no copy of their own.
 VImage withoutMetadata(const VImage& pixels) {
-    VImage bare = pixels.copy();
-    gchar** fields = vips_image_get_fields(bare.get_image());
-    for (gchar** field = fields; *field; ++field)
-        vips_image_remove(bare.get_image(), *field);
-    g_strfreev(fields);
-    return bare;
+    const VImage memory = pixels.get_image()->data ? pixels : pixels.copy_memory();
+    VipsImage* source = memory.get_image();
+    VipsImage* view = vips_image_new_from_memory(source->data, VIPS_IMAGE_SIZEOF_IMAGE(source), source->Xsize,
+                                                 source->Ysize, source->Bands, source->BandFmt);
+    if (!view)
+        throw VError();
+    g_object_ref(source);
+    g_signal_connect(view, "postclose", G_CALLBACK(releaseSource), source);
+    view->Type = VIPS_INTERPRETATION_sRGB;
+    view->Xres = source->Xres;
+    view->Yres = source->Yres;
+    return VImage(view);
 }
 
 // 8-bit sRGB in 3 bands, or 4 with transparency for the formats that keep it; anything else is converted as
@@ -98,23 +111,47 @@ Result<QByteArray> encodeJpeg(const VImage& pixels, const DetailBlobs& details, 
 
 } // namespace
 
-// libheif's quality for AV1 sets the quantiser (cq-level (100 - q) * 63 / 100): at the same number AV1 keeps far
-// more than libjpeg does. The table gives, for the levels 0, 10, ... 100, the quality whose SSIMULACRA 2
-// score matches the JPEG of that level over the benchmark's photos, so that a level looks about the same in
-// both formats; levels between are interpolated.
-int AvifQuality(int level) {
-    static constexpr int kAvifQuality[11] = {0, 8, 16, 24, 30, 36, 42, 48, 55, 66, 100};
+namespace {
+
+// Each lossy format's own quality for the levels 0, 10, ... 100: the quality whose encoding scores as the JPEG
+// of that level does on SSIMULACRA 2, the mean over eight photos of the benchmark's corpus fitted inside
+// 1200 x 1200, at the default effort (`bench_encode --levels`). A level then looks about the same whatever
+// the format, and the formats differ in bytes. Levels between are interpolated.
+using LevelTable = std::array<int, 11>;
+// libwebp's scale runs below libjpeg's from the middle up: its 88 looks like JPEG's 80.
+constexpr LevelTable kWebpQuality{0, 0, 8, 25, 41, 58, 68, 81, 88, 99, 100};
+// libheif's quality sets AV1's quantiser ((100 - q) * 63 / 100): at the same number AV1 looks worse than JPEG
+// at the bottom of the scale and better in the middle.
+constexpr LevelTable kAvifQuality{0, 7, 27, 39, 46, 53, 57, 66, 79, 90, 100};
+// The quality on the curve libjxl's tools turn into a distance (JxlDistance), drawn after libjpeg's scale:
+// close to it from 80 up, looking better than JPEG at the same number below.
+constexpr LevelTable kJxlQuality{0, 0, 6, 14, 23, 38, 46, 60, 77, 93, 100};
+
+int fromTable(const LevelTable& table, int level) {
     const int l = std::clamp(level, 0, 100);
     const int i = std::min(l / 10, 9);
-    const int low = kAvifQuality[i], high = kAvifQuality[i + 1];
-    return low + (high - low) * (l - i * 10) / 10;
+    return table[size_t(i)] + (table[size_t(i) + 1] - table[size_t(i)]) * (l - i * 10) / 10;
+}
+
+} // namespace
+
+int WebpQuality(int level) {
+    return fromTable(kWebpQuality, level);
+}
+
+int AvifQuality(int level) {
+    return fromTable(kAvifQuality, level);
+}
+
+int JxlQuality(int level) {
+    return fromTable(kJxlQuality, level);
 }
 
 // The curve libjxl's tools use to turn a JPEG-like quality into a distance: 0.1 + (100 - q) * 0.09 from
 // quality 30 up, rising faster below, up to libjxl's largest distance, 25. Distance 0 would be lossless; 0.1
 // is as close as lossy gets.
-double JxlDistance(int level) {
-    const double q = std::clamp(level, 0, 100);
+double JxlDistance(int quality) {
+    const double q = std::clamp(quality, 0, 100);
     return std::min(25.0, q >= 30 ? 0.1 + (100 - q) * 0.09 : 6.4 + std::pow(2.5, (30 - q) / 5.0) / 6.25);
 }
 
@@ -147,7 +184,7 @@ Result<QByteArray> EncodePicture(const VImage& pixels, const EncodeSettings& set
         // Today's writer, with its own messages.
         return encodeJpeg(image, settings.details, level, enough);
     case OutputFormat::Webp:
-        encoded = writers::WriteWebp(image, level, effort.webpMethod, settings.details);
+        encoded = writers::WriteWebp(image, WebpQuality(level), effort.webpMethod, settings.details);
         break;
     case OutputFormat::Avif: {
         writers::AvifSettings avif;
@@ -161,12 +198,12 @@ Result<QByteArray> EncodePicture(const VImage& pixels, const EncodeSettings& set
     }
     case OutputFormat::Jxl: {
         writers::JxlSettings jxl;
-        jxl.distance = JxlDistance(level);
+        jxl.distance = JxlDistance(JxlQuality(level));
         jxl.effort = effort.jxlEffort;
         jxl.threads = threadsPerPicture();
         jxl.deadline = settings.deadline;
         encoded = writers::WriteJxl(image, jxl, settings.details);
-        if (!encoded && encoded.error() == QLatin1String(writers::kJxlStopped))
+        if (!encoded && pastDeadline(settings))
             return R::Failure(stoppedText(format));
         break;
     }

@@ -33,19 +33,39 @@ struct EncodeSettings {
 // may give up early and return empty bytes (the other encoders always finish). A failure carries the
 // encoder's reason; nothing of a failed encoding is returned.
 //
-// How the level reaches each encoder (the size search bisects over the levels, so each row rises with it):
+// How a level reaches each encoder. The lossy formats' qualities are those whose encodings score as the JPEG
+// of the same level does (SSIMULACRA 2, `bench_encode --levels`): a level looks about the same in any format.
+// Each rises with the level, as the size search's bisection needs.
 //
-// | format  | level L gives                                  | why |
-// | ------- | ---------------------------------------------- | --- |
-// | JPEG    | libjpeg quality max(L, 1); chroma whole from 90 | the writer JPEG outputs always had, byte for byte |
-// | WebP    | libwebp quality L, lossy                       | libwebp's quality scale was drawn after libjpeg's; lossless WebP is PNG's job |
-// | AVIF    | libheif quality AvifQuality(L); 4:4:4 from 90  | see kAvifQuality: AV1's own scale gives a far better picture than JPEG's at the same number |
-// | JPEG XL | butteraugli distance JxlDistance(L)            | the quality-to-distance curve of libjxl's own tools, made to follow libjpeg's scale |
-// | PNG     | 100: lossless; below: a palette of at most 256 colours from libimagequant at quality L | a lossless PNG does not shrink with a level; a palette is what makes screenshots and graphics small |
+// | format  | level L gives                          | why                                                  |
+// | ------- | -------------------------------------- | ---------------------------------------------------- |
+// | JPEG    | libjpeg quality max(L, 1), chroma      | the JPEG outputs have always been, byte for byte     |
+// |         | whole from 90                          |                                                      |
+// | WebP    | libwebp quality WebpQuality(L), lossy  | libwebp's 88 looks like libjpeg's 80; lossless is    |
+// |         |                                        | PNG's job                                            |
+// | AVIF    | libheif quality AvifQuality(L), chroma | AV1's quantiser scale is its own; whole chroma from  |
+// |         | whole from 90                          | 90, as JPEG                                          |
+// | JPEG XL | distance JxlDistance(JxlQuality(L))    | libjxl's tools' curve from a JPEG-like quality to a  |
+// |         |                                        | distance, corrected where it strays from JPEG's look |
+// | PNG     | 100: lossless; below: a palette of at  | a lossless PNG has no level to give; a palette is    |
+// |         | most 256 colours by libimagequant at   | what makes screenshots and graphics small, as        |
+// |         | quality L                              | pngquant does                                        |
+//
+// And the effort (EncodeEffort), chosen on bench_encode's figures (bench/README.md):
+//
+// | format  | faster                   | smaller                  | why                                   |
+// | ------- | ------------------------ | ------------------------ | ------------------------------------- |
+// | JPEG    | -                        | -                        | one way to write it                   |
+// | WebP    | method 4                 | method 6                 | libwebp's default; 6 saves 2 %        |
+// | AVIF    | libaom speed 8           | speed 6                  | 8 keeps a batch within 6 x a JPEG     |
+// |         |                          |                          | batch; 6 saves 7 % in 4 x the time    |
+// | JPEG XL | libjxl effort 5          | effort 7                 | 5 is the fastest of the good ones     |
+// | PNG     | zlib 6, libimagequant    | zlib 9, libimagequant    | the quantiser's default (7) costs     |
+// |         | effort 4                 | effort 7                 | twice 4's time for under 1 %          |
 //
 // Transparency is kept by every format but JPEG, whose pixels are laid onto white. The details go in as each
-// format holds them: JPEG APP1 segments, a WebP EXIF and XMP chunk, an AVIF Exif item and XMP item, a
-// JPEG XL Exif and xml box, a PNG eXIf and an iTXt chunk "XML:com.adobe.xmp", both before the picture data.
+// format holds them: JPEG APP1 segments, WebP EXIF and XMP chunks, AVIF Exif and XMP items, JPEG XL Exif and
+// xml boxes, a PNG eXIf and an iTXt chunk "XML:com.adobe.xmp" before the picture data.
 Result<QByteArray> EncodePicture(const vips::VImage& pixels, const EncodeSettings& settings, int level,
                                  qint64 enough = 0);
 
@@ -60,9 +80,11 @@ inline bool CanWrite(OutputFormat format) {
     return CannotWriteReason(format).isEmpty();
 }
 
-// The encoders' own settings for a level and an effort, as EncodePicture uses them; for the tests and the
-// benchmark.
+// The lossy encoders' own quality for a level, as EncodePicture uses them, and libjxl's distance for a
+// quality; for the tests and the benchmark.
+int WebpQuality(int level);
 int AvifQuality(int level);
-double JxlDistance(int level);
+int JxlQuality(int level);
+double JxlDistance(int quality);
 
 } // namespace quolmir

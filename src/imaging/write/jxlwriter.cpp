@@ -1,3 +1,4 @@
+#include "core/text.h"
 #include "imaging/codec.h"
 #include "imaging/jxlrunner.h"
 #include "imaging/write/writers.h"
@@ -13,8 +14,6 @@ namespace quolmir::writers {
 using vips::VImage;
 using vips::VRegion;
 
-const char* const kJxlStopped = "stopped at the time limit";
-
 namespace {
 
 struct EncoderDeleter {
@@ -24,14 +23,14 @@ struct EncoderDeleter {
 QString errorText(JxlEncoder* encoder) {
     switch (JxlEncoderGetError(encoder)) {
     case JXL_ENC_ERR_OOM:
-        return QStringLiteral("libjxl ran out of memory");
+        return Text::tr("libjxl ran out of memory");
     case JXL_ENC_ERR_BAD_INPUT:
-        return QStringLiteral("libjxl refused the pixels");
+        return Text::tr("libjxl refused the pixels");
     case JXL_ENC_ERR_NOT_SUPPORTED:
     case JXL_ENC_ERR_API_USAGE:
-        return QStringLiteral("libjxl does not support these settings");
+        return Text::tr("libjxl does not support these settings");
     default:
-        return QStringLiteral("libjxl failed");
+        return Text::tr("libjxl failed");
     }
 }
 
@@ -46,13 +45,13 @@ Result<QByteArray> WriteJxl(const VImage& pixels, const JxlSettings& settings, c
     const int height = pixels.height();
     const int bands = pixels.bands();
     if ((bands != 3 && bands != 4) || pixels.format() != VIPS_FORMAT_UCHAR)
-        return R::Failure(QStringLiteral("not 8-bit RGB pixels"));
+        return R::Failure(Text::tr("not 8-bit RGB pixels"));
     const std::unique_ptr<JxlEncoder, EncoderDeleter> encoder(JxlEncoderCreate(nullptr));
     if (!encoder)
-        return R::Failure(QStringLiteral("libjxl ran out of memory"));
+        return R::Failure(Text::tr("libjxl ran out of memory"));
     JxlEncoder* const enc = encoder.get();
     JxlDeadlineRunner runner(settings.deadline, settings.threads);
-    const auto failed = [&]() { return R::Failure(runner.expired() ? QString::fromLatin1(kJxlStopped) : errorText(enc)); };
+    const auto failed = [enc] { return R::Failure(errorText(enc)); };
     if (JxlEncoderSetParallelRunner(enc, &JxlDeadlineRunner::Run, &runner) != JXL_ENC_SUCCESS)
         return failed();
     if (!details.isEmpty() && JxlEncoderUseBoxes(enc) != JXL_ENC_SUCCESS)

@@ -1,3 +1,4 @@
+#include "core/text.h"
 #include "imaging/codec.h"
 #include "imaging/write/writers.h"
 
@@ -42,7 +43,7 @@ Result<QByteArray> withDetails(const QByteArray& png, const DetailBlobs& details
     while (at + 12 <= png.size() && png.mid(at + 4, 4) != "IDAT")
         at += 12 + qsizetype(qFromBigEndian<quint32>(png.constData() + at));
     if (at + 12 > png.size())
-        return Result<QByteArray>::Failure(QStringLiteral("the encoding has no picture data"));
+        return Result<QByteArray>::Failure(Text::tr("the encoding has no picture data"));
     QByteArray inserted;
     if (!details.exif.isEmpty())
         inserted += chunk("eXIf", details.exif);

@@ -1,3 +1,4 @@
+#include "core/text.h"
 #include "imaging/codec.h"
 #include "imaging/write/writers.h"
 
@@ -32,25 +33,26 @@ Result<QByteArray> withOnly(const QByteArray& webp, const DetailBlobs& details) 
     using R = Result<QByteArray>;
     const WebPData image{reinterpret_cast<const uint8_t*>(webp.constData()), size_t(webp.size())};
     const std::unique_ptr<WebPMux, MuxDeleter> mux(WebPMuxCreate(&image, 0));
+    const auto failed = [] { return R::Failure(Text::tr("libwebpmux cannot assemble the file")); };
     if (!mux)
-        return R::Failure(QStringLiteral("libwebpmux cannot read the encoding"));
+        return failed();
     for (const char* name : {"EXIF", "XMP ", "ICCP"}) {
         const WebPMuxError deleted = WebPMuxDeleteChunk(mux.get(), name);
         if (deleted != WEBP_MUX_OK && deleted != WEBP_MUX_NOT_FOUND)
-            return R::Failure(QStringLiteral("libwebpmux cannot take out the %1 chunk").arg(QLatin1String(name).trimmed()));
+            return failed();
     }
     for (const auto& [name, blob] : {std::pair{"EXIF", &details.exif}, std::pair{"XMP ", &details.xmp}}) {
         if (blob->isEmpty())
             continue;
         const WebPData chunk{reinterpret_cast<const uint8_t*>(blob->constData()), size_t(blob->size())};
         if (WebPMuxSetChunk(mux.get(), name, &chunk, 1) != WEBP_MUX_OK)
-            return R::Failure(QStringLiteral("libwebpmux cannot add the %1 chunk").arg(QLatin1String(name).trimmed()));
+            return failed();
     }
     WebPData assembled;
     WebPDataInit(&assembled);
     if (WebPMuxAssemble(mux.get(), &assembled) != WEBP_MUX_OK) {
         WebPDataClear(&assembled);
-        return R::Failure(QStringLiteral("libwebpmux cannot assemble the file"));
+        return failed();
     }
     QByteArray bytes(reinterpret_cast<const char*>(assembled.bytes), qsizetype(assembled.size));
     WebPDataClear(&assembled);

@@ -35,10 +35,9 @@ struct JxlSettings {
     int threads = 1;
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 };
-// libjxl: 8 bits, sRGB; the details in an Exif and an xml box. Stops once the deadline has passed.
+// libjxl: 8 bits, sRGB; the details in an Exif and an xml box. Fails part way once the deadline has passed or
+// every time limit was ended.
 Result<QByteArray> WriteJxl(const vips::VImage& pixels, const JxlSettings& settings, const DetailBlobs& details);
-// The text of WriteJxl's failure when it stopped at its deadline.
-extern const char* const kJxlStopped;
 
 struct PngSettings {
     bool palette = false;   // quantised to at most 256 colours by libvips's quantiser
