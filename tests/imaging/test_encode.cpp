@@ -8,6 +8,7 @@
 #include "pictures.h"
 #include "resizesettings.h"
 
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -145,6 +146,71 @@ private Q_SLOTS:
             QCOMPARE(EncodePicture(pixels, withDetails, level).value(),
                      RebuildJpeg(today, JpegSegmentsOf(details).value()));
         }
+    }
+
+    // The whole default path, resize and encoding, writes what the batch wrote before other formats came:
+    // the SHA-256 of quolmir-batch's outputs at 50 %, level 80 and under 4 KB, built from the tree before them,
+    // on Debian 12's libjpeg-turbo and libvips. Turned, transparent, 16-bit, CMYK and HEIF sources, whose
+    // pixels take the paths the transparency option touches.
+    void defaultBytesUnchanged_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("maxKb"); // 0: level 80
+        QTest::addColumn<QByteArray>("sha256");
+        const QList<std::tuple<const char*, const char*, const char*>> pictures{
+            {"formats/jpeg/exif_Landscape_6.jpg", "c4d1fd3a2514558a45395e200f553e5c05cac4d4fbef09b7c51afd742bac75fb",
+             "9d405efcd73ddf2caecc19bcd5322c0626210c9bffb8b681c0540b77a772d6de"},
+            {"formats/png/basn6a08.png", "b62214bcf509f574a85f190a46c713bb39c336262e1a638463db82067a14c6d1",
+             "2cbdd122783fcc96dafdbc9efd3d3b2271516b3cc7f67bae626c0e2131f9aa0e"},
+            {"formats/png/basn4a16.png", "f6e84eeb1bc631163a9b36974bbc4627e69de364fa3fca3c4d62b93145321f9f",
+             "fda8e990aefb5af16913a8d145b44f3bab6a58aed2a00d8b50abbff1def3846d"},
+            {"formats/jpeg/pil_pil_sample_cmyk.jpg", "7b2491316940f9d8346878c53cf6d35e04e2bc8049b4011b31eaf1ccc0806cd5",
+             "6ce5133b55470ac51cb54c0047f3cf52e9cd0111b3f899dae677f26ea2b7bf03"},
+            {"formats/tiff/pil_tiff_16bit_RGBa.tiff", "52c056ea1ae0e85afc5a06a0b0a5bf11145b143e7e8b4f41ab78e0cfe997b579",
+             "c0ac5727e7b1ac87e3813623e936ff72a3af59494eddfe1faf8ab7089478e729"},
+            {"modern/avif/alpha.avif", "3345e27fe34f9ec23497273c40948ad51a02f4d4b1743570047098e833080976",
+             "216aaca17315799f419fd21d6fca7903bbf8bbeee588134b0a750da02b6df042"},
+        };
+        for (const auto& [source, atLevel, underSize] : pictures) {
+            QTest::addRow("%s, level 80", source) << QString(source) << 0 << QByteArray(atLevel);
+            QTest::addRow("%s, under 4 KB", source) << QString(source) << 4 << QByteArray(underSize);
+        }
+    }
+    void defaultBytesUnchanged() {
+        QFETCH(QString, source);
+        QFETCH(int, maxKb);
+        QFETCH(QByteArray, sha256);
+        const auto resized = ResizePicture(QUOLMIR_TESTDATA "/" + source, testsettings::percent(50));
+        QVERIFY2(resized.ok(), qPrintable(resized.error()));
+        CompressSettings compress;
+        compress.mode = maxKb > 0 ? CompressMode::BySize : CompressMode::ByLevel;
+        compress.level = 80;
+        compress.fileSizeKb = maxKb;
+        const auto result = CompressPicture(PictureEncoderFor(resized->pixels, EncodeSettings()), compress);
+        QVERIFY2(result.ok(), qPrintable(result.error()));
+        QCOMPARE(QCryptographicHash::hash(result->bytes, QCryptographicHash::Sha256).toHex(), sha256);
+    }
+
+    // An encoding is told as its own format by the sniffer that picks a source's decoder, so a source already
+    // in the output format is known as such (the never-bigger copy); a HEIC is no AVIF.
+    void sniffedAsItsFormat_data() {
+        QTest::addColumn<OutputFormat>("format");
+        for (const OutputFormat format : kOutputFormats)
+            QTest::newRow(qPrintable(OutputFormatName(format))) << format;
+    }
+    void sniffedAsItsFormat() {
+        QFETCH(OutputFormat, format);
+        EncodeSettings settings;
+        settings.format = format;
+        const auto bytes = EncodePicture(testpictures::ramp(24, 16), settings, 60);
+        QVERIFY2(bytes.ok(), qPrintable(bytes.error()));
+        const PictureFormat sniffed = SniffPictureFormat(bytes->left(kSniffBytes));
+        for (const OutputFormat other : kOutputFormats)
+            QCOMPARE(IsOutputFormat(sniffed, other), other == format);
+        QFile heic(QUOLMIR_TESTDATA "/modern/heic/alpha.heic");
+        QVERIFY(heic.open(QIODevice::ReadOnly));
+        const PictureFormat heicFormat = SniffPictureFormat(heic.read(kSniffBytes));
+        QCOMPARE(heicFormat, PictureFormat::Heif);
+        QVERIFY(!IsOutputFormat(heicFormat, format));
     }
 
     // Level mode: each format's own decoder reads the encoding back at the picture's size and close to its

@@ -62,6 +62,22 @@ int MaxOutputSide(OutputFormat format) {
     return namesOf(format).maxSide;
 }
 
+bool IsOutputFormat(PictureFormat sniffed, OutputFormat format) {
+    switch (format) {
+    case OutputFormat::Jpeg:
+        return sniffed == PictureFormat::Jpeg;
+    case OutputFormat::Webp:
+        return sniffed == PictureFormat::Webp;
+    case OutputFormat::Avif:
+        return sniffed == PictureFormat::Avif;
+    case OutputFormat::Jxl:
+        return sniffed == PictureFormat::Jxl;
+    case OutputFormat::Png:
+        return sniffed == PictureFormat::Png;
+    }
+    return false;
+}
+
 QString EncodeEffortName(EncodeEffort effort) {
     return effort == EncodeEffort::Smaller ? QStringLiteral("smaller") : QStringLiteral("faster");
 }

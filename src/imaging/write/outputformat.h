@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/format.h"
+
 #include <QString>
 
 #include <optional>
@@ -29,6 +31,12 @@ bool KeepsTransparency(OutputFormat format);
 // The largest side the format holds: a JPEG 65,500 pixels (libjpeg's limit), a WebP 16,383 (its header's
 // 14 bits), an AVIF 32,768 (what libheif reads back), a JPEG XL or a PNG the largest picture Quolmir makes.
 int MaxOutputSide(OutputFormat format);
+
+// Whether a source of the sniffed format is already a file of the output format, so that the source could
+// stand for its output (never bigger) when it is upright and of the output's size. AVIF is told from other
+// HEIF by the sniffed brands; a HEIC is no AVIF. What the source carries beyond its pixels (its details, its
+// colour profile) is not looked at here.
+bool IsOutputFormat(PictureFormat sniffed, OutputFormat format);
 
 // How hard the encoders work for a smaller file: one choice for every format, mapped to each encoder's own
 // setting (see EncodePicture).
