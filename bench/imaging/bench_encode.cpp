@@ -10,6 +10,11 @@
 //     For the levels 0, 10, ... 100: the SSIMULACRA 2 score of the JPEG at that level, and the quality of
 //     WebP, AVIF and JPEG XL whose encoding scores the same, for each photo and their mean (the tables behind
 //     the level's mapping in encode.cpp).
+//   bench_encode --batch FORMAT EFFORT LEVEL WxH PHOTO...
+//     A batch worker's run in one format: each photo decoded, fitted inside W x H and encoded at LEVEL,
+//     one after the other on one thread. Prints the wall time, the bytes, and the peak memory of the process
+//     (run one format a process to compare them). With SCORE=1 in the environment, also the mean SSIMULACRA 2
+//     score of the encodings, computed after the timed run.
 
 #include "core/allocator.h"
 #include "imaging/codec.h"
@@ -25,7 +30,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -242,6 +250,62 @@ int levels(int box, int count, char** photos, const QString& scratch) {
     return 0;
 }
 
+// One worker's run of a batch in one format (see the usage above).
+int batch(int argc, char** argv, const QString& scratch) {
+    const auto format = ParseOutputFormat(QString::fromLatin1(argv[2]));
+    const auto effort = ParseEncodeEffort(QString::fromLatin1(argv[3]));
+    if (!format || !effort) {
+        std::fprintf(stderr, "unknown format or effort\n");
+        return 2;
+    }
+    const int level = std::atoi(argv[4]);
+    const QStringList box = QString::fromLatin1(argv[5]).split(QLatin1Char('x'));
+    ResizeSettings fit;
+    fit.mode = ResizeMode::ByValue;
+    fit.width = box.value(0).toInt();
+    fit.height = box.value(1).toInt();
+    EncodeSettings settings;
+    settings.format = *format;
+    settings.effort = *effort;
+    const Transparency transparency = KeepsTransparency(*format) ? Transparency::Keep : Transparency::OntoWhite;
+    qint64 bytes = 0;
+    int done = 0;
+    QList<QByteArray> encodings;
+    const auto start = std::chrono::steady_clock::now();
+    for (int p = 6; p < argc; ++p) {
+        const auto resized = ResizePicture(QString::fromLocal8Bit(argv[p]), fit, transparency);
+        if (!resized) {
+            std::fprintf(stderr, "%s: %s\n", argv[p], qPrintable(resized.error()));
+            continue;
+        }
+        const auto encoded = EncodePicture(resized->pixels, settings, level);
+        if (!encoded) {
+            std::fprintf(stderr, "%s: %s\n", argv[p], qPrintable(encoded.error()));
+            continue;
+        }
+        bytes += encoded->size();
+        ++done;
+        if (qEnvironmentVariableIsSet("SCORE"))
+            encodings << encoded.value();
+    }
+    const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    double score = 0;
+    for (int i = 0, p = 6; i < encodings.size() && p < argc; ++i, ++p) {
+        const auto resized = ResizePicture(QString::fromLocal8Bit(argv[p]), fit);
+        const auto view = resized ? RgbViewOf(resized->pixels) : std::nullopt;
+        const auto reference = view ? Ssimulacra2Reference::Prepare(*view) : std::nullopt;
+        score += reference ? scoreOf(*reference, encodings[i], scratch) : -1000;
+    }
+    std::printf("%-5s %-8s level %3d: %3d pictures, %8.0f ms wall, %9lld bytes, peak %6ld MB", argv[2], argv[3],
+                level, done, wallMs, bytes, usage.ru_maxrss / 1024);
+    if (!encodings.isEmpty())
+        std::printf(", score %.1f", score / encodings.size());
+    std::printf("\n");
+    return done == argc - 6 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -254,6 +318,8 @@ int main(int argc, char** argv) {
     ImageCodec::Initialise();
     ImageCodec::SetThreadsPerPicture(1); // as a batch's workers
     QTemporaryDir scratch;
+    if (QByteArray(argv[1]) == "--batch")
+        return argc < 7 ? 2 : batch(argc, argv, scratch.path());
     if (QByteArray(argv[1]) == "--levels")
         return levels(std::atoi(argv[2]), argc - 3, argv + 3, scratch.path());
     const int box = argc > 2 ? std::atoi(argv[2]) : 1920;

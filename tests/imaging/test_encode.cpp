@@ -1,4 +1,5 @@
 #include "imaging/write/encode.h"
+#include "imaging/write/writers.h"
 
 #include "imaging/codec.h"
 #include "imaging/deadline.h"
@@ -434,6 +435,14 @@ private Q_SLOTS:
         QVERIFY(!bytes.ok());
         QVERIFY2(bytes.error().contains(reason), qPrintable(bytes.error()));
         QVERIFY(EncodePicture(pixels, settings, 50).ok());
+    }
+
+    // An encoder's own refusal comes back as a failure with its reason, not as bytes or a crash: libwebp
+    // asked for a picture wider than its header can say, past EncodePicture's own check.
+    void encoderReasonCarried() {
+        const auto bytes = writers::WriteWebp(testpictures::solid(16384, 2, {9, 9, 9}), 80, 4, {});
+        QVERIFY(!bytes.ok());
+        QVERIFY2(bytes.error().contains("too large"), qPrintable(bytes.error()));
     }
 
     // A JPEG XL encoding stops part way once its time is up, rather than running to its end.
