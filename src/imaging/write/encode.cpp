@@ -114,18 +114,18 @@ Result<QByteArray> encodeJpeg(const VImage& pixels, const DetailBlobs& details, 
 namespace {
 
 // Each lossy format's own quality for the levels 0, 10, ... 100: the quality whose encoding scores as the JPEG
-// of that level does on SSIMULACRA 2, the mean over eight photos of the benchmark's corpus fitted inside
-// 1200 x 1200, at the default effort (`bench_encode --levels`). A level then looks about the same whatever
-// the format, and the formats differ in bytes. Levels between are interpolated.
+// of that level does on SSIMULACRA 2, the mean over five photos of the benchmark's corpus fitted inside
+// 1200 x 1200, at the default effort (`bench_encode --levels`, bench/README.md). A level then looks about
+// the same whatever the format, and the formats differ in bytes. Levels between are interpolated.
 using LevelTable = std::array<int, 11>;
-// libwebp's scale runs below libjpeg's from the middle up: its 88 looks like JPEG's 80.
-constexpr LevelTable kWebpQuality{0, 0, 8, 25, 41, 58, 68, 81, 88, 99, 100};
+// libwebp's scale runs below libjpeg's from the middle up: its 87 looks like JPEG's 80.
+constexpr LevelTable kWebpQuality{0, 1, 8, 22, 37, 52, 64, 79, 87, 98, 100};
 // libheif's quality sets AV1's quantiser ((100 - q) * 63 / 100): at the same number AV1 looks worse than JPEG
-// at the bottom of the scale and better in the middle.
-constexpr LevelTable kAvifQuality{0, 7, 27, 39, 46, 53, 57, 66, 79, 90, 100};
+// below the middle of the scale and better above 70.
+constexpr LevelTable kAvifQuality{0, 12, 31, 40, 47, 54, 58, 65, 76, 89, 100};
 // The quality on the curve libjxl's tools turn into a distance (JxlDistance), drawn after libjpeg's scale:
 // close to it from 80 up, looking better than JPEG at the same number below.
-constexpr LevelTable kJxlQuality{0, 0, 6, 14, 23, 38, 46, 60, 77, 93, 100};
+constexpr LevelTable kJxlQuality{0, 2, 10, 22, 30, 42, 51, 64, 77, 93, 100};
 
 int fromTable(const LevelTable& table, int level) {
     const int l = std::clamp(level, 0, 100);

@@ -41,7 +41,7 @@ struct EncodeSettings {
 // | ------- | -------------------------------------- | ---------------------------------------------------- |
 // | JPEG    | libjpeg quality max(L, 1), chroma      | the JPEG outputs have always been, byte for byte     |
 // |         | whole from 90                          |                                                      |
-// | WebP    | libwebp quality WebpQuality(L), lossy  | libwebp's 88 looks like libjpeg's 80; lossless is    |
+// | WebP    | libwebp quality WebpQuality(L), lossy  | libwebp's 87 looks like libjpeg's 80; lossless is    |
 // |         |                                        | PNG's job                                            |
 // | AVIF    | libheif quality AvifQuality(L), chroma | AV1's quantiser scale is its own; whole chroma from  |
 // |         | whole from 90                          | 90, as JPEG                                          |
