@@ -47,8 +47,12 @@ for row in "jpeg jpg[Q=80,strip,optimize_coding]" "webp webp[Q=88,effort=4,strip
   [ "$name" = png ] && level=100
   ours=() theirs=()
   for _ in $(seq "$RUNS"); do
-    t=$(now); "$BENCH" --batch "$format" faster "$level" 1600x1200 "${photos[@]}" >/dev/null; ours+=($(( ($(now) - t) / 1000000 )))
-    t=$(now); peer "$suffix"; theirs+=($(( ($(now) - t) / 1000000 )))
+    t=$(now)
+    "$BENCH" --batch "$format" faster "$level" 1600x1200 "${photos[@]}" >/dev/null
+    ours+=($(( ($(now) - t) / 1000000 )))
+    t=$(now)
+    peer "$suffix"
+    theirs+=($(( ($(now) - t) / 1000000 )))
   done
   o=$(printf '%s\n' "${ours[@]}" | median)
   v=$(printf '%s\n' "${theirs[@]}" | median)

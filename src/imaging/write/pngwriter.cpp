@@ -62,7 +62,8 @@ Result<QByteArray> WritePng(const VImage& pixels, const PngSettings& settings, c
         // of none; a palette's indices, which are no measure of colour, do best unfiltered.
         auto options = VImage::option()
                            ->set("compression", settings.compression)
-                           ->set("filter", settings.palette ? VIPS_FOREIGN_PNG_FILTER_NONE : VIPS_FOREIGN_PNG_FILTER_ALL)
+                           ->set("filter",
+                                 settings.palette ? VIPS_FOREIGN_PNG_FILTER_NONE : VIPS_FOREIGN_PNG_FILTER_ALL)
                            ->set("strip", true)
                            ->set("bitdepth", 8);
         if (settings.palette)
