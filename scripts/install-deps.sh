@@ -12,6 +12,8 @@ PACKAGES=(
   libwmf-dev libwmf-0.2-7
   # Photo details kept in the outputs; the tests read them back with exiftool, which did not write them.
   libexiv2-dev libimage-exiftool-perl
+  # The WebP, AVIF, JPEG XL and PNG outputs are read back by their formats' own tools, which did not write them.
+  webp libheif-examples libjxl-tools pngcheck
   xvfb xauth
   # The installed program's PNG icons are drawn at build time; the tests check the desktop entry and metainfo.
   librsvg2-bin desktop-file-utils appstream

@@ -598,6 +598,66 @@
         <translation>das JPEG kann nicht kodiert werden: </translation>
     </message>
     <message>
+        <source>cannot encode the %1</source>
+        <translation>das %1-Bild kann nicht kodiert werden</translation>
+    </message>
+    <message>
+        <source>cannot encode the %1: %2</source>
+        <translation>das %1-Bild kann nicht kodiert werden: %2</translation>
+    </message>
+    <message>
+        <source>the %1 encoding ran past the picture's time limit and was stopped</source>
+        <translation>die %1-Kodierung überschritt das Zeitlimit des Bildes und wurde angehalten</translation>
+    </message>
+    <message>
+        <source>the picture (%1 x %2) is larger than %3 pictures can be (%4 pixels a side)</source>
+        <translation>das Bild (%1 x %2) ist größer, als %3-Bilder sein können (%4 Pixel je Seite)</translation>
+    </message>
+    <message>
+        <source>this system's libvips cannot write %1 pictures</source>
+        <translation>die libvips dieses Systems kann keine %1-Bilder schreiben</translation>
+    </message>
+    <message>
+        <source>this system's libheif has no AV1 encoder for AVIF pictures</source>
+        <translation>die libheif dieses Systems hat keinen AV1-Kodierer für AVIF-Bilder</translation>
+    </message>
+    <message>
+        <source>this system's libjxl cannot write JPEG XL pictures</source>
+        <translation>die libjxl dieses Systems kann keine JPEG-XL-Bilder schreiben</translation>
+    </message>
+    <message>
+        <source>libwebpmux cannot assemble the file</source>
+        <translation>libwebpmux kann die Datei nicht zusammensetzen</translation>
+    </message>
+    <message>
+        <source>libjxl ran out of memory</source>
+        <translation>libjxl hatte nicht genug Speicher</translation>
+    </message>
+    <message>
+        <source>libjxl refused the pixels</source>
+        <translation>libjxl hat die Pixel abgelehnt</translation>
+    </message>
+    <message>
+        <source>libjxl does not support these settings</source>
+        <translation>libjxl unterstützt diese Einstellungen nicht</translation>
+    </message>
+    <message>
+        <source>libjxl failed</source>
+        <translation>libjxl ist gescheitert</translation>
+    </message>
+    <message>
+        <source>not 8-bit RGB pixels</source>
+        <translation>keine 8-Bit-RGB-Pixel</translation>
+    </message>
+    <message>
+        <source>libheif has no memory for the picture</source>
+        <translation>libheif hat keinen Speicher für das Bild</translation>
+    </message>
+    <message>
+        <source>the encoding has no picture data</source>
+        <translation>die Kodierung enthält keine Bilddaten</translation>
+    </message>
+    <message>
         <source>its whole frame</source>
         <translation>sein ganzes Einzelbild</translation>
     </message>

@@ -598,6 +598,66 @@
         <translation>impossible d'encoder le JPEG : </translation>
     </message>
     <message>
+        <source>cannot encode the %1</source>
+        <translation>impossible d'encoder l'image %1</translation>
+    </message>
+    <message>
+        <source>cannot encode the %1: %2</source>
+        <translation>impossible d'encoder l'image %1 : %2</translation>
+    </message>
+    <message>
+        <source>the %1 encoding ran past the picture's time limit and was stopped</source>
+        <translation>l'encodage %1 a dépassé le temps imparti à l'image et a été arrêté</translation>
+    </message>
+    <message>
+        <source>the picture (%1 x %2) is larger than %3 pictures can be (%4 pixels a side)</source>
+        <translation>l'image (%1 x %2) est plus grande qu'une image %3 ne peut l'être (%4 pixels de côté)</translation>
+    </message>
+    <message>
+        <source>this system's libvips cannot write %1 pictures</source>
+        <translation>la libvips de ce système ne sait pas écrire d'images %1</translation>
+    </message>
+    <message>
+        <source>this system's libheif has no AV1 encoder for AVIF pictures</source>
+        <translation>la libheif de ce système n'a pas d'encodeur AV1 pour les images AVIF</translation>
+    </message>
+    <message>
+        <source>this system's libjxl cannot write JPEG XL pictures</source>
+        <translation>la libjxl de ce système ne sait pas écrire d'images JPEG XL</translation>
+    </message>
+    <message>
+        <source>libwebpmux cannot assemble the file</source>
+        <translation>libwebpmux ne parvient pas à assembler le fichier</translation>
+    </message>
+    <message>
+        <source>libjxl ran out of memory</source>
+        <translation>libjxl a manqué de mémoire</translation>
+    </message>
+    <message>
+        <source>libjxl refused the pixels</source>
+        <translation>libjxl a refusé les pixels</translation>
+    </message>
+    <message>
+        <source>libjxl does not support these settings</source>
+        <translation>libjxl ne prend pas en charge ces réglages</translation>
+    </message>
+    <message>
+        <source>libjxl failed</source>
+        <translation>libjxl a échoué</translation>
+    </message>
+    <message>
+        <source>not 8-bit RGB pixels</source>
+        <translation>pas des pixels RVB sur 8 bits</translation>
+    </message>
+    <message>
+        <source>libheif has no memory for the picture</source>
+        <translation>libheif n'a pas de mémoire pour l'image</translation>
+    </message>
+    <message>
+        <source>the encoding has no picture data</source>
+        <translation>l'encodage ne contient pas de données d'image</translation>
+    </message>
+    <message>
         <source>its whole frame</source>
         <translation>son image entière</translation>
     </message>

@@ -116,9 +116,10 @@ QByteArray wmfRecord(quint16 function, std::initializer_list<qint16> parameters)
     return record;
 }
 
-// A spreadsheet's drawing: a grid of 200 cells, each filled and framed inside SaveDC/RestoreDC, 180 of them
-// clipped to their cell first, and a few texts. 1,100 x 800 pixels.
-QByteArray clippedSpreadsheet() {
+// A spreadsheet's drawing: a grid of 200 cells, each filled and framed inside SaveDC/RestoreDC (with `frames`
+// frames nested in each other), the first `clipped` of them clipped to their cell first, and a few texts.
+// 1,100 x 800 pixels.
+QByteArray clippedSpreadsheet(int clipped = 180, int frames = 1) {
     constexpr qint16 kWidth = 16500, kHeight = 12000, kColumns = 20, kRows = 10;
     QList<QByteArray> records = {wmfRecord(0x020B, {0, 0}), wmfRecord(0x020C, {kHeight, kWidth})};
     records << le32(7) + le16(0x02FC) + le16(0) + le32(0x00C0E0F0) + le16(0); // a light solid brush
@@ -128,9 +129,11 @@ QByteArray clippedSpreadsheet() {
         const qint16 top = qint16(cell / kColumns * (kHeight / kRows));
         const qint16 right = qint16(left + kWidth / kColumns), bottom = qint16(top + kHeight / kRows);
         records << wmfRecord(0x001E, {}); // SaveDC
-        if (cell < 180)
+        if (cell < clipped)
             records << wmfRecord(0x0416, {qint16(bottom - 10), qint16(right - 10), qint16(top + 10), qint16(left + 10)});
-        records << wmfRecord(0x041B, {bottom, right, top, left}); // Rectangle
+        for (qint16 inset = 0; inset < 30 * frames; inset += 30) // Rectangle
+            records << wmfRecord(0x041B, {qint16(bottom - inset), qint16(right - inset), qint16(top + inset),
+                                          qint16(left + inset)});
         records << wmfRecord(0x0127, {-1});                          // RestoreDC
     }
     for (int i = 0; i < 3; ++i) // TextOut "Total"
@@ -360,22 +363,25 @@ private Q_SLOTS:
     }
 
     // A picture that ImageMagick cannot draw within its processor time is drawn by libwmf's SVG device
-    // instead. Here the helper gets one second, which ImageMagick needs twice over to draw this page of
-    // text at 12 megapixels, and libwmf's SVG device draws it within the second; with its usual budget
-    // ImageMagick draws it.
+    // instead. The spreadsheet, every cell clipped and framed forty times, at a size just within what
+    // ImageMagick is given (clips times megapixels): ImageMagick needs over three seconds of processor time for
+    // it, libwmf's SVG device a third of one. Here the helper gets one second, so ImageMagick's child runs out
+    // and the helper draws it through SVG within what is left; with its usual budget ImageMagick draws it.
+    // (How busy the machine is does not matter: both limits are processor time.)
     void outOfTimeIsDrawnThroughSvg() {
         QTemporaryDir dir;
-        const QString path = kFormats + "/wmf/text.wmf";
+        const QString path = dir.filePath("spreadsheet.wmf");
+        writeFile(path, clippedSpreadsheet(200, 40));
         const QString helper = dir.filePath("helper.sh");
         writeFile(helper, "#!/bin/sh\nulimit -t 1\nexec '" QUOLMIR_METAFILE_HELPER "' \"$@\"\n",
                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         MetafileRenderer::SetHelperForTesting(helper);
-        const auto hurried = MetafileRenderer::Render(PictureFormat::Wmf, path, 3000, 4000);
+        const auto hurried = MetafileRenderer::Render(PictureFormat::Wmf, path, 370, 270);
         QVERIFY2(hurried, qPrintable(hurried.error()));
         QVERIFY(!blank(hurried.value()));
 
         MetafileRenderer::SetHelperForTesting({});
-        const auto drawn = MetafileRenderer::Render(PictureFormat::Wmf, path, 3000, 4000);
+        const auto drawn = MetafileRenderer::Render(PictureFormat::Wmf, path, 370, 270);
         QVERIFY2(drawn, qPrintable(drawn.error()));
         QVERIFY(!blank(drawn.value()));
     }

@@ -315,14 +315,46 @@ bool PictureDetails::IsEmpty() const {
     return !data_ || (data_->exif.empty() && data_->xmp.empty());
 }
 
-Result<QByteArray> PictureDetails::JpegSegments(int width, int height, Pixels pixels) const {
+namespace {
+
+QString WriteError(const QString& reason) {
+    return Text::tr("the photo details cannot be written: %1").arg(reason);
+}
+
+} // namespace
+
+Result<QByteArray> JpegSegmentsOf(const DetailBlobs& blobs) {
     using R = Result<QByteArray>;
+    QByteArray segments;
+    if (!blobs.exif.isEmpty()) {
+        const QByteArray segment = App1(QByteArray("Exif\0\0", 6) + blobs.exif);
+        if (segment.isEmpty())
+            return R::Failure(WriteError(QStringLiteral("EXIF > 64 KB")));
+        segments += segment;
+    }
+    if (!blobs.xmp.isEmpty()) {
+        const QByteArray segment = App1(QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) + blobs.xmp);
+        if (segment.isEmpty())
+            return R::Failure(WriteError(QStringLiteral("XMP > 64 KB")));
+        segments += segment;
+    }
+    return segments;
+}
+
+Result<QByteArray> PictureDetails::JpegSegments(int width, int height, Pixels pixels) const {
+    const auto blobs = Blobs(width, height, pixels);
+    if (!blobs)
+        return Result<QByteArray>::Failure(blobs.error());
+    return JpegSegmentsOf(blobs.value());
+}
+
+Result<DetailBlobs> PictureDetails::Blobs(int width, int height, Pixels pixels) const {
+    using R = Result<DetailBlobs>;
     if (IsEmpty())
-        return QByteArray();
+        return DetailBlobs();
     SetUpLibrary();
-    const QString writeError = Text::tr("the photo details cannot be written: %1");
     try {
-        QByteArray segments;
+        DetailBlobs blobs;
         Exiv2::ExifData exif = data_->exif;
         if (!exif.empty()) {
             // A source's own upright pixels need no fields it did not have: its details then take no more
@@ -344,27 +376,18 @@ Result<QByteArray> PictureDetails::JpegSegments(int width, int height, Pixels pi
             }
             Exiv2::Blob blob;
             Exiv2::ExifParser::encode(blob, data_->byteOrder, exif);
-            const QByteArray segment =
-                App1(QByteArray("Exif\0\0", 6) +
-                     QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size())));
-            if (segment.isEmpty())
-                return R::Failure(writeError.arg(QStringLiteral("EXIF > 64 KB")));
-            segments += segment;
+            blobs.exif = QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
         }
         if (!data_->xmp.empty()) {
             std::string packet;
             const auto format = Exiv2::XmpParser::useCompactFormat | Exiv2::XmpParser::omitAllFormatting;
             if (Exiv2::XmpParser::encode(packet, data_->xmp, uint16_t(format)) != 0)
-                return R::Failure(writeError.arg(QStringLiteral("XMP")));
-            const QByteArray segment = App1(QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) +
-                                            QByteArray(packet.data(), qsizetype(packet.size())));
-            if (segment.isEmpty())
-                return R::Failure(writeError.arg(QStringLiteral("XMP > 64 KB")));
-            segments += segment;
+                return R::Failure(WriteError(QStringLiteral("XMP")));
+            blobs.xmp = QByteArray(packet.data(), qsizetype(packet.size()));
         }
-        return segments;
+        return blobs;
     } catch (const std::exception& e) {
-        return R::Failure(writeError.arg(LibraryError(e)));
+        return R::Failure(WriteError(LibraryError(e)));
     }
 }
 

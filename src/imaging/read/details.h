@@ -11,6 +11,19 @@ namespace quolmir {
 
 class PictureFile;
 
+// The details as the other containers hold them: the EXIF as a TIFF structure (byte-order mark first, as a
+// WebP EXIF chunk, a PNG eXIf chunk, a HEIF Exif item and a JPEG XL Exif box carry it) and the XMP packet.
+// Either is empty when there is none.
+struct DetailBlobs {
+    QByteArray exif;
+    QByteArray xmp;
+    bool isEmpty() const { return exif.isEmpty() && xmp.isEmpty(); }
+};
+
+// The blobs as JPEG marker segments, an APP1 EXIF and an APP1 XMP, to go in with RebuildJpeg. Fails when one
+// is larger than a segment holds.
+Result<QByteArray> JpegSegmentsOf(const DetailBlobs& blobs);
+
 // The photo details of a source that its output may carry, and only those: of its EXIF the date and time,
 // the camera and lens, the exposure, the artist and the copyright; of its XMP the rights. Whatever else the
 // source holds stays behind, named here or not: the place it was taken (the GPS block, place names in its
@@ -35,6 +48,9 @@ public:
     // pixels the colour space sRGB. A source's own pixels get those fields only where it had them, so that
     // its details take no more room than they did in it. Empty when there are none.
     Result<QByteArray> JpegSegments(int width, int height, Pixels pixels) const;
+
+    // The same EXIF and XMP as JpegSegments writes, as blobs for the other formats.
+    Result<DetailBlobs> Blobs(int width, int height, Pixels pixels) const;
 
     struct Data;
 

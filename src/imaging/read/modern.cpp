@@ -1,6 +1,7 @@
 #include "imaging/read/modern.h"
 
 #include "imaging/deadline.h"
+#include "imaging/jxlrunner.h"
 #include "imaging/read/picturefile.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include <jxl/decode.h>
-#include <jxl/thread_parallel_runner.h>
 
 namespace quolmir {
 
@@ -23,66 +23,6 @@ namespace {
 
 struct DecoderDeleter {
     void operator()(JxlDecoder* decoder) const { JxlDecoderDestroy(decoder); }
-};
-
-struct PoolDeleter {
-    void operator()(void* pool) const { JxlThreadParallelRunnerDestroy(pool); }
-};
-
-// Holds libjxl's decoding to a time limit. libjxl hands its work to a runner in tasks (a group of 256 x 256
-// pixels, a pass, a frame's stage); this runner runs them on libjxl's own thread pool, or on the calling
-// thread, and stops handing them on once the limit has passed, which fails the decoding. A single task is
-// not cut short.
-class JxlDeadlineRunner {
-public:
-    JxlDeadlineRunner(std::chrono::steady_clock::time_point end, int threads)
-        : end_(end), pool_(threads > 1 ? JxlThreadParallelRunnerCreate(nullptr, size_t(threads)) : nullptr) {}
-
-    bool expired() {
-        if (!expired_.load() && (AllTimeLimitsEnded() || std::chrono::steady_clock::now() > end_))
-            expired_.store(true);
-        return expired_.load();
-    }
-
-    static JxlParallelRetCode Run(void* self, void* jxl, JxlParallelRunInit init, JxlParallelRunFunction func,
-                                  uint32_t start, uint32_t end) {
-        auto* runner = static_cast<JxlDeadlineRunner*>(self);
-        if (runner->expired())
-            return -1;
-        Call call{runner, jxl, init, func};
-        JxlParallelRetCode code = 0;
-        if (runner->pool_) {
-            code = JxlThreadParallelRunner(runner->pool_.get(), &call, &Call::init, &Call::run, start, end);
-        } else {
-            code = Call::init(&call, 1);
-            for (uint32_t i = start; code == 0 && i < end; ++i)
-                Call::run(&call, i, 0);
-        }
-        return runner->expired() ? -1 : code;
-    }
-
-private:
-    // libjxl's callbacks, each task looking at the limit first.
-    struct Call {
-        JxlDeadlineRunner* runner;
-        void* jxl;
-        JxlParallelRunInit initJxl;
-        JxlParallelRunFunction runJxl;
-
-        static JxlParallelRetCode init(void* self, size_t threads) {
-            auto* call = static_cast<Call*>(self);
-            return call->initJxl(call->jxl, threads);
-        }
-        static void run(void* self, uint32_t value, size_t thread) {
-            auto* call = static_cast<Call*>(self);
-            if (!call->runner->expired())
-                call->runJxl(call->jxl, value, thread);
-        }
-    };
-
-    std::chrono::steady_clock::time_point end_;
-    std::unique_ptr<void, PoolDeleter> pool_;
-    std::atomic<bool> expired_{false};
 };
 
 // Enough of the start of a file to hold its basic information.

@@ -41,11 +41,30 @@ namespace {
 
 // Pictures with transparency or more than 8 bits a sample are converted before scaling (transparency must
 // be laid onto white before neighbouring pixels are mixed); ordinary 8-bit pictures after it, on fewer pixels.
-bool convertBeforeScaling(const VImage& image) {
+bool hasAlpha(const VImage& image) {
     const int bands = image.bands();
-    const bool alpha = bands == 2 || (bands == 4 && image.interpretation() != VIPS_INTERPRETATION_CMYK) ||
-                       bands == 5;
-    return alpha || image.format() != VIPS_FORMAT_UCHAR;
+    return bands == 2 || (bands == 4 && image.interpretation() != VIPS_INTERPRETATION_CMYK) || bands == 5;
+}
+
+bool convertBeforeScaling(const VImage& image) {
+    return hasAlpha(image) || image.format() != VIPS_FORMAT_UCHAR;
+}
+
+// Scales 8-bit RGBA with its colours premultiplied by their opacity, in floating point, back to 8 bits.
+VImage scaleWithAlpha(const VImage& image, int width, int height) {
+    const VImage scaled = image.premultiply().resize(double(width) / image.width(),
+                                                     VImage::option()
+                                                         ->set("vscale", double(height) / image.height())
+                                                         ->set("kernel", VIPS_KERNEL_LANCZOS3));
+    return scaled.unpremultiply().rint().cast(VIPS_FORMAT_UCHAR);
+}
+
+// The pixels without their fourth band when every pixel is opaque: a band that says nothing costs bytes and,
+// for AV1, a second encoding.
+VImage withoutOpaqueAlpha(const VImage& pixels) {
+    if (pixels.bands() != 4 || pixels.extract_band(3).min() < 255)
+        return pixels;
+    return pixels.extract_band(0, VImage::option()->set("n", 3)).copy_memory();
 }
 
 // Computes the pixels into memory, giving up with an error once they take longer than any sound picture
@@ -101,7 +120,7 @@ Result<TargetSize> CheckedTargetSize(const PictureHeader& header, const ResizeSe
 }
 
 Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& settings,
-                                     const DecodeLimits& limits) {
+                                     const DecodeLimits& limits, Transparency transparency) {
     using R = Result<ResizedPicture>;
     // Opened once: the header and the pixels come from the same opening of the file.
     const auto opened = OpenedPicture::Open(path, limits);
@@ -110,10 +129,11 @@ Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& 
     const auto target = CheckedTargetSize(opened->header(), settings);
     if (!target)
         return R::Failure(target.error());
-    return ResizePicture(opened.value(), target.value());
+    return ResizePicture(opened.value(), target.value(), transparency);
 }
 
-Result<ResizedPicture> ResizePicture(const OpenedPicture& picture, const TargetSize& target) {
+Result<ResizedPicture> ResizePicture(const OpenedPicture& picture, const TargetSize& target,
+                                     Transparency transparency) {
     using R = Result<ResizedPicture>;
     const PictureHeader* header = &picture.header();
     const int canvasWidth = int(target.width);
@@ -148,8 +168,9 @@ Result<ResizedPicture> ResizePicture(const OpenedPicture& picture, const TargetS
         const double storedTargetWidth = swapped ? target.height : target.width;
         const double storedTargetHeight = swapped ? target.width : target.height;
         const bool early = convertBeforeScaling(image);
+        const bool keepAlpha = transparency == Transparency::Keep && hasAlpha(image);
         if (early)
-            image = ToSrgb8(image);
+            image = ToSrgb8(image, keepAlpha);
 
         // The whole picture is drawn over the output's whole pixels: the fractions of the target size are
         // spread over the picture (less than a pixel in all) rather than cut off one edge.
@@ -162,7 +183,9 @@ Result<ResizedPicture> ResizePicture(const OpenedPicture& picture, const TargetS
         if (!closeEnough) {
             std::optional<VImage> scaled;
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_timeLimitMs.load());
-            if (CanScaleLanczos(image))
+            if (keepAlpha && image.bands() == 4)
+                scaled = scaleWithAlpha(image, storedWidth, storedHeight);
+            else if (CanScaleLanczos(image))
                 scaled = ScaleLanczos(image, storedWidth, storedHeight, deadline);
             image = scaled ? *scaled
                            : image.resize(double(storedWidth) / image.width(),
@@ -189,6 +212,8 @@ Result<ResizedPicture> ResizePicture(const OpenedPicture& picture, const TargetS
 
         ResizedPicture result;
         result.pixels = computeInMemory(image);
+        if (keepAlpha)
+            result.pixels = withoutOpaqueAlpha(result.pixels);
         // libjpeg decodes damaged data as best it can and only complains; by now the picture's own decoder
         // has read all the rows this output needs.
         if (loaded->jpegLog && loaded->jpegLog->warnings() > 0)

@@ -11,8 +11,8 @@
 
 namespace quolmir {
 
-// A picture decoded, turned upright, converted to 8-bit sRGB without alpha and scaled to its output size.
-// The pixels are held in memory, so any number of encodings can be made from them.
+// A picture decoded, turned upright, converted to 8-bit sRGB and scaled to its output size: 3 bands, or 4 when
+// its transparency was kept. The pixels are held in memory, so any number of encodings can be made from them.
 struct ResizedPicture {
     vips::VImage pixels;
     int width = 0;
@@ -46,15 +46,24 @@ int ChooseDecodeShrink(float sourceWidth, float sourceHeight, float targetWidth,
 Result<TargetSize> CheckedTargetSize(const PictureHeader& header, const ResizeSettings& settings,
                                      bool* unknownMatchMode = nullptr);
 
+// How a picture's transparency reaches its pixels. OntoWhite lays it onto white before scaling. Keep keeps it as
+// a fourth band: such a picture is scaled by libvips's Lanczos filter with its colours premultiplied by their
+// opacity, in floating point, so that the colour under transparent pixels (often black) does not bleed into
+// the edges of what shows, and no precision is lost in faint parts. A picture whose every pixel comes out
+// opaque loses the band. Metafiles are drawn onto white either way.
+enum class Transparency { OntoWhite, Keep };
+
 // Decodes the opened picture and produces its pixels at target, a size CheckedTargetSize gave for its header.
 // The output is the target size with the fractions cut off, and the whole picture is drawn over it (the
 // fractions are spread over the picture, less than a pixel in all, rather than cut off one edge). Nothing is
 // shown from here.
-Result<ResizedPicture> ResizePicture(const OpenedPicture& picture, const TargetSize& target);
+Result<ResizedPicture> ResizePicture(const OpenedPicture& picture, const TargetSize& target,
+                                     Transparency transparency = Transparency::OntoWhite);
 
 // Opens the picture within limits, works out its target size from the settings (an unknown match mode fails
 // the picture) and resizes it to that.
 Result<ResizedPicture> ResizePicture(const QString& path, const ResizeSettings& settings,
-                                     const DecodeLimits& limits = {});
+                                     const DecodeLimits& limits = {},
+                                     Transparency transparency = Transparency::OntoWhite);
 
 } // namespace quolmir

@@ -8,7 +8,7 @@ namespace quolmir {
 using vips::VError;
 using vips::VImage;
 
-VImage ToSrgb8(VImage image) {
+VImage ToSrgb8(VImage image, bool keepAlpha) {
     const VipsInterpretation interpretation = image.interpretation();
     const bool hasProfile = image.get_typeof(VIPS_META_ICC_NAME) != 0;
     bool managed = false;
@@ -31,6 +31,13 @@ VImage ToSrgb8(VImage image) {
         image = image.colourspace(VIPS_INTERPRETATION_sRGB);
     if (image.format() != VIPS_FORMAT_UCHAR)
         image = image.cast(VIPS_FORMAT_UCHAR);
+    if (keepAlpha && (image.bands() == 2 || image.bands() == 4)) {
+        if (image.bands() == 2) {
+            const VImage grey = image.extract_band(0);
+            image = grey.bandjoin(grey).bandjoin(grey).bandjoin(image.extract_band(1));
+        }
+        return image.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    }
     if (image.bands() == 2 || image.bands() == 4)
         image = image.flatten(VImage::option()->set("background", std::vector<double>{255, 255, 255}));
     if (image.bands() == 1)

@@ -8,7 +8,7 @@ bool IsUnderTarget(qint64 bytes, int targetKb) {
     return (bytes >> 10) < qint64(targetKb);
 }
 
-Result<CompressedPicture> CompressToSize(const JpegEncoder& encode, int targetKb) {
+Result<CompressedPicture> CompressToSize(const PictureEncoder& encode, int targetKb) {
     using R = Result<CompressedPicture>;
     CompressedPicture result;
     // Encodings too large for the target are needed only as such, not their bytes.
@@ -70,7 +70,7 @@ Result<CompressedPicture> CompressToSize(const JpegEncoder& encode, int targetKb
     return keep(0, false);
 }
 
-Result<CompressedPicture> CompressPicture(const JpegEncoder& encode, const CompressSettings& settings) {
+Result<CompressedPicture> CompressPicture(const PictureEncoder& encode, const CompressSettings& settings) {
     if (settings.mode == CompressMode::BySize)
         return CompressToSize(encode, settings.fileSizeKb);
     auto bytes = encode(settings.level, 0);

@@ -29,18 +29,20 @@ struct CompressedPicture {
 // (bytes / 1024, remainder dropped) must be fewer than the target.
 bool IsUnderTarget(qint64 bytes, int targetKb);
 
-// An encoding at level 0..100. With `enough` above 0, the caller needs only an encoding smaller than that many
-// bytes: the encoder may give up early on one that would reach it and return empty bytes instead.
-using JpegEncoder = std::function<Result<QByteArray>(int level, qint64 enough)>;
+// An encoding at level 0..100, in whatever format the caller writes. With `enough` above 0, the caller needs
+// only an encoding smaller than that many bytes: the encoder may give up early on one that would reach it and
+// return empty bytes instead.
+using PictureEncoder = std::function<Result<QByteArray>(int level, qint64 enough)>;
+using JpegEncoder = PictureEncoder;
 
 // Size mode. The quality-100 encoding is kept when it is already under the target; otherwise a bisection
 // over the levels 0..100 probes 50, then 75 or 24, and so on, accepting a fitting probe as soon as the
 // bracket spans at most two levels. When the bisection runs out, the highest level that fitted is kept,
 // or the lowest level when none did (fitsTarget false). A probe that is too large only needs to be known
 // as such, so the encoder may give up on it early.
-Result<CompressedPicture> CompressToSize(const JpegEncoder& encode, int targetKb);
+Result<CompressedPicture> CompressToSize(const PictureEncoder& encode, int targetKb);
 
 // Either mode, on pixels that any number of encodings can be made from.
-Result<CompressedPicture> CompressPicture(const JpegEncoder& encode, const CompressSettings& settings);
+Result<CompressedPicture> CompressPicture(const PictureEncoder& encode, const CompressSettings& settings);
 
 } // namespace quolmir
