@@ -437,6 +437,14 @@
         <source>larger than the original</source>
         <translation>größer als das Original</translation>
     </message>
+    <message>
+        <source>The profile names an output format this program does not know: &quot;%1&quot;. The pictures are written as JPEG.</source>
+        <translation>Das Profil nennt ein Ausgabeformat, das dieses Programm nicht kennt: „%1“. Die Bilder werden als JPEG geschrieben.</translation>
+    </message>
+    <message>
+        <source>The profile names an encoder effort this program does not know: &quot;%1&quot;. &quot;faster&quot; is used.</source>
+        <translation>Das Profil nennt einen Kodieraufwand, den dieses Programm nicht kennt: „%1“. „faster“ wird verwendet.</translation>
+    </message>
     <message numerus="yes">
         <source>%n pictures written</source>
         <translation><numerusform>%n Bild geschrieben</numerusform><numerusform>%n Bilder geschrieben</numerusform></translation>

@@ -437,6 +437,14 @@
         <source>larger than the original</source>
         <translation>plus grande que l'original</translation>
     </message>
+    <message>
+        <source>The profile names an output format this program does not know: &quot;%1&quot;. The pictures are written as JPEG.</source>
+        <translation>Le profil indique un format de sortie que ce programme ne connaît pas : « %1 ». Les images sont écrites en JPEG.</translation>
+    </message>
+    <message>
+        <source>The profile names an encoder effort this program does not know: &quot;%1&quot;. &quot;faster&quot; is used.</source>
+        <translation>Le profil indique un effort d’encodage que ce programme ne connaît pas : « %1 ». « faster » est utilisé.</translation>
+    </message>
     <message numerus="yes">
         <source>%n pictures written</source>
         <translation><numerusform>%n image écrite</numerusform><numerusform>%n images écrites</numerusform></translation>

@@ -67,7 +67,8 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
     const BatchOutputs outputs(request.outputFolder, request.sources,
                                !keepSubfolders                       ? QList<int>()
                                : request.subfolderStarts.isEmpty() ? CommonFolderStarts(request.sources)
-                                                                     : request.subfolderStarts);
+                                                                     : request.subfolderStarts,
+                               OutputFormatSuffix(request.compress.format));
     // Every picture goes into the one folder: when it cannot be made, no picture can be written, and trying
     // each would only repeat the same failure. (Its subfolders are made for each picture.)
     if (total > 0 && !request.dryRun && !(cancel && cancel->load()) &&

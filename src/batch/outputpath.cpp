@@ -25,15 +25,15 @@ QString AsFolderPrefix(const QString& root) {
 }
 } // namespace
 
-QString BuildOutputPath(const QString& outputFolder, const QString& sourcePath) {
+QString BuildOutputPath(const QString& outputFolder, const QString& sourcePath, const QString& suffix) {
     if (outputFolder.isEmpty())
         return {};
     QString name = lowerAsciiLetters(sourcePath.mid(sourcePath.lastIndexOf(u'/') + 1));
     const int dot = name.lastIndexOf(u'.');
     if (dot >= 0)
-        name = name.left(dot + 1) + QStringLiteral("jpg");
-    else if (!name.endsWith(QStringLiteral("jpg")))
-        name += QStringLiteral(".jpg");
+        name = name.left(dot + 1) + suffix;
+    else if (!name.endsWith(suffix))
+        name += u'.' + suffix;
     return AsFolderPrefix(outputFolder) + name;
 }
 
@@ -59,12 +59,13 @@ int SubfolderStart(const QString& source, const QString& root) {
     return source.startsWith(folder) ? int(folder.size()) : ownName;
 }
 
-QString BuildOutputPathInSubfolder(const QString& outputFolder, const QString& sourcePath, int start) {
+QString BuildOutputPathInSubfolder(const QString& outputFolder, const QString& sourcePath, int start,
+                                   const QString& suffix) {
     const int slash = int(sourcePath.lastIndexOf(u'/'));
     if (outputFolder.isEmpty() || start >= slash)
-        return BuildOutputPath(outputFolder, sourcePath);
+        return BuildOutputPath(outputFolder, sourcePath, suffix);
     const QString subfolder = sourcePath.mid(start, slash - start);
-    return BuildOutputPath(AsFolderPrefix(outputFolder) + subfolder, sourcePath);
+    return BuildOutputPath(AsFolderPrefix(outputFolder) + subfolder, sourcePath, suffix);
 }
 
 QString SubfolderProblem(const QString& root, const QString& output) {
@@ -143,12 +144,13 @@ bool IsOutputUpToDate(const QString& source, const QString& output) {
 namespace quolmir {
 
 QString BatchOutputs::OwnName(int index) const {
-    return starts_.isEmpty() ? BuildOutputPath(folder_, sources_[index])
-                             : BuildOutputPathInSubfolder(folder_, sources_[index], starts_[index]);
+    return starts_.isEmpty() ? BuildOutputPath(folder_, sources_[index], suffix_)
+                             : BuildOutputPathInSubfolder(folder_, sources_[index], starts_[index], suffix_);
 }
 
-BatchOutputs::BatchOutputs(const QString& outputFolder, const QStringList& sources, const QList<int>& subfolderStarts)
-    : folder_(outputFolder), sources_(sources), starts_(subfolderStarts) {
+BatchOutputs::BatchOutputs(const QString& outputFolder, const QStringList& sources, const QList<int>& subfolderStarts,
+                           const QString& suffix)
+    : folder_(outputFolder), sources_(sources), starts_(subfolderStarts), suffix_(suffix) {
     if (outputFolder.isEmpty())
         return; // no outputs at all
     // The names pictures have of their own, by hash: names are made again and compared only among equal hashes.

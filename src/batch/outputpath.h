@@ -7,10 +7,12 @@
 namespace quolmir {
 
 // The output file for a source picture: the source's file name in the output folder, its letters A-Z
-// lower-cased, with everything after its last dot replaced by "jpg" (a name without a dot keeps its name
-// when it already ends in "jpg" and gets ".jpg" otherwise). The source's own folders are not reproduced.
-// Only the file name is lower-cased: the folder is used as the user gave it. Empty for an empty folder.
-QString BuildOutputPath(const QString& outputFolder, const QString& sourcePath);
+// lower-cased, with everything after its last dot replaced by the output's ending, "jpg" unless another is
+// given (a name without a dot keeps its name when it already ends in the ending and gets the dot and the
+// ending otherwise). The source's own folders are not reproduced. Only the file name is lower-cased: the
+// folder is used as the user gave it. Empty for an empty folder.
+QString BuildOutputPath(const QString& outputFolder, const QString& sourcePath,
+                        const QString& suffix = QStringLiteral("jpg"));
 
 // Where each source's kept subfolder begins: the position in its path just past the folder it is kept relative
 // to, so that its subfolder under the output folder is the text from there to its last '/'.
@@ -22,7 +24,8 @@ int SubfolderStart(const QString& source, const QString& root);
 
 // The output for a source kept in its subfolder: BuildOutputPath in outputFolder/<subfolder>, the subfolder
 // being the source's path from `start` to its last '/' (none when start is past it).
-QString BuildOutputPathInSubfolder(const QString& outputFolder, const QString& sourcePath, int start);
+QString BuildOutputPathInSubfolder(const QString& outputFolder, const QString& sourcePath, int start,
+                                   const QString& suffix = QStringLiteral("jpg"));
 
 // Why output cannot be written as a file below the folder root, or empty when it can: each folder between
 // them must be a plain name, never "", "." or "..", so that no output leaves the output folder.
@@ -70,7 +73,9 @@ namespace quolmir {
 // own name is in its subfolder (BuildOutputPathInSubfolder), so only pictures of one subfolder can collide.
 class BatchOutputs {
 public:
-    BatchOutputs(const QString& outputFolder, const QStringList& sources, const QList<int>& subfolderStarts = {});
+    // suffix: the outputs' ending (BuildOutputPath).
+    BatchOutputs(const QString& outputFolder, const QStringList& sources, const QList<int>& subfolderStarts = {},
+                 const QString& suffix = QStringLiteral("jpg"));
     QString At(int index) const;
     bool Renamed(int index) const { return renamed_.contains(index); }
 
@@ -80,6 +85,7 @@ private:
     QString folder_;
     QStringList sources_;
     QList<int> starts_;
+    QString suffix_;
     QHash<int, QString> renamed_;
 };
 

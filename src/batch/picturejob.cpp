@@ -7,6 +7,7 @@
 #include "imaging/read/jpegdata.h"
 #include "imaging/read/picturefile.h"
 #include "imaging/scale/resize.h"
+#include "imaging/write/encode.h"
 #include "program/text.h"
 
 #include <optional>
@@ -31,10 +32,10 @@ PictureOutcome failed(PictureOutcome outcome, PictureStatus status, const QStrin
     return outcome;
 }
 
-// A source whose own bytes can stand for the output: a JPEG already upright and of the output's size, so a
-// viewer shows the same picture from it.
-bool CanKeepOriginal(const ResizedPicture& picture) {
-    return picture.sourceFormat == PictureFormat::Jpeg && picture.sourceOrientation <= 1 &&
+// A source whose own bytes can stand for the output: a file of the output's format already upright and of the
+// output's size, so a viewer shows the same picture from it.
+bool CanKeepOriginal(const ResizedPicture& picture, OutputFormat format) {
+    return IsOutputFormat(picture.sourceFormat, format) && picture.sourceOrientation <= 1 &&
            picture.width == picture.sourceWidth && picture.height == picture.sourceHeight;
 }
 
@@ -124,28 +125,28 @@ Result<PictureBytes> encodeBytes(const PictureJob& job, const OpenedPicture& pic
     }
     // Details asked for but unreadable: the source's own bytes would carry what was to be left out.
     // A source its decoder complained about is not handed on as it is.
-    const bool mayKeepOriginal = job.options.neverBigger && CanKeepOriginal(resized) &&
+    const OutputFormat format = job.compress.format;
+    const bool mayKeepOriginal = job.options.neverBigger && CanKeepOriginal(resized, format) &&
                                  resized.warning.isEmpty() &&
                                  (!job.options.keepDetails || details);
-    // The original's coded pixels with only what they need to look the same (RebuildJpeg), and the details
+    // The original's coded pixels with only what they need to look the same (SourceAsOutput), and the details
     // when they are kept, made as for a new picture but for its colour, which stays the source's. Nothing
     // else of the file goes along: what the options leave out of every other output stays out of this one.
     // Its bytes are read whole, and so only when they fit in what one picture may use.
     auto original = [&]() -> std::optional<QByteArray> {
-        QByteArray segments;
+        DetailBlobs blobs;
         if (details) {
-            const auto own = details->JpegSegments(width, height, PictureDetails::Pixels::AsInSource);
+            const auto own = details->Blobs(width, height, PictureDetails::Pixels::AsInSource);
             if (!own)
                 return std::nullopt;
-            segments = own.value();
+            blobs = own.value();
         }
         if (file.size() > picture.limits().Memory())
             return std::nullopt;
         QByteArray bytes(file.size(), Qt::Uninitialized);
         if (!file.readInto(0, bytes.data(), bytes.size()))
             return std::nullopt;
-        QByteArray rebuilt = RebuildJpeg(bytes, segments);
-        return rebuilt.isEmpty() ? std::nullopt : std::optional<QByteArray>(std::move(rebuilt));
+        return SourceAsOutput(format, bytes, blobs);
     };
     auto kept = [&made](QByteArray bytes) {
         made.bytes = std::move(bytes);
@@ -161,31 +162,53 @@ Result<PictureBytes> encodeBytes(const PictureJob& job, const OpenedPicture& pic
         if (auto bytes = original(); bytes && IsUnderTarget(bytes->size(), job.compress.fileSizeKb))
             return kept(std::move(*bytes));
 
-    // The details' segments are the same for every encoding: made once.
-    QByteArray detailSegments;
+    // The details are the same for every encoding: made once.
+    DetailBlobs detailBlobs;
     QString detailsError;
     if (details) {
-        const auto segments = details->JpegSegments(width, height, PictureDetails::Pixels::ConvertedToSrgb);
-        if (segments)
-            detailSegments = segments.value();
+        const auto blobs = details->Blobs(width, height, PictureDetails::Pixels::ConvertedToSrgb);
+        if (blobs)
+            detailBlobs = blobs.value();
         else
-            detailsError = segments.error();
+            detailsError = blobs.error();
     }
     const vips::VImage pixels = resized.pixels;
-    const JpegEncoder encode = [&](int level, qint64 enough) -> Result<QByteArray> {
-        if (stopped())
-            return Result<QByteArray>::Failure(QStringLiteral("stopped"));
-        // The details only add to the picture's bytes, so one given up on as too large stays too large.
-        auto jpeg = ImageCodec::EncodeJpeg(pixels, level, enough);
-        if (!jpeg || jpeg->isEmpty() || detailSegments.isEmpty())
+    PictureEncoder encode;
+    if (format == OutputFormat::Jpeg) {
+        QByteArray detailSegments;
+        if (!detailBlobs.isEmpty()) {
+            const auto segments = JpegSegmentsOf(detailBlobs);
+            if (segments)
+                detailSegments = segments.value();
+            else
+                detailsError = segments.error();
+        }
+        encode = [&, detailSegments](int level, qint64 enough) -> Result<QByteArray> {
+            if (stopped())
+                return Result<QByteArray>::Failure(QStringLiteral("stopped"));
+            // The details only add to the picture's bytes, so one given up on as too large stays too large.
+            auto jpeg = ImageCodec::EncodeJpeg(pixels, level, enough);
+            if (!jpeg || jpeg->isEmpty() || detailSegments.isEmpty())
+                return jpeg;
+            QByteArray withDetails = RebuildJpeg(jpeg.value(), detailSegments);
+            if (!withDetails.isEmpty())
+                return withDetails;
+            detailsError =
+                Text::tr("the photo details cannot be written: %1").arg(QStringLiteral("JPEG markers"));
             return jpeg;
-        QByteArray withDetails = RebuildJpeg(jpeg.value(), detailSegments);
-        if (!withDetails.isEmpty())
-            return withDetails;
-        detailsError =
-            Text::tr("the photo details cannot be written: %1").arg(QStringLiteral("JPEG markers"));
-        return jpeg;
-    };
+        };
+    } else {
+        EncodeSettings settings;
+        settings.format = format;
+        settings.effort = job.compress.effort;
+        settings.details = detailBlobs;
+        settings.threads = job.limits.threads;
+        encode = [&, settings](int level, qint64 enough) -> Result<QByteArray> {
+            if (stopped())
+                return Result<QByteArray>::Failure(QStringLiteral("stopped"));
+            return EncodePicture(pixels, settings, level, enough);
+        };
+    }
     const auto compressed = CompressPicture(encode, job.compress);
     if (!compressed)
         return R::Failure(compressed.error());
@@ -211,7 +234,7 @@ Result<PictureBytes> makeBytes(const PictureJob& job, const OpenedPicture& pictu
     using R = Result<PictureBytes>;
     if (isStopped(stop))
         return R::Failure(QStringLiteral("stopped"));
-    const auto resized = ResizePicture(picture, target);
+    const auto resized = ResizePicture(picture, target, PictureTransparency(job.compress.format));
     if (!resized)
         return R::Failure(resized.error());
     return encodeBytes(job, picture, resized.value(), stop);
@@ -282,6 +305,7 @@ PictureOutcome ProcessPicture(const PictureJob& job) {
     outcome.height = made->height;
     outcome.bytes = made->bytes.size();
     outcome.level = made->level;
+    outcome.format = job.compress.format;
     outcome.keptOriginal = made->keptOriginal;
     outcome.larger = outcome.bytes > outcome.sourceBytes;
     outcome.warning = made->warnings.join(QStringLiteral("; "));

@@ -42,6 +42,7 @@ struct PictureOutcome {
     int height = 0;
     qint64 bytes = 0;  // of the written picture
     int level = -1;    // the quality it was written at
+    OutputFormat format = OutputFormat::Jpeg; // what it was written as
     qint64 sourceBytes = 0; // of the source; of a picture worked on, as it was opened
     bool keptOriginal = false; // the source's own bytes were copied: re-encoding would have made them bigger
     bool larger = false;       // the written picture has more bytes than its source

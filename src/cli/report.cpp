@@ -99,7 +99,7 @@ void Report::reportNotDoneBefore(int index) {
         if (!request_.include.isEmpty() && !request_.include[next_])
             continue; // another shard's
         const QString& source = request_.sources[next_];
-        const QString output = BuildOutputPath(request_.outputFolder, source);
+        const QString output = BuildOutputPath(request_.outputFolder, source, OutputFormatSuffix(request_.compress.format));
         if (options_.json || options_.jsonLines) {
             writePicture(QJsonObject{
                 {QStringLiteral("source"), source},

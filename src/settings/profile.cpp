@@ -1,9 +1,12 @@
 #include "settings/profile.h"
 
+#include "program/text.h"
 #include "settings/datafiles.h"
 #include "settings/inifile.h"
 
+#include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <climits>
 
@@ -26,6 +29,8 @@ const QString kMaxHeight = QStringLiteral("MaxHeight");
 const QString kLevel = QStringLiteral("Level");
 const QString kFileSize = QStringLiteral("FileSize");
 const QString kMaxFileSize = QStringLiteral("MaxFileSize");
+const QString kFormat = QStringLiteral("Format");
+const QString kEffort = QStringLiteral("Effort");
 const QString kPath = QStringLiteral("Path");
 const QString kOpenFolderAfterDone = QStringLiteral("OpenFolderAfterDone");
 const QString kMemoryLimit = QStringLiteral("MemoryLimit");
@@ -46,6 +51,34 @@ IniDocument ReadProfile() {
 
 QString OrHundred(const QString& text) {
     return text.isEmpty() ? QStringLiteral("100") : text;
+}
+
+// A named choice of the profile: the default when the key is missing or empty, and for a text no choice has,
+// with its message, shown once a text for the life of the program (the pages and the run read it again and
+// again).
+template <typename T>
+T ReadChoice(const IniDocument& profile, const QString& key, T fallback,
+             std::optional<T> (*parse)(const QString&), const char* message) {
+    const QString text = profile.Value(kCompress, key);
+    if (text.trimmed().isEmpty())
+        return fallback;
+    if (const auto parsed = parse(text))
+        return *parsed;
+    static QMutex mutex;
+    static QSet<QString> said;
+    {
+        const QMutexLocker lock(&mutex);
+        if (said.contains(key + u'=' + text))
+            return fallback;
+        said.insert(key + u'=' + text);
+    }
+    ShowMessage(Text::tr(message).arg(text));
+    return fallback;
+}
+
+void ReadFormatAndEffort(const IniDocument& profile, OutputFormat* format, EncodeEffort* effort) {
+    *format = ReadChoice(profile, kFormat, OutputFormat::Jpeg, &ParseOutputFormat, kUnknownFormatMessage);
+    *effort = ReadChoice(profile, kEffort, EncodeEffort::Faster, &ParseEncodeEffort, kUnknownEffortMessage);
 }
 
 } // namespace
@@ -90,6 +123,7 @@ CompressPageSettings ReadCompressPageSettings() {
     settings.mode = mode.isEmpty() || mode == kLevelMode ? CompressMode::ByLevel : CompressMode::BySize;
     settings.level = OrHundred(profile.Value(kCompress, kLevel));
     settings.fileSizeKb = OrHundred(profile.Value(kCompress, kFileSize));
+    ReadFormatAndEffort(profile, &settings.format, &settings.effort);
     return settings;
 }
 
@@ -100,6 +134,7 @@ CompressSettings ReadCompressSettingsForRun() {
         profile.Value(kCompress, kMode) == kLevelMode ? CompressMode::ByLevel : CompressMode::BySize;
     settings.level = ReadLeadingInt(profile.Value(kCompress, kLevel));
     settings.fileSizeKb = ReadLeadingInt(profile.Value(kCompress, kFileSize));
+    ReadFormatAndEffort(profile, &settings.format, &settings.effort);
     return settings;
 }
 
@@ -161,6 +196,14 @@ ProfileChanges& ProfileChanges::SetCompressLevel(int level) {
 
 ProfileChanges& ProfileChanges::SetCompressFileSize(int kilobytes) {
     return Add(kCompress, kFileSize, QString::number(kilobytes));
+}
+
+ProfileChanges& ProfileChanges::SetOutputFormat(OutputFormat format) {
+    return Add(kCompress, kFormat, OutputFormatName(format));
+}
+
+ProfileChanges& ProfileChanges::SetEncodeEffort(EncodeEffort effort) {
+    return Add(kCompress, kEffort, EncodeEffortName(effort));
 }
 
 ProfileChanges& ProfileChanges::SetOutputFolder(const QString& folder) {

@@ -33,16 +33,29 @@ ResizePageSettings ReadResizePageSettings();
 // match mode is the stored text, compared exactly later.
 ResizeSettings ReadResizeSettingsForRun();
 
-// The compress page: "Level" or nothing is the level mode; an empty level or size is "100".
+// The compress page: "Level" or nothing is the level mode; an empty level or size is "100". The output
+// format and the encoder's effort as the run reads them (ReadCompressSettingsForRun).
 struct CompressPageSettings {
     CompressMode mode = CompressMode::ByLevel;
     QString level;
     QString fileSizeKb;
+    OutputFormat format = OutputFormat::Jpeg;
+    EncodeEffort effort = EncodeEffort::Faster;
 };
 CompressPageSettings ReadCompressPageSettings();
 
-// The run's reading: only exactly "Level" is the level mode.
+// The run's reading: only exactly "Level" is the level mode. "Format" names the output format (jpeg, webp,
+// avif, jxl, png; any letter case) and "Effort" the encoder's effort (faster, smaller): missing, either is the
+// default (JPEG, faster); any other text is the default too, with kUnknownFormatMessage or
+// kUnknownEffortMessage, shown once for each text however often the profile is read.
 CompressSettings ReadCompressSettingsForRun();
+
+inline constexpr const char* kUnknownFormatMessage =
+    QT_TRANSLATE_NOOP("Quolmir", "The profile names an output format this program does not know: \"%1\". "
+                                 "The pictures are written as JPEG.");
+inline constexpr const char* kUnknownEffortMessage =
+    QT_TRANSLATE_NOOP("Quolmir", "The profile names an encoder effort this program does not know: \"%1\". "
+                                 "\"faster\" is used.");
 
 // The folder the run writes to, as the output page stored it.
 QString ReadOutputFolder();
@@ -86,6 +99,9 @@ class ProfileChanges {
     ProfileChanges& SetCompressMode(CompressMode mode);
     ProfileChanges& SetCompressLevel(int level);
     ProfileChanges& SetCompressFileSize(int kilobytes);
+    // "Format" (OutputFormatName) and "Effort" (EncodeEffortName).
+    ProfileChanges& SetOutputFormat(OutputFormat format);
+    ProfileChanges& SetEncodeEffort(EncodeEffort effort);
     ProfileChanges& SetOutputFolder(const QString& folder);
     ProfileChanges& SetOpenFolderAfterDone(bool open);
     ProfileChanges& SetOutputOptions(const OutputOptions& options);

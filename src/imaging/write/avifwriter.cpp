@@ -124,4 +124,24 @@ Result<QByteArray> WriteAvif(const VImage& pixels, const AvifSettings& settings,
     }
 }
 
+std::optional<QByteArray> RewrapAvif(const QByteArray& avif, const DetailBlobs& details) {
+    if (!details.isEmpty())
+        return std::nullopt;
+    const std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
+    if (!context || heif_context_read_from_memory_without_copy(context.get(), avif.constData(), size_t(avif.size()),
+                                                               nullptr)
+                            .code != heif_error_Ok)
+        return std::nullopt;
+    heif_image_handle* primary = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &primary).code != heif_error_Ok)
+        return std::nullopt;
+    const std::unique_ptr<heif_image_handle, HandleDeleter> handle(primary);
+    // One picture and nothing else: no EXIF or XMP, no thumbnail, no second picture.
+    if (heif_context_get_number_of_top_level_images(context.get()) != 1 ||
+        heif_image_handle_get_number_of_metadata_blocks(handle.get(), nullptr) != 0 ||
+        heif_image_handle_get_number_of_thumbnails(handle.get()) != 0)
+        return std::nullopt;
+    return avif;
+}
+
 } // namespace quolmir::writers

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/result.h"
+#include "imaging/write/outputformat.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,6 +16,8 @@ struct CompressSettings {
     CompressMode mode = CompressMode::ByLevel;
     int level = 100;      // 0..100
     int fileSizeKb = 100; // size mode: the output must stay under this many kilobytes
+    OutputFormat format = OutputFormat::Jpeg; // what the pictures are written as
+    EncodeEffort effort = EncodeEffort::Faster; // how hard the encoder works for a smaller file (not JPEG)
 };
 
 // One finished encoding and the quality it was made at.

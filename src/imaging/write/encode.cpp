@@ -226,6 +226,28 @@ PictureEncoder PictureEncoderFor(const VImage& pixels, const EncodeSettings& set
     return [pixels, settings](int level, qint64 enough) { return EncodePicture(pixels, settings, level, enough); };
 }
 
+std::optional<QByteArray> SourceAsOutput(OutputFormat format, const QByteArray& source,
+                                         const DetailBlobs& details) {
+    switch (format) {
+    case OutputFormat::Jpeg: {
+        const auto segments = JpegSegmentsOf(details);
+        if (!segments)
+            return std::nullopt;
+        QByteArray rebuilt = RebuildJpeg(source, segments.value());
+        return rebuilt.isEmpty() ? std::nullopt : std::optional<QByteArray>(std::move(rebuilt));
+    }
+    case OutputFormat::Webp:
+        return writers::RewrapWebp(source, details);
+    case OutputFormat::Avif:
+        return writers::RewrapAvif(source, details);
+    case OutputFormat::Jxl:
+        return writers::RewrapJxl(source, details);
+    case OutputFormat::Png:
+        return writers::RewrapPng(source, details);
+    }
+    return std::nullopt;
+}
+
 QString CannotWriteReason(OutputFormat format) {
     ImageCodec::Initialise();
     const auto saverMissing = [format](const char* saver) -> QString {

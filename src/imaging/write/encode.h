@@ -2,6 +2,7 @@
 
 #include "imaging/read/details.h"
 #include "imaging/result.h"
+#include "imaging/scale/resize.h"
 #include "imaging/write/compress.h"
 #include "imaging/write/outputformat.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 #include <vips/vips8>
 
@@ -29,6 +31,11 @@ struct EncodeSettings {
     // savers, have no way to stop one. The default: no limit.
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 };
+
+// How the pixels for an output of the format are made: with their transparency where the format keeps it.
+inline Transparency PictureTransparency(OutputFormat format) {
+    return KeepsTransparency(format) ? Transparency::Keep : Transparency::OntoWhite;
+}
 
 // Encodes 8-bit sRGB pixels, 3 bands or 4 with transparency, at level 0..100 in the settings' format, with
 // the settings' details and nothing else: no colour profile, no other metadata. The shape of PictureEncoder:
@@ -74,6 +81,13 @@ Result<QByteArray> EncodePicture(const vips::VImage& pixels, const EncodeSetting
 
 // EncodePicture over one picture's pixels, for CompressPicture. The pixels and settings are copied in.
 PictureEncoder PictureEncoderFor(const vips::VImage& pixels, const EncodeSettings& settings);
+
+// The bytes of a source already in the format (IsOutputFormat), upright and of the output's size, made into
+// an output that shows the same picture: its coded pixels as they are, with what says how they look (its
+// colour profile), the details given and nothing else of the file (a JPEG through RebuildJpeg; the other
+// formats' containers in writers.h). Nothing when that cannot be done; the picture is then encoded as any other.
+std::optional<QByteArray> SourceAsOutput(OutputFormat format, const QByteArray& source,
+                                         const DetailBlobs& details);
 
 // Why this process cannot write the format, for a message such as the command line's refusal before it
 // starts; empty when it can. JPEG always can; WebP and PNG when libvips has its saver; AVIF when libheif has

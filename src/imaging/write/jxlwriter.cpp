@@ -3,6 +3,9 @@
 #include "imaging/write/writers.h"
 #include "program/text.h"
 
+#include <QList>
+#include <QtEndian>
+
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -130,6 +133,35 @@ Result<QByteArray> WriteJxl(const VImage& pixels, const JxlSettings& settings, c
     }
     bytes.truncate(qsizetype(used));
     return bytes;
+}
+
+std::optional<QByteArray> RewrapJxl(const QByteArray& jxl, const DetailBlobs& details) {
+    if (!details.isEmpty())
+        return std::nullopt;
+    // A bare codestream holds the picture alone; a container may hold boxes beside it (EXIF, XMP, JUMBF,
+    // compressed ones), and only one with none of them is taken.
+    if (jxl.startsWith("\xff\x0a"))
+        return jxl;
+    static const QList<QByteArray> kPictureBoxes{"JXL ", "ftyp", "jxlc", "jxlp", "jxll", "jxli"};
+    qsizetype at = 0;
+    while (at + 8 <= jxl.size()) {
+        quint64 size = qFromBigEndian<quint32>(jxl.constData() + at);
+        qsizetype header = 8;
+        if (size == 1 && at + 16 <= jxl.size()) {
+            size = qFromBigEndian<quint64>(jxl.constData() + at + 8);
+            header = 16;
+        } else if (size == 0) {
+            size = quint64(jxl.size() - at); // the last box, to the end of the file
+        }
+        if (!kPictureBoxes.contains(jxl.mid(at + 4, 4)))
+            return std::nullopt;
+        if (size < quint64(header) || size > quint64(jxl.size() - at))
+            return std::nullopt;
+        at += qsizetype(size);
+    }
+    if (at != jxl.size())
+        return std::nullopt;
+    return jxl;
 }
 
 } // namespace quolmir::writers

@@ -2,6 +2,7 @@
 #include "imaging/write/writers.h"
 #include "program/text.h"
 
+#include <QList>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -73,6 +74,37 @@ Result<QByteArray> WritePng(const VImage& pixels, const PngSettings& settings, c
     } catch (const VError& e) {
         return Result<QByteArray>::Failure(ImageCodec::ErrorText(e));
     }
+}
+
+std::optional<QByteArray> RewrapPng(const QByteArray& png, const DetailBlobs& details) {
+    // What a viewer needs to show the same picture: the header, the palette and the picture data, and what says
+    // how its samples look (transparency, gamma, primaries, sRGB, the colour profile, significant bits) and how
+    // large a pixel is. Everything else (text, times, EXIF, private chunks) stays behind.
+    static const QList<QByteArray> kept{"IHDR", "PLTE", "IDAT", "IEND", "tRNS", "gAMA", "cHRM",
+                                        "sRGB", "iCCP", "sBIT", "pHYs"};
+    if (!png.startsWith("\x89PNG\r\n\x1a\n"))
+        return std::nullopt;
+    QByteArray bytes = png.left(8);
+    qsizetype at = 8;
+    bool ended = false;
+    while (!ended && at + 12 <= png.size()) {
+        const qsizetype length = qsizetype(qFromBigEndian<quint32>(png.constData() + at));
+        if (length > png.size() - at - 12)
+            break;
+        const QByteArray type = png.mid(at + 4, 4);
+        if (type == "acTL")
+            return std::nullopt;
+        if (kept.contains(type))
+            bytes += png.mid(at, 12 + length);
+        ended = type == "IEND";
+        at += 12 + length;
+    }
+    if (!ended)
+        return std::nullopt;
+    if (details.isEmpty())
+        return bytes;
+    auto with = withDetails(bytes, details);
+    return with ? std::optional<QByteArray>(std::move(with.value())) : std::nullopt;
 }
 
 } // namespace quolmir::writers

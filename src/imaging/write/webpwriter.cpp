@@ -2,6 +2,7 @@
 #include "imaging/write/writers.h"
 #include "program/text.h"
 
+#include <cstring>
 #include <memory>
 
 #include <webp/mux.h>
@@ -29,7 +30,7 @@ QByteArray bytesOf(VipsBlob* blob) {
 // chunk of its own even when told to strip metadata, and would rebuild given EXIF through libexif from its own
 // fields, after a JPEG segment's "Exif" header, which WebP readers do not expect. libwebpmux takes its chunks
 // out, puts the blobs in as they are, and sets the extended header's flags to match.
-Result<QByteArray> withOnly(const QByteArray& webp, const DetailBlobs& details) {
+Result<QByteArray> withOnly(const QByteArray& webp, const DetailBlobs& details, bool keepProfile = false) {
     using R = Result<QByteArray>;
     const WebPData image{reinterpret_cast<const uint8_t*>(webp.constData()), size_t(webp.size())};
     const std::unique_ptr<WebPMux, MuxDeleter> mux(WebPMuxCreate(&image, 0));
@@ -37,6 +38,8 @@ Result<QByteArray> withOnly(const QByteArray& webp, const DetailBlobs& details) 
     if (!mux)
         return failed();
     for (const char* name : {"EXIF", "XMP ", "ICCP"}) {
+        if (keepProfile && std::strcmp(name, "ICCP") == 0)
+            continue;
         const WebPMuxError deleted = WebPMuxDeleteChunk(mux.get(), name);
         if (deleted != WEBP_MUX_OK && deleted != WEBP_MUX_NOT_FOUND)
             return failed();
@@ -69,6 +72,18 @@ Result<QByteArray> WriteWebp(const VImage& pixels, int quality, int method, cons
     } catch (const VError& e) {
         return Result<QByteArray>::Failure(ImageCodec::ErrorText(e));
     }
+}
+
+std::optional<QByteArray> RewrapWebp(const QByteArray& webp, const DetailBlobs& details) {
+    const WebPData image{reinterpret_cast<const uint8_t*>(webp.constData()), size_t(webp.size())};
+    const std::unique_ptr<WebPMux, MuxDeleter> mux(WebPMuxCreate(&image, 0));
+    uint32_t flags = 0;
+    if (!mux || WebPMuxGetFeatures(mux.get(), &flags) != WEBP_MUX_OK)
+        return std::nullopt;
+    if (flags & ANIMATION_FLAG)
+        return std::nullopt;
+    auto rewrapped = withOnly(webp, details, true);
+    return rewrapped ? std::optional<QByteArray>(std::move(rewrapped.value())) : std::nullopt;
 }
 
 } // namespace quolmir::writers

@@ -11,6 +11,7 @@
 #include <QByteArray>
 
 #include <chrono>
+#include <optional>
 
 #include <vips/vips8>
 
@@ -47,5 +48,14 @@ struct PngSettings {
 };
 // libvips's PNG saver; the details as an eXIf and an iTXt chunk before the picture data.
 Result<QByteArray> WritePng(const vips::VImage& pixels, const PngSettings& settings, const DetailBlobs& details);
+
+// A source already in the output's format as the output: its coded pixels as they are, with what makes them
+// look the same (a colour profile and the like), the details given and nothing else. Fails when the file
+// cannot be made so (nothing then): it cannot be read, it is animated (its output is one still picture), or, for AVIF and
+// JPEG XL, whose containers are not rebuilt here, it carries anything but its picture or details are given.
+std::optional<QByteArray> RewrapWebp(const QByteArray& webp, const DetailBlobs& details);
+std::optional<QByteArray> RewrapPng(const QByteArray& png, const DetailBlobs& details);
+std::optional<QByteArray> RewrapAvif(const QByteArray& avif, const DetailBlobs& details);
+std::optional<QByteArray> RewrapJxl(const QByteArray& jxl, const DetailBlobs& details);
 
 } // namespace quolmir::writers
