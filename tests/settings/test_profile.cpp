@@ -9,6 +9,9 @@
 
 using namespace quolmir;
 
+Q_DECLARE_METATYPE(quolmir::OutputFormat)
+Q_DECLARE_METATYPE(quolmir::EncodeEffort)
+
 class TestProfile : public QObject {
     Q_OBJECT
     std::unique_ptr<TempHome> home_;
@@ -169,6 +172,54 @@ class TestProfile : public QObject {
         // The page shows the texts as they stand.
         QCOMPARE(ReadResizePageSettings().percent, QStringLiteral("12abc"));
         QCOMPARE(ReadCompressPageSettings().level, QStringLiteral("x"));
+    }
+
+    // The output format and the encoder's effort: their names in any letter case; missing, JPEG and faster;
+    // a text no format or effort has, the same with a message, said once for each text however often the
+    // profile is read (the pages and each run read it). Stored as their names.
+    void formatAndEffort_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("effort");
+        QTest::addColumn<OutputFormat>("expectedFormat");
+        QTest::addColumn<EncodeEffort>("expectedEffort");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("missing") << QString() << QString() << OutputFormat::Jpeg << EncodeEffort::Faster
+                                 << QStringList();
+        QTest::newRow("names") << "webp" << "smaller" << OutputFormat::Webp << EncodeEffort::Smaller
+                               << QStringList();
+        QTest::newRow("other letter case") << " JXL " << "Faster" << OutputFormat::Jxl << EncodeEffort::Faster
+                                           << QStringList();
+        QTest::newRow("unknown") << "gif" << "slowest" << OutputFormat::Jpeg << EncodeEffort::Faster
+                                 << QStringList{
+                                        "The profile names an output format this program does not know: "
+                                        "\"gif\". The pictures are written as JPEG.",
+                                        "The profile names an encoder effort this program does not know: "
+                                        "\"slowest\". \"faster\" is used."};
+    }
+    void formatAndEffort() {
+        QFETCH(QString, format);
+        QFETCH(QString, effort);
+        QFETCH(OutputFormat, expectedFormat);
+        QFETCH(EncodeEffort, expectedEffort);
+        QFETCH(QStringList, said);
+        QByteArray profile = "[Compress]\r\nMode=Level\r\n";
+        if (!format.isNull())
+            profile += "Format=" + format.toUtf8() + "\r\nEffort=" + effort.toUtf8() + "\r\n";
+        writeProfile(profile);
+        RecordingSink sink;
+        for (int i = 0; i < 3; ++i) {
+            const CompressSettings run = ReadCompressSettingsForRun();
+            const CompressPageSettings page = ReadCompressPageSettings();
+            QCOMPARE(run.format, expectedFormat);
+            QCOMPARE(page.format, expectedFormat);
+            QCOMPARE(run.effort, expectedEffort);
+            QCOMPARE(page.effort, expectedEffort);
+        }
+        QCOMPARE(sink.messages(), said);
+
+        QVERIFY(ProfileChanges().SetOutputFormat(OutputFormat::Avif).SetEncodeEffort(EncodeEffort::Smaller).Write());
+        QVERIFY(TempHome::ReadBytes(home_->profilePath()).contains("Format=avif\r\nEffort=smaller\r\n"));
+        QCOMPARE(ReadCompressSettingsForRun().format, OutputFormat::Avif);
     }
 
     // The memory limit of a run: a size as typed, or 0 (the program's own share) for anything else.
