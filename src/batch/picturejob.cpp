@@ -92,6 +92,11 @@ std::optional<PlannedPicture> plan(const PictureJob& job, PictureOutcome* outcom
         *outcome = failed(*outcome, PictureStatus::Failed, target.error());
         return std::nullopt;
     }
+    const QString tooLarge = OutputSizeProblem(job.compress.format, qint64(target->width), qint64(target->height));
+    if (!tooLarge.isEmpty()) {
+        *outcome = failed(*outcome, PictureStatus::Failed, tooLarge);
+        return std::nullopt;
+    }
     return PlannedPicture{std::move(opened.value()), target.value()};
 }
 

@@ -139,6 +139,35 @@ private Q_SLOTS:
         QCOMPARE(tags.value("XMP-dc:Rights").toString(), QStringLiteral("All rights reserved"));
     }
 
+    // A picture larger than its format holds fails before it is decoded, with the reason, writing nothing;
+    // one pixel less is written.
+    void largerThanTheFormatHolds_data() {
+        QTest::addColumn<OutputFormat>("format");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("WebP, 16384 wide") << OutputFormat::Webp << 16384 << false;
+        QTest::newRow("WebP, 16383 wide") << OutputFormat::Webp << 16383 << true;
+        QTest::newRow("AVIF, 32769 wide") << OutputFormat::Avif << 32769 << false;
+    }
+    void largerThanTheFormatHolds() {
+        QFETCH(OutputFormat, format);
+        QFETCH(int, width);
+        QFETCH(bool, written);
+        const QString source = scratch_->copyIn("png/basn2c08.png");
+        const PictureJob job{source, scratch_->out + "/wide." + OutputFormatSuffix(format),
+                             {.mode = ResizeMode::ByValue, .width = width, .height = 2,
+                              .matchMode = MatchMode::ExactMatchBoth},
+                             {.level = 50, .format = format}};
+        const PictureOutcome outcome = ProcessPicture(job);
+        QCOMPARE(outcome.status, written ? PictureStatus::Ok : PictureStatus::Failed);
+        QCOMPARE(QFileInfo::exists(job.output), written);
+        if (!written) {
+            QVERIFY2(outcome.error.contains("larger than " + OutputFormatTitle(format) + " pictures can be"),
+                     qPrintable(outcome.error));
+            QVERIFY(!QFileInfo::exists(scratch_->out));
+        }
+    }
+
     // A batch run again with "skip existing" finds its outputs by the ending it writes.
     void skipExistingFindsTheFormatsOutputs() {
         const QString source = scratch_->copyIn("png/basn2c08.png");

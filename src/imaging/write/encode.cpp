@@ -155,18 +155,24 @@ double JxlDistance(int quality) {
     return std::min(25.0, q >= 30 ? 0.1 + (100 - q) * 0.09 : 6.4 + std::pow(2.5, (30 - q) / 5.0) / 6.25);
 }
 
+QString OutputSizeProblem(OutputFormat format, qint64 width, qint64 height) {
+    const int maxSide = MaxOutputSide(format);
+    if (width <= maxSide && height <= maxSide)
+        return {};
+    return Text::tr("the picture (%1 x %2) is larger than %3 pictures can be (%4 pixels a side)")
+        .arg(width)
+        .arg(height)
+        .arg(OutputFormatTitle(format))
+        .arg(maxSide);
+}
+
 Result<QByteArray> EncodePicture(const VImage& pixels, const EncodeSettings& settings, int level, qint64 enough) {
     using R = Result<QByteArray>;
     const OutputFormat format = settings.format;
     if (pastDeadline(settings))
         return R::Failure(stoppedText(format));
-    const int maxSide = MaxOutputSide(format);
-    if (pixels.width() > maxSide || pixels.height() > maxSide)
-        return R::Failure(Text::tr("the picture (%1 x %2) is larger than %3 pictures can be (%4 pixels a side)")
-                              .arg(pixels.width())
-                              .arg(pixels.height())
-                              .arg(OutputFormatTitle(format))
-                              .arg(maxSide));
+    if (const QString problem = OutputSizeProblem(format, pixels.width(), pixels.height()); !problem.isEmpty())
+        return R::Failure(problem);
     level = std::clamp(level, 0, 100);
     const EffortSettings& effort = effortOf(settings.effort);
     VImage image;

@@ -79,6 +79,10 @@ inline Transparency PictureTransparency(OutputFormat format) {
 Result<QByteArray> EncodePicture(const vips::VImage& pixels, const EncodeSettings& settings, int level,
                                  qint64 enough = 0);
 
+// Why an output of width x height pixels cannot be written in the format (a side longer than MaxOutputSide),
+// or empty when it can: asked before a picture is decoded, so that one too large for its format fails at once.
+QString OutputSizeProblem(OutputFormat format, qint64 width, qint64 height);
+
 // EncodePicture over one picture's pixels, for CompressPicture. The pixels and settings are copied in.
 PictureEncoder PictureEncoderFor(const vips::VImage& pixels, const EncodeSettings& settings);
 
