@@ -438,6 +438,10 @@
         <translation>größer als das Original</translation>
     </message>
     <message>
+        <source>does not look like the original even at level 100 (score %1 of %2)</source>
+        <translation>sieht selbst bei Stufe 100 nicht wie das Original aus (Wert %1 von %2)</translation>
+    </message>
+    <message>
         <source>The profile names an output format this program does not know: &quot;%1&quot;. The pictures are written as JPEG.</source>
         <translation>Das Profil nennt ein Ausgabeformat, das dieses Programm nicht kennt: „%1“. Die Bilder werden als JPEG geschrieben.</translation>
     </message>

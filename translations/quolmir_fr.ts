@@ -438,6 +438,10 @@
         <translation>plus grande que l'original</translation>
     </message>
     <message>
+        <source>does not look like the original even at level 100 (score %1 of %2)</source>
+        <translation>ne ressemble pas à l’original même au niveau 100 (score %1 sur %2)</translation>
+    </message>
+    <message>
         <source>The profile names an output format this program does not know: &quot;%1&quot;. The pictures are written as JPEG.</source>
         <translation>Le profil indique un format de sortie que ce programme ne connaît pas : « %1 ». Les images sont écrites en JPEG.</translation>
     </message>

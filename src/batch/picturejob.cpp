@@ -179,6 +179,7 @@ Result<PictureBytes> encodeBytes(const PictureJob& job, const OpenedPicture& pic
     }
     const vips::VImage pixels = resized.pixels;
     PictureEncoder encode;
+    PictureEncoder wholeChroma; // look mode's JPEG with its chroma whole at every level
     if (format == OutputFormat::Jpeg) {
         QByteArray detailSegments;
         if (!detailBlobs.isEmpty()) {
@@ -188,20 +189,25 @@ Result<PictureBytes> encodeBytes(const PictureJob& job, const OpenedPicture& pic
             else
                 detailsError = segments.error();
         }
-        encode = [&, detailSegments](int level, qint64 enough) -> Result<QByteArray> {
-            if (stopped())
-                return Result<QByteArray>::Failure(QStringLiteral("stopped"));
-            // The details only add to the picture's bytes, so one given up on as too large stays too large.
-            auto jpeg = ImageCodec::EncodeJpeg(pixels, level, enough);
-            if (!jpeg || jpeg->isEmpty() || detailSegments.isEmpty())
+        const auto jpegEncoder = [&, detailSegments](bool whole) -> PictureEncoder {
+            return [&, detailSegments, whole](int level, qint64 enough) -> Result<QByteArray> {
+                if (stopped())
+                    return Result<QByteArray>::Failure(QStringLiteral("stopped"));
+                // The details only add to the picture's bytes, so one given up on as too large stays too large.
+                auto jpeg = ImageCodec::EncodeJpeg(pixels, level, enough, whole);
+                if (!jpeg || jpeg->isEmpty() || detailSegments.isEmpty())
+                    return jpeg;
+                QByteArray withDetails = RebuildJpeg(jpeg.value(), detailSegments);
+                if (!withDetails.isEmpty())
+                    return withDetails;
+                detailsError =
+                    Text::tr("the photo details cannot be written: %1").arg(QStringLiteral("JPEG markers"));
                 return jpeg;
-            QByteArray withDetails = RebuildJpeg(jpeg.value(), detailSegments);
-            if (!withDetails.isEmpty())
-                return withDetails;
-            detailsError =
-                Text::tr("the photo details cannot be written: %1").arg(QStringLiteral("JPEG markers"));
-            return jpeg;
+            };
         };
+        encode = jpegEncoder(false);
+        if (job.compress.mode == CompressMode::ByLook)
+            wholeChroma = jpegEncoder(true);
     } else {
         EncodeSettings settings;
         settings.format = format;
@@ -214,7 +220,9 @@ Result<PictureBytes> encodeBytes(const PictureJob& job, const OpenedPicture& pic
             return EncodePicture(pixels, settings, level, enough);
         };
     }
-    const auto compressed = CompressPicture(encode, job.compress);
+    const bool byLook = job.compress.mode == CompressMode::ByLook;
+    const auto compressed =
+        CompressPicture(encode, job.compress, byLook ? ScorerFor(pixels) : EncodingScorer(), wholeChroma);
     if (!compressed)
         return R::Failure(compressed.error());
     if (mayKeepOriginal && compressed->bytes.size() > made.sourceBytes)
@@ -223,12 +231,18 @@ Result<PictureBytes> encodeBytes(const PictureJob& job, const OpenedPicture& pic
 
     made.bytes = compressed->bytes;
     made.level = compressed->level;
+    made.score = compressed->score;
     if (!resized.warning.isEmpty())
         made.warnings << resized.warning;
     if (!detailsError.isEmpty())
         made.warnings << detailsError;
-    if (!compressed->fitsTarget)
+    if (!compressed->fitsTarget && job.compress.mode == CompressMode::BySize)
         made.warnings << Text::tr("could not get under %1 KB").arg(job.compress.fileSizeKb);
+    // Too small to be scored is no fault of the picture's: it is written at the highest level, unscored.
+    if (!compressed->fitsTarget && byLook && compressed->score)
+        made.warnings << Text::tr("does not look like the original even at level 100 (score %1 of %2)")
+                             .arg(*compressed->score, 0, 'f', 1)
+                             .arg(job.compress.lookScore);
     if (job.options.neverBigger && made.bytes.size() > made.sourceBytes)
         made.warnings << Text::tr("larger than the original");
     return made;
@@ -311,6 +325,7 @@ PictureOutcome ProcessPicture(const PictureJob& job) {
     outcome.bytes = made->bytes.size();
     outcome.level = made->level;
     outcome.format = job.compress.format;
+    outcome.score = made->score;
     outcome.keptOriginal = made->keptOriginal;
     outcome.larger = outcome.bytes > outcome.sourceBytes;
     outcome.warning = made->warnings.join(QStringLiteral("; "));

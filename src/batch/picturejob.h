@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <optional>
 
 namespace quolmir {
 
@@ -43,6 +44,7 @@ struct PictureOutcome {
     qint64 bytes = 0;  // of the written picture
     int level = -1;    // the quality it was written at
     OutputFormat format = OutputFormat::Jpeg; // what it was written as
+    std::optional<double> score; // look mode: how much it looks like its resized source (SSIMULACRA 2)
     qint64 sourceBytes = 0; // of the source; of a picture worked on, as it was opened
     bool keptOriginal = false; // the source's own bytes were copied: re-encoding would have made them bigger
     bool larger = false;       // the written picture has more bytes than its source
@@ -56,6 +58,7 @@ struct PictureBytes {
     int width = 0;
     int height = 0;
     int level = -1; // the quality it was encoded at; -1 for a kept original
+    std::optional<double> score; // look mode: the encoding's score, when it could be scored
     bool keptOriginal = false;
     qint64 sourceBytes = 0;
     QStringList warnings; // written, but not quite as asked

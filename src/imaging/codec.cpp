@@ -578,7 +578,7 @@ Result<LoadedPicture> ImageCodec::Load(const QString& path, int shrink, const De
     return opened->Load(shrink);
 }
 
-Result<QByteArray> ImageCodec::EncodeJpeg(const VImage& image, int level, qint64 enough) {
+Result<QByteArray> ImageCodec::EncodeJpeg(const VImage& image, int level, qint64 enough, bool wholeChroma) {
     Initialise();
     // libjpeg's quality scale treats 0 as 1; libvips refuses 0 outright.
     const int q = std::clamp(level, 1, 100);
@@ -590,11 +590,13 @@ Result<QByteArray> ImageCodec::EncodeJpeg(const VImage& image, int level, qint64
         // The pictures of a batch go straight to libjpeg, which writes the bytes libvips would.
         if (image.format() == VIPS_FORMAT_UCHAR && image.bands() == 3 &&
             image.interpretation() == VIPS_INTERPRETATION_sRGB)
-            return WriteJpeg(image, q, enough);
-        VipsBlob* blob = image.jpegsave_buffer(VImage::option()
-                                                   ->set("Q", q)
-                                                   ->set("optimize_coding", true)
-                                                   ->set("strip", true));
+            return WriteJpeg(image, q, enough, wholeChroma ? JpegChroma::Whole : JpegChroma::ByQuality);
+        VipsBlob* blob = image.jpegsave_buffer(
+            VImage::option()
+                ->set("Q", q)
+                ->set("optimize_coding", true)
+                ->set("strip", true)
+                ->set("subsample_mode", wholeChroma ? VIPS_FOREIGN_SUBSAMPLE_OFF : VIPS_FOREIGN_SUBSAMPLE_AUTO));
         size_t size = 0;
         const void* data = vips_blob_get(blob, &size);
         QByteArray bytes(static_cast<const char*>(data), qsizetype(size));

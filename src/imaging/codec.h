@@ -118,8 +118,10 @@ public:
 
     // Encodes 8-bit sRGB pixels as a baseline JPEG with optimised Huffman tables and no metadata, byte for byte
     // as libvips's jpegsave does with those options (chroma halved both ways below level 90, whole from 90).
-    // level 0..100 on libjpeg's quality scale, where 0 means the same as 1: the lowest quality.
-    static Result<QByteArray> EncodeJpeg(const vips::VImage& image, int level, qint64 enough = 0);
+    // level 0..100 on libjpeg's quality scale, where 0 means the same as 1: the lowest quality. With
+    // wholeChroma the chroma is whole at every level.
+    static Result<QByteArray> EncodeJpeg(const vips::VImage& image, int level, qint64 enough = 0,
+                                         bool wholeChroma = false);
 
     // The text of a libvips error, cut to its first line, for a per-picture message.
     // Empties libvips's error log. May be empty.

@@ -1,6 +1,8 @@
 #include "batch/batchrunner.h"
 #include "batch/picturejob.h"
 #include "imaging/codec.h"
+#include "imaging/scale/resize.h"
+#include "imaging/write/encode.h"
 #include "outputs.h"
 #include "photodetails.h"
 #include "scratchfolders.h"
@@ -166,6 +168,61 @@ private Q_SLOTS:
                      qPrintable(outcome.error));
             QVERIFY(!QFileInfo::exists(scratch_->out));
         }
+    }
+
+    // "Looks like the original": the lowest level whose output reaches the score, the score reported and the
+    // same as the output's own when scored again; a lower level would not reach it (a JPEG at the level just
+    // below, halved chroma, scores less). A picture too small to compare is written at level 100, unscored,
+    // without a warning; a target no level reaches is written at 100 and said.
+    void looksLikeTheOriginal_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<OutputFormat>("format");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<bool>("scored");
+        QTest::addColumn<bool>("reached");
+        const QString photo = QUOLMIR_TESTDATA "/formats/jpeg/exif_Landscape_1.jpg";
+        QTest::newRow("jpeg, excellent") << photo << OutputFormat::Jpeg << 85 << true << true;
+        QTest::newRow("jpeg, high") << photo << OutputFormat::Jpeg << 70 << true << true;
+        QTest::newRow("webp, excellent") << photo << OutputFormat::Webp << 85 << true << true;
+        QTest::newRow("avif, high") << photo << OutputFormat::Avif << 70 << true << true;
+        QTest::newRow("jpeg, beyond any level") << photo << OutputFormat::Jpeg << 99 << true << false;
+        QTest::newRow("too small to compare") << QUOLMIR_TESTDATA "/formats/png/basn0g01.png" << OutputFormat::Jpeg
+                                              << 85 << false << false;
+    }
+    void looksLikeTheOriginal() {
+        QFETCH(QString, source);
+        QFETCH(OutputFormat, format);
+        QFETCH(int, target);
+        QFETCH(bool, scored);
+        QFETCH(bool, reached);
+        // The photo at 300 pixels wide; the 32 x 32 PNG at 12 %: 3 x 3 pixels.
+        const ResizeSettings resize = scored ? ResizeSettings{.mode = ResizeMode::ByValue, .width = 300,
+                                                              .height = 1, .matchMode = MatchMode::ExactMatchWidth}
+                                             : ResizeSettings{.percent = 12};
+        const PictureJob job{source, scratch_->out + "/out." + OutputFormatSuffix(format), resize,
+                             {.mode = CompressMode::ByLook, .lookScore = target, .format = format}};
+        const PictureOutcome outcome = ProcessPicture(job);
+        QCOMPARE(outcome.status, PictureStatus::Ok);
+        QCOMPARE(outcome.score.has_value(), scored);
+        QCOMPARE(outcome.warning.contains("does not look like the original"), scored && !reached);
+        if (!scored || !reached) {
+            QCOMPARE(outcome.level, 100);
+            return;
+        }
+        QVERIFY2(*outcome.score >= target, qPrintable(QString::number(*outcome.score)));
+        QVERIFY(outcome.level < 100);
+
+        // Scored again from the files: the resized picture, written losslessly, against the output.
+        const auto resized = ResizePicture(source, resize, {}, PictureTransparency(format));
+        QVERIFY(resized.ok());
+        const EncodingScorer score = ScorerFor(resized->pixels);
+        const QByteArray written = ScratchFolders::readAll(job.output);
+        QCOMPARE(score(written).value_or(-1), *outcome.score);
+        EncodeSettings settings;
+        settings.format = format;
+        const auto lower = EncodePicture(resized->pixels, settings, outcome.level - 1);
+        QVERIFY(lower.ok());
+        QVERIFY(score(lower.value()).value_or(100) < target);
     }
 
     // A batch run again with "skip existing" finds its outputs by the ending it writes.

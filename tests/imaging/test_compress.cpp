@@ -92,6 +92,74 @@ private Q_SLOTS:
         QVERIFY(!CompressPicture(failing, level));
     }
 
+    // The look search over a fake encoder whose bytes are its level, in some unit, and whose encodings score
+    // as the table says: the lowest level that reaches the target, the levels probed, and level 100 when
+    // nothing reaches it or nothing can be scored. With an alternative (whole chroma), searched only when the
+    // first search had to go to the level where the chroma is whole anyway, the smaller that reaches it.
+    void lookSearch_data() {
+        QTest::addColumn<QString>("scores"); // "linear", "half", "none", "chroma jump"
+        QTest::addColumn<bool>("withAlternative");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("reached");
+        QTest::addColumn<bool>("alternative");
+        QTest::addColumn<QList<int>>("probes");
+        QTest::newRow("score = level") << "linear" << true << 85 << true << false
+                                       << QList<int>{50, 75, 88, 81, 84, 86, 85};
+        QTest::newRow("never reaches") << "half" << false << 100 << false << false
+                                       << QList<int>{50, 75, 88, 94, 97, 99, 100};
+        QTest::newRow("cannot be scored") << "none" << false << 100 << false << false
+                                          << QList<int>{50, 75, 88, 94, 97, 99, 100};
+        QTest::newRow("chroma jump, alone") << "chroma jump" << false << 90 << true << false
+                                            << QList<int>{50, 75, 88, 94, 91, 89, 90};
+        QTest::newRow("chroma jump, whole chroma below 90")
+            << "chroma jump" << true << 85 << true << true
+            << QList<int>{50, 75, 88, 94, 91, 89, 90, 44, 67, 78, 84, 87, 85};
+    }
+    void lookSearch() {
+        QFETCH(QString, scores);
+        QFETCH(bool, withAlternative);
+        QFETCH(int, level);
+        QFETCH(bool, reached);
+        QFETCH(bool, alternative);
+        QFETCH(QList<int>, probes);
+        // An encoding's bytes: its level, then 'w' for whole chroma below 90; halved chroma below 90 scores
+        // 10 less than whole, and whole chroma costs twice the bytes.
+        const auto encoder = [](bool whole) -> PictureEncoder {
+            return [whole](int at, qint64) -> Result<QByteArray> {
+                const bool wholeHere = whole || at >= kWholeChromaLevel;
+                QByteArray bytes = QByteArray::number(at) + (whole ? "w" : "");
+                bytes += QByteArray(at * (wholeHere ? 2 : 1), 'x');
+                return bytes;
+            };
+        };
+        const EncodingScorer score = [&scores](const QByteArray& bytes) -> std::optional<double> {
+            const int at = bytes.left(bytes.indexOf('x')).replace("w", "").toInt();
+            const bool whole = bytes.contains('w') || at >= kWholeChromaLevel;
+            if (scores == "linear")
+                return at;
+            if (scores == "half")
+                return at / 2.0;
+            if (scores == "chroma jump")
+                return whole ? at : at - 10;
+            return std::nullopt;
+        };
+        const auto found = CompressToLook(encoder(false), score, 85, withAlternative ? encoder(true) : PictureEncoder());
+        QVERIFY(found.ok());
+        QCOMPARE(found->level, level);
+        QCOMPARE(found->fitsTarget, reached);
+        QCOMPARE(found->alternative, alternative);
+        QCOMPARE(found->probes, probes);
+        QCOMPARE(found->bytes, alternative ? encoder(true)(level, 0).value() : encoder(false)(level, 0).value());
+        QCOMPARE(found->score.has_value(), scores != "none");
+        if (found->score)
+            QCOMPARE(*found->score, *score(found->bytes));
+
+        const PictureEncoder failing = [](int, qint64) { return Result<QByteArray>::Failure("disk on fire"); };
+        const auto failed = CompressToLook(failing, score, 85);
+        QVERIFY(!failed.ok());
+        QCOMPARE(failed.error(), QStringLiteral("disk on fire"));
+    }
+
     // On a real photo: a higher level gives a larger file; level 0 is libjpeg's lowest quality; the size
     // mode's result fits, and two levels higher would not.
     void realPhoto() {

@@ -70,9 +70,87 @@ Result<CompressedPicture> CompressToSize(const PictureEncoder& encode, int targe
     return keep(0, false);
 }
 
-Result<CompressedPicture> CompressPicture(const PictureEncoder& encode, const CompressSettings& settings) {
+namespace {
+
+// One look search with one encoder over the levels low..high (CompressToLook): the lowest level that reaches
+// the target, or, when none does, `high` with fitsTarget false.
+Result<CompressedPicture> searchLook(const PictureEncoder& encode, const EncodingScorer& score, double target,
+                                     int low, int high) {
+    using R = Result<CompressedPicture>;
+    CompressedPicture result;
+    struct Probe {
+        QByteArray bytes;
+        std::optional<double> score;
+    };
+    std::map<int, Probe> encoded;
+    auto probe = [&](int level) -> const Probe* {
+        auto it = encoded.find(level);
+        if (it == encoded.end()) {
+            auto bytes = encode(level, 0);
+            if (!bytes)
+                return nullptr;
+            std::optional<double> scored = score(bytes.value());
+            it = encoded.emplace(level, Probe{std::move(bytes.value()), scored}).first;
+        }
+        result.probes.append(level);
+        return &it->second;
+    };
+    const int top = high;
+    int lowest = -1;
+    while (low <= high) {
+        const int span = high - low;
+        const int mid = low + span / 2;
+        const Probe* p = probe(mid);
+        if (!p)
+            return R::Failure(encode(mid, 0).error());
+        if (!p->score && mid == top)
+            break; // not to be scored at all (too small to compare): kept as it is
+        if (p->score && *p->score >= target) {
+            lowest = mid;
+            if (span <= 1)
+                break;
+            high = mid - 1;
+        } else {
+            low = mid + 1;
+        }
+    }
+    const int level = lowest >= 0 ? lowest : top;
+    if (lowest < 0 && encoded.count(top) == 0 && !probe(top))
+        return R::Failure(encode(top, 0).error());
+    const Probe& kept = encoded.at(level);
+    result.bytes = kept.bytes;
+    result.score = kept.score;
+    result.level = level;
+    result.fitsTarget = lowest >= 0;
+    return R(result);
+}
+
+} // namespace
+
+Result<CompressedPicture> CompressToLook(const PictureEncoder& encode, const EncodingScorer& score, double target,
+                                         const PictureEncoder& alternative) {
+    auto found = searchLook(encode, score, target, 0, 100);
+    // The alternative (whole chroma at every level) differs from the encoder's own choice below 90 only, and
+    // is worth a search only when the first one had to go to 90 or beyond, where the chroma is whole anyway.
+    if (!found || !alternative || !found->fitsTarget || found->level < kWholeChromaLevel)
+        return found;
+    auto other = searchLook(alternative, score, target, 0, kWholeChromaLevel - 1);
+    if (!other)
+        return other;
+    found->probes += other->probes;
+    if (!other->fitsTarget || other->bytes.size() >= found->bytes.size())
+        return found;
+    other->alternative = true;
+    other->probes = found->probes;
+    return other;
+}
+
+Result<CompressedPicture> CompressPicture(const PictureEncoder& encode, const CompressSettings& settings,
+                                          const EncodingScorer& score, const PictureEncoder& alternative) {
     if (settings.mode == CompressMode::BySize)
         return CompressToSize(encode, settings.fileSizeKb);
+    if (settings.mode == CompressMode::ByLook && score)
+        return CompressToLook(encode, score, settings.lookScore, alternative);
     auto bytes = encode(settings.level, 0);
     if (!bytes)
         return Result<CompressedPicture>::Failure(bytes.error());

@@ -7,15 +7,18 @@
 #include <QList>
 
 #include <functional>
+#include <optional>
 
 namespace quolmir {
 
-enum class CompressMode { ByLevel, BySize };
+// ByLook: the lowest level whose output still looks like the picture it was made from, by a perceptual score.
+enum class CompressMode { ByLevel, BySize, ByLook };
 
 struct CompressSettings {
     CompressMode mode = CompressMode::ByLevel;
     int level = 100;      // 0..100
     int fileSizeKb = 100; // size mode: the output must stay under this many kilobytes
+    int lookScore = 85;   // look mode: the SSIMULACRA 2 score the output must reach, 1..100
     OutputFormat format = OutputFormat::Jpeg; // what the pictures are written as
     EncodeEffort effort = EncodeEffort::Faster; // how hard the encoder works for a smaller file (not JPEG)
 };
@@ -24,8 +27,11 @@ struct CompressSettings {
 struct CompressedPicture {
     QByteArray bytes;
     int level = 100;
-    bool fitsTarget = true; // size mode: false when even the lowest quality is not under the target
-    QList<int> probes;      // size mode: the levels encoded, in order (the first is always 100)
+    bool fitsTarget = true; // size mode: false when even the lowest quality is not under the target; look
+                            // mode: false when even the highest does not reach the score
+    QList<int> probes;      // size and look mode: the levels encoded, in order (the first is always 100)
+    std::optional<double> score; // look mode: the kept encoding's score; nothing when it cannot be scored
+    bool alternative = false;    // look mode: the kept encoding is the alternative encoder's
 };
 
 // Whether an encoding of `bytes` counts as under a target of `targetKb` kilobytes: its whole kilobytes
@@ -45,7 +51,25 @@ using JpegEncoder = PictureEncoder;
 // as such, so the encoder may give up on it early.
 Result<CompressedPicture> CompressToSize(const PictureEncoder& encode, int targetKb);
 
-// Either mode, on pixels that any number of encodings can be made from.
-Result<CompressedPicture> CompressPicture(const PictureEncoder& encode, const CompressSettings& settings);
+// The perceptual score of an encoding against the pixels it was made from; nothing when it cannot be scored
+// (a picture too small to compare, an encoding that cannot be decoded).
+using EncodingScorer = std::function<std::optional<double>(const QByteArray& encoded)>;
+
+// The level from which the JPEG writer keeps the chroma whole.
+inline constexpr int kWholeChromaLevel = 90;
+
+// Look mode: the lowest level whose encoding scores at least `target`, by a bisection over the levels 0..100
+// as size mode's, accepting a probe that reaches the target as soon as the bracket spans at most two levels.
+// When no level reaches it, level 100 is kept (fitsTarget false); when the pictures cannot be scored at all
+// (too small to compare), level 100 too, without a score. With an `alternative` encoder (a JPEG with its
+// chroma whole at every level) and a first search that ended at kWholeChromaLevel or above, the alternative
+// is searched below that level too, and kept when it reaches the target in fewer bytes.
+Result<CompressedPicture> CompressToLook(const PictureEncoder& encode, const EncodingScorer& score, double target,
+                                         const PictureEncoder& alternative = {});
+
+// Any mode, on pixels that any number of encodings can be made from. Look mode needs `score` (and takes the
+// alternative encoder when given).
+Result<CompressedPicture> CompressPicture(const PictureEncoder& encode, const CompressSettings& settings,
+                                          const EncodingScorer& score = {}, const PictureEncoder& alternative = {});
 
 } // namespace quolmir

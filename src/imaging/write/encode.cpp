@@ -4,12 +4,15 @@
 #include "imaging/deadline.h"
 #include "imaging/read/jpegdata.h"
 #include "imaging/scale/srgb.h"
+#include "imaging/score/ssimulacra2.h"
 #include "imaging/write/writers.h"
 #include "program/text.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include <jxl/encode.h>
@@ -252,6 +255,101 @@ std::optional<QByteArray> SourceAsOutput(OutputFormat format, const QByteArray& 
         return writers::RewrapPng(source, details);
     }
     return std::nullopt;
+}
+
+namespace {
+
+struct HeifContextDeleter {
+    void operator()(heif_context* context) const { heif_context_free(context); }
+};
+struct HeifHandleDeleter {
+    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+};
+struct HeifImageDeleter {
+    void operator()(heif_image* image) const { heif_image_release(image); }
+};
+
+// An AVIF encoding's pixels, by libheif, 8-bit RGB or RGBA: the program reads no HEIF through libvips.
+std::optional<VImage> decodedAvif(const QByteArray& avif) {
+    const std::unique_ptr<heif_context, HeifContextDeleter> context(heif_context_alloc());
+    heif_image_handle* primary = nullptr;
+    if (!context ||
+        heif_context_read_from_memory_without_copy(context.get(), avif.constData(), size_t(avif.size()), nullptr)
+                .code != heif_error_Ok ||
+        heif_context_get_primary_image_handle(context.get(), &primary).code != heif_error_Ok)
+        return std::nullopt;
+    const std::unique_ptr<heif_image_handle, HeifHandleDeleter> handle(primary);
+    const bool alpha = heif_image_handle_has_alpha_channel(handle.get());
+    heif_image* decoded = nullptr;
+    if (heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB,
+                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr)
+            .code != heif_error_Ok)
+        return std::nullopt;
+    const std::unique_ptr<heif_image, HeifImageDeleter> image(decoded);
+    int stride = 0;
+    const uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    const int bands = alpha ? 4 : 3;
+    if (!plane || width <= 0 || height <= 0)
+        return std::nullopt;
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * size_t(bands));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(pixels.data() + size_t(y) * size_t(width) * size_t(bands), plane + std::ptrdiff_t(y) * stride,
+                    size_t(width) * size_t(bands));
+    // A copy: an image over memory that is already an image's would only be referred to by copy_memory.
+    VipsImage* copy =
+        vips_image_new_from_memory_copy(pixels.data(), pixels.size(), width, height, bands, VIPS_FORMAT_UCHAR);
+    if (!copy)
+        return std::nullopt;
+    return VImage(copy);
+}
+
+// An encoding decoded for the scorer: AVIF by libheif, the others by the libvips loaders the program reads
+// pictures with (from a source over the bytes).
+std::optional<VImage> decodedEncoding(const QByteArray& encoded) {
+    if (encoded.mid(4, 8) == "ftypavif" || encoded.mid(4, 8) == "ftypavis")
+        return decodedAvif(encoded);
+    const vips::VSource source = vips::VSource::new_from_memory(encoded.constData(), size_t(encoded.size()));
+    return VImage::new_from_source(source, "").copy_memory();
+}
+
+// 8-bit sRGB pixels of three bands in memory, for the scorer.
+VImage scoredPixels(VImage image) {
+    if (image.format() != VIPS_FORMAT_UCHAR || image.bands() < 3)
+        image = ToSrgb8(image);
+    if (image.bands() == 4)
+        image = image.flatten(VImage::option()->set("background", std::vector<double>{255, 255, 255}));
+    if (image.format() != VIPS_FORMAT_UCHAR)
+        image = image.cast(VIPS_FORMAT_UCHAR);
+    return image.copy_memory();
+}
+
+} // namespace
+
+EncodingScorer ScorerFor(const VImage& pixels) {
+    std::optional<Ssimulacra2Reference> prepared;
+    try {
+        const VImage original = scoredPixels(pixels);
+        if (const auto view = RgbViewOf(original))
+            prepared = Ssimulacra2Reference::Prepare(*view);
+    } catch (const VError&) {
+    }
+    if (!prepared)
+        return [](const QByteArray&) { return std::optional<double>(); };
+    return [reference = *prepared](const QByteArray& encoded) -> std::optional<double> {
+        try {
+            // The encoding's bytes stay put while it is decoded: copy_memory computes it here.
+            const std::optional<VImage> loaded = decodedEncoding(encoded);
+            if (!loaded)
+                return std::nullopt;
+            const VImage decoded = scoredPixels(*loaded);
+            const auto view = RgbViewOf(decoded);
+            return view ? reference.Score(*view) : std::nullopt;
+        } catch (const VError&) {
+            return std::nullopt;
+        }
+    };
 }
 
 QString CannotWriteReason(OutputFormat format) {

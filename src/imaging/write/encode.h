@@ -93,6 +93,12 @@ PictureEncoder PictureEncoderFor(const vips::VImage& pixels, const EncodeSetting
 std::optional<QByteArray> SourceAsOutput(OutputFormat format, const QByteArray& source,
                                          const DetailBlobs& details);
 
+// The look search's scorer for encodings of `pixels` (3 bands, or 4 with transparency): each encoding is
+// decoded by libvips and scored (SSIMULACRA 2) against the pixels, both laid onto white where they have
+// transparency. The pixels are prepared once, here. Scores nothing for pictures too small to compare (under
+// 8 x 8) or encodings that cannot be decoded. Any thread may call it, one encoding at a time.
+EncodingScorer ScorerFor(const vips::VImage& pixels);
+
 // Why this process cannot write the format, for a message such as the command line's refusal before it
 // starts; empty when it can. JPEG always can; WebP and PNG when libvips has its saver; AVIF when libheif has
 // an AV1 encoder; JPEG XL when libjxl's encoder starts.

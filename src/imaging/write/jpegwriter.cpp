@@ -286,7 +286,8 @@ private:
 // With fastCounting and enough above 0, gives up and returns nothing as soon as the result is known to reach
 // `enough` bytes.
 template <typename Rows>
-QByteArray compress(int width, int height, int quality, bool fastCounting, qint64 enough, const Rows& rowOf) {
+QByteArray compress(int width, int height, int quality, bool fastCounting, qint64 enough, const Rows& rowOf,
+                    bool wholeChroma = false) {
     Compressor c;
     c.info.image_width = JDIMENSION(width);
     c.info.image_height = JDIMENSION(height);
@@ -296,7 +297,7 @@ QByteArray compress(int width, int height, int quality, bool fastCounting, qint6
     jpeg_set_quality(&c.info, quality, TRUE);
     c.info.optimize_coding = TRUE;
     c.info.write_JFIF_header = FALSE;
-    if (quality >= 90)
+    if (quality >= 90 || wholeChroma)
         for (int i = 0; i < c.info.num_components; ++i)
             c.info.comp_info[i].h_samp_factor = c.info.comp_info[i].v_samp_factor = 1;
     jpeg_start_compress(&c.info, TRUE);
@@ -346,15 +347,16 @@ bool fastCountingWorks() {
 
 } // namespace
 
-QByteArray WriteJpeg(const vips::VImage& pixels, int quality, qint64 enough) {
+QByteArray WriteJpeg(const vips::VImage& pixels, int quality, qint64 enough, JpegChroma chroma) {
     const int width = pixels.width();
     const int height = pixels.height();
     if (pixels.bands() != 3 || pixels.format() != VIPS_FORMAT_UCHAR)
         throw JpegWriteError("not 8-bit RGB pixels");
     const vips::VRegion region = vips::VRegion::new_from_image(pixels);
     region.prepare(0, 0, width, height);
-    return compress(width, height, quality, fastCountingWorks(), enough,
-                    [&region](int y) { return static_cast<JSAMPROW>(region.addr(0, y)); });
+    return compress(
+        width, height, quality, fastCountingWorks(), enough,
+        [&region](int y) { return static_cast<JSAMPROW>(region.addr(0, y)); }, chroma == JpegChroma::Whole);
 }
 
 bool JpegCountingIsOurs() {

@@ -20,7 +20,11 @@ struct JpegWriteError : std::runtime_error {
 // only an encoding smaller than that many bytes: the result is empty as soon as the coded blocks alone are
 // known to reach it, before they are written out. Throws JpegWriteError, or vips::VError when the pixels
 // cannot be computed.
-QByteArray WriteJpeg(const vips::VImage& pixels, int quality, qint64 enough = 0);
+// With JpegChroma::Whole the chroma is kept whole at every quality: a search for the smallest file that
+// looks right may find it below 90 that way, where halved chroma would need a far higher quality.
+enum class JpegChroma { ByQuality, Whole };
+QByteArray WriteJpeg(const vips::VImage& pixels, int quality, qint64 enough = 0,
+                     JpegChroma chroma = JpegChroma::ByQuality);
 
 // Whether WriteJpeg counts the symbols for its Huffman tables itself, which is faster than libjpeg's own
 // count and lets `enough` end an encoding early; when this process's libjpeg would not give the same bytes
