@@ -8,6 +8,7 @@
 #          JOBS="1 2"          the --jobs values to time
 #          CODEC_FLOOR=PATH    the codec floor tool (default: build/bench/codecfloor/codec_floor)
 #          ONLY="J1 J4"        time only these jobs (default: all)
+#          BENCH_ENCODE=PATH   bench_encode, which gives J6's saver options (default: build/bench/imaging/bench_encode)
 #
 # Jobs, each over the whole photos/ folder into an empty folder:
 #   J1 fit inside 1600x1200 at quality 85      (vipsthumbnail, one call and two calls at once)
@@ -21,6 +22,9 @@
 #                                               bench/make-small-pictures.sh
 #   J5 J1 on HEIC copies of the photos          (vipsthumbnail, two calls at once); the HEIC copies are made
 #                                               once, into CORPUS/heic, by libvips's HEIF saver (x265, Q 50)
+#   J6 J1 written in each output format        (--jobs 2 --format F, against vipsthumbnail with libvips's saver
+#      (jpeg, webp, avif, jxl, png)             for F, two calls at once, at the encoder settings level 85 and
+#                                               the default effort give: `bench_encode --vips-saver F faster 85`)
 # The runs take turns, so a slow spell of the machine hits every command alike. Quality: the mean PSNR of
 # the J1 outputs against the original decoded whole and scaled by libvips's Lanczos to the output's size.
 set -euo pipefail
@@ -32,8 +36,14 @@ RUNS=${RUNS:-3}
 JOBS=${JOBS:-"1 2"}
 QB=${QUOLMIR_BATCH:-$root/build/src/cli/quolmir-batch}
 FLOOR=${CODEC_FLOOR:-$root/build/bench/codecfloor/codec_floor}
+BENCH=${BENCH_ENCODE:-$root/build/bench/imaging/bench_encode}
+FORMATS="jpeg webp avif jxl png"
 [ -x "$QB" ] || { echo "build quolmir-batch first (scripts/build.sh)" >&2; exit 1; }
 [ -x "$FLOOR" ] || { echo "build the codec floor first (cmake --build build --target codec_floor)" >&2; exit 1; }
+wanted() { [ -z "${ONLY:-}" ] || [[ " $ONLY " == *" $1 "* ]]; }
+if wanted J6; then
+  [ -x "$BENCH" ] || { echo "build bench_encode first (cmake --build build --target bench_encode)" >&2; exit 1; }
+fi
 for tool in vipsthumbnail vips vipsheader mogrify /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "missing $tool: apt-get install libvips-tools imagemagick time" >&2; exit 1; }
 done
@@ -88,6 +98,15 @@ COMMANDS+=(
   "vips-resize-2|J3|half() { for f in \$1; do \$2 vips resize \"\$f\" \"\$D/\${f%.jpg}.jpg[Q=90]\" 0.5; done; }; half \"\$HALF_A\" \"\$PEAK_A\" & half \"\$HALF_B\" \"\$PEAK_B\"; wait"
 )
 
+# J6: each format, ours with two workers and libvips's saver at the same encoder settings in two processes.
+if wanted J6; then
+  for f in $FORMATS; do
+    saver=$("$BENCH" --vips-saver "$f" faster 85)
+    COMMANDS+=("quolmir-j6-$f|J6|\"\$QB\" --jobs 2 --size 1600x1200 --level 85 --format $f --output \"\$D\" . >/dev/null")
+    COMMANDS+=("vips-j6-$f-2|J6|\$PEAK_A vipsthumbnail -s '1600x1200>' -o \"\$D/%s.$saver\" \$HALF_A & \$PEAK_B vipsthumbnail -s '1600x1200>' -o \"\$D/%s.$saver\" \$HALF_B; wait")
+  done
+fi
+
 if [ -n "${ONLY:-}" ]; then
   kept=()
   for entry in "${COMMANDS[@]}"; do
@@ -97,7 +116,7 @@ if [ -n "${ONLY:-}" ]; then
   COMMANDS=("${kept[@]}")
 fi
 
-run_one() { # name command -> appends "name seconds peak-KB together-KB" to $WORK/times
+run_one() { # name command -> appends "name seconds peak-KB together-KB output-bytes" to $WORK/times
   local name=$1 cmd=$2 D together
   D=$(mktemp -d "$WORK/out.XXXXXX")
   # A peer run as two processes at once records each half's peaks: the two largest added are what the
@@ -110,7 +129,7 @@ run_one() { # name command -> appends "name seconds peak-KB together-KB" to $WOR
     together=$(( $(sort -n "$D.a" | tail -1) + $(sort -n "$D.b" | tail -1) ))
   fi
   rm -f "$D.a" "$D.b"
-  echo "$name $(cat "$WORK/t") $together" >>"$WORK/times"
+  echo "$name $(cat "$WORK/t") $together $(find "$D" -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }')" >>"$WORK/times"
   [ "$name" = quolmir-j1-2 ] && { rm -rf "$WORK/j1-quolmir"; mv "$D" "$WORK/j1-quolmir"; return; }
   [ "$name" = vipsthumbnail-2 ] && { rm -rf "$WORK/j1-vips"; mv "$D" "$WORK/j1-vips"; return; }
   rm -rf "$D"
@@ -125,12 +144,13 @@ for ((r = 1; r <= RUNS; r++)); do
 done
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-declare -A WALL RSS BOTH
+declare -A WALL RSS BOTH BYTES
 for entry in "${COMMANDS[@]}"; do
   IFS='|' read -r name job cmd <<<"$entry"
   WALL[$name]=$(awk -v n="$name" '$1 == n { print $2 }' "$WORK/times" | median)
   RSS[$name]=$(awk -v n="$name" '$1 == n { print $3 }' "$WORK/times" | sort -n | tail -1)
   BOTH[$name]=$(awk -v n="$name" '$1 == n { print $4 }' "$WORK/times" | sort -n | tail -1)
+  BYTES[$name]=$(awk -v n="$name" '$1 == n { print $5 }' "$WORK/times" | tail -1)
 done
 
 psnr_mean() { # folder of outputs -> mean PSNR against a Lanczos reference from the full decode, at the output size
@@ -150,13 +170,20 @@ psnr_mean() { # folder of outputs -> mean PSNR against a Lanczos reference from 
   awk -v s="$sum" -v n="$n" 'BEGIN { if (n) printf "%.2f", s / n; else print "-" }'
 }
 
-printf '\n%-22s %-4s %9s %9s %11s %14s\n' command job "wall s" "peak MB" "all procs" "x best peer"
-best() { case $1 in J1) echo "${WALL[vipsthumbnail-2]}";; J2) echo "${WALL[imagemagick-extent]}";; J3) echo "${WALL[vips-resize-2]}";; J4) echo "${WALL[vipsthumbnail-small-2]}";; J5) echo "${WALL[vipsthumbnail-heic-2]}";; esac; }
+printf '\n%-22s %-4s %9s %9s %11s %14s %11s\n' command job "wall s" "peak MB" "all procs" "x best peer" bytes
+# The peer a command is measured against: the job's, and for J6 the one of the command's format.
+best() {
+  case $1 in
+    J1) echo "${WALL[vipsthumbnail-2]}";; J2) echo "${WALL[imagemagick-extent]}";; J3) echo "${WALL[vips-resize-2]}";;
+    J4) echo "${WALL[vipsthumbnail-small-2]}";; J5) echo "${WALL[vipsthumbnail-heic-2]}";;
+    J6) local f=${2#quolmir-j6-}; f=${f#vips-j6-}; echo "${WALL[vips-j6-${f%-2}-2]}";;
+  esac
+}
 for entry in "${COMMANDS[@]}"; do
   IFS='|' read -r name job cmd <<<"$entry"
-  printf '%-22s %-4s %9.2f %9.0f %11.0f %14s\n' "$name" "$job" "${WALL[$name]}" "$(( ${RSS[$name]} / 1024 ))" \
+  printf '%-22s %-4s %9.2f %9.0f %11.0f %14s %11s\n' "$name" "$job" "${WALL[$name]}" "$(( ${RSS[$name]} / 1024 ))" \
     "$(( ${BOTH[$name]} / 1024 ))" \
-    "$(awk -v a="${WALL[$name]}" -v b="$(best "$job")" 'BEGIN { printf "%.2f", b / a }')"
+    "$(awk -v a="${WALL[$name]}" -v b="$(best "$job" "$name")" 'BEGIN { printf "%.2f", b / a }')" "${BYTES[$name]}"
 done
 echo "(peak MB: the largest process; all procs: for a peer run as two processes at once, the two halves' peaks"
 echo " added; x best peer: the peer's wall time divided by this command's; above 1 is faster than the peer)"
@@ -169,6 +196,13 @@ for j in $JOBS; do
   [ -n "${WALL[quolmir-j5-$j]:-}" ] && printf 'HEIC against JPEG, --jobs %s: x best peer %s on HEIC (J5), %s on JPEG (J1)\n' "$j" \
     "$(awk -v a="${WALL[quolmir-j5-$j]}" -v b="$(best J5)" 'BEGIN { printf "%.2f", b / a }')" \
     "$(awk -v a="${WALL[quolmir-j1-$j]}" -v b="$(best J1)" 'BEGIN { printf "%.2f", b / a }')"
+done
+for f in $FORMATS; do
+  q=quolmir-j6-$f v=vips-j6-$f-2 j=quolmir-j6-jpeg
+  [ -n "${WALL[$q]:-}" ] || continue
+  printf 'J6 %-4s: %6.2f s, %9s bytes; libvips two at once %6.2f s, %9s bytes; peer/ours: time %s, bytes %s; peak %s MB (%s x the JPEG run)\n' \
+    "$f" "${WALL[$q]}" "${BYTES[$q]}" "${WALL[$v]}" "${BYTES[$v]}" "$(ratio "${WALL[$v]}" "${WALL[$q]}")" \
+    "$(ratio "${BYTES[$v]}" "${BYTES[$q]}")" "$(( ${RSS[$q]} / 1024 ))" "$(ratio "${RSS[$q]}" "${RSS[$j]:-${RSS[$q]}}")"
 done
 if [ -d "$WORK/j1-quolmir" ] && [ -d "$WORK/j1-vips" ]; then
   printf '\nJ1 quality, mean PSNR against a Lanczos reference: quolmir %s dB (%s bytes), vipsthumbnail %s dB (%s bytes)\n' \

@@ -15,6 +15,9 @@
 //     one after the other on one thread. Prints the wall time, the bytes, and the peak memory of the process
 //     (run one format a process to compare them). With SCORE=1 in the environment, also the mean SSIMULACRA 2
 //     score of the encodings, computed after the timed run.
+//   bench_encode --vips-saver FORMAT EFFORT LEVEL
+//     The file ending and the options of libvips's own saver ("webp[Q=..,effort=..,strip]") for the encoder
+//     settings Quolmir uses at LEVEL and EFFORT, for the scripts that time libvips's command line against it.
 
 #include "imaging/codec.h"
 #include "imaging/scale/resize.h"
@@ -306,6 +309,49 @@ int batch(int argc, char** argv, const QString& scratch) {
     return done == argc - 6 ? 0 : 1;
 }
 
+// libvips's saver options for the settings EncodePicture uses (see the usage above).
+int vipsSaver(char** argv) {
+    const auto format = ParseOutputFormat(QString::fromLatin1(argv[2]));
+    const auto effort = ParseEncodeEffort(QString::fromLatin1(argv[3]));
+    const int level = std::clamp(std::atoi(argv[4]), 0, 100);
+    if (!format || !effort) {
+        std::fprintf(stderr, "unknown format or effort\n");
+        return 2;
+    }
+    const EncoderEffort e = EncoderEffortOf(*effort);
+    // Chroma kept whole from level 90, as the JPEG writer and the AVIF writer do.
+    const char* const chroma = level >= 90 ? ",subsample_mode=off" : "";
+    QString saver;
+    switch (*format) {
+    case OutputFormat::Jpeg:
+        saver = QStringLiteral("jpg[Q=%1,optimize_coding%2,strip]").arg(std::max(level, 1)).arg(chroma);
+        break;
+    case OutputFormat::Webp:
+        saver = QStringLiteral("webp[Q=%1,effort=%2,strip]").arg(WebpQuality(level)).arg(e.webpMethod);
+        break;
+    case OutputFormat::Avif: // libvips's effort is 9 minus libaom's speed
+        saver = QStringLiteral("avif[Q=%1,effort=%2,compression=av1%3,strip]")
+                    .arg(AvifQuality(level))
+                    .arg(9 - e.avifSpeed)
+                    .arg(chroma);
+        break;
+    case OutputFormat::Jxl:
+        saver = QStringLiteral("jxl[distance=%1,effort=%2,strip]")
+                    .arg(JxlDistance(JxlQuality(level)), 0, 'f', 3)
+                    .arg(e.jxlEffort);
+        break;
+    case OutputFormat::Png:
+        saver = level == 100 ? QStringLiteral("png[compression=%1,filter=all,strip]").arg(e.pngCompression)
+                             : QStringLiteral("png[palette,Q=%1,effort=%2,compression=%3,strip]")
+                                   .arg(level)
+                                   .arg(e.pngQuantiseEffort)
+                                   .arg(e.pngCompression);
+        break;
+    }
+    std::printf("%s\n", qPrintable(saver));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -317,6 +363,8 @@ int main(int argc, char** argv) {
     }
     ImageCodec::Initialise();
     vips_concurrency_set(1); // one thread a picture, as a batch's workers have
+    if (QByteArray(argv[1]) == "--vips-saver")
+        return argc < 5 ? 2 : vipsSaver(argv);
     QTemporaryDir scratch;
     if (QByteArray(argv[1]) == "--batch")
         return argc < 7 ? 2 : batch(argc, argv, scratch.path());

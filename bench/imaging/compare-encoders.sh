@@ -10,9 +10,8 @@
 #   env:   RUNS=3                  timed runs of each command
 #          BENCH_ENCODE=PATH       the bench_encode to time (default: build/bench/imaging/bench_encode)
 #
-# The encoder settings are those of level 80 at the default effort (encode.h): WebP Q 88 method 4, AVIF
-# quality 79 at libaom speed 8 (libvips's effort 1), JPEG XL distance 2.17 at effort 5, PNG lossless at zlib
-# level 6 with every row filter, PNG palette at quality 80 and quantiser effort 4.
+# The encoder settings are those of level 80 at the default effort (PNG lossless: level 100), as
+# `bench_encode --vips-saver` gives them for libvips's savers from the program's own tables (encode.h).
 set -euo pipefail
 export LC_ALL=C
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -37,14 +36,11 @@ peer() {
 }
 
 printf '%-14s %10s %10s %7s\n' format "ours ms" "vips ms" ratio
-for row in "jpeg jpg[Q=80,strip,optimize_coding]" "webp webp[Q=88,effort=4,strip]" \
-           "avif avif[Q=79,effort=1,compression=av1,strip]" "jxl jxl[distance=2.17,effort=5,strip]" \
-           "png png[compression=6,filter=all,strip]" "png-palette png[palette,Q=80,effort=4,compression=6,strip]"; do
-  name=${row%% *}
-  suffix=${row#* }
+for name in jpeg webp avif jxl png png-palette; do
   format=${name%-palette}
   level=80
   [ "$name" = png ] && level=100
+  suffix=$("$BENCH" --vips-saver "$format" faster "$level")
   ours=() theirs=()
   for _ in $(seq "$RUNS"); do
     t=$(now)

@@ -48,6 +48,14 @@ std::vector<WorkItem> planWork(const std::vector<qint64>& sizes) {
 
 } // namespace
 
+BatchOutputs RequestOutputs(const BatchRequest& request) {
+    return BatchOutputs(request.outputFolder, request.sources,
+                        !request.options.keepSubfolders     ? QList<int>()
+                        : request.subfolderStarts.isEmpty() ? CommonFolderStarts(request.sources)
+                                                            : request.subfolderStarts,
+                        OutputFormatSuffix(request.compress.format));
+}
+
 BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, const std::atomic<bool>* cancel) {
     BatchSummary summary;
     if (request.outputFolder.isEmpty()) {
@@ -64,11 +72,7 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
     summary.level = request.compress.mode == CompressMode::ByLevel ? request.compress.level : -1;
 
     const bool keepSubfolders = request.options.keepSubfolders;
-    const BatchOutputs outputs(request.outputFolder, request.sources,
-                               !keepSubfolders                       ? QList<int>()
-                               : request.subfolderStarts.isEmpty() ? CommonFolderStarts(request.sources)
-                                                                     : request.subfolderStarts,
-                               OutputFormatSuffix(request.compress.format));
+    const BatchOutputs outputs = RequestOutputs(request);
     // Every picture goes into the one folder: when it cannot be made, no picture can be written, and trying
     // each would only repeat the same failure. (Its subfolders are made for each picture.)
     if (total > 0 && !request.dryRun && !(cancel && cancel->load()) &&

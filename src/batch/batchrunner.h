@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/batchrequest.h"
+#include "batch/outputpath.h"
 #include "batch/picturejob.h"
 #include "jobs/jobprogress.h"
 #include "program/messages.h"
@@ -68,6 +69,10 @@ public:
         Q_UNUSED(outcome);
     }
 };
+
+// The outputs of the request's pictures, as RunBatch names them: BatchOutputs with the format's ending and,
+// with keepSubfolders, each picture in its subfolder.
+BatchOutputs RequestOutputs(const BatchRequest& request);
 
 // Runs the whole batch and returns when it is over. The pictures are shared among worker threads
 // (BatchRequest::Workers), the largest files first (within stretches of a few thousand of the list) so that

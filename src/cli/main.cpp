@@ -6,6 +6,7 @@
 #include "batch/batchrunner.h"
 #include "batch/summarytext.h"
 #include "imaging/deadline.h"
+#include "imaging/write/encode.h"
 #include "options.h"
 #include "program/allocator.h"
 #include "program/messages.h"
@@ -78,6 +79,16 @@ int main(int argc, char* argv[]) {
                          "quolmir-batch: %lld entries of the saved file list hold no path; they were left out\n",
                          qlonglong(missingEntries));
         leftOut.count += missingEntries;
+        if (options.format)
+            request.compress.format = *options.format;
+        if (options.effort)
+            request.compress.effort = *options.effort;
+        // The profile's format, as the option's, is refused before any picture is touched when this system
+        // cannot write it.
+        const QString cannot = CannotWriteReason(request.compress.format);
+        if (!cannot.isEmpty())
+            BadSetting(QStringLiteral("the profile's format %1: %2")
+                          .arg(OutputFormatName(request.compress.format), cannot));
         if (options.memoryLimit == 0 && request.memoryLimit > 0)
             jobs = WorkersWithin(
                 request.memoryLimit, jobs,

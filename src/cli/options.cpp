@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "imaging/write/encode.h"
+#include "reporttext.h"
 #include "settings/profile.h"
 
 #include <QCommandLineParser>
@@ -17,12 +19,13 @@ namespace {
 
 const char* const kUsage =
     "usage: quolmir-batch [--percent P | --size WxH [--match best|exact|width|height]]\n"
-    "                     [--level L | --max-kb N] --output DIR [--json | --json-lines] [--jobs N]\n"
+    "                     [--level L | --max-kb N] [--format jpeg|webp|avif|jxl|png] [--effort faster|smaller]\n"
+    "                     --output DIR [--json | --json-lines] [--jobs N]\n"
     "                     [--list FILE|- [--null]] [--shard K/N] [--skip-existing] [--dry-run]\n"
     "                     [--memory-limit SIZE] [--keep-details] [--never-bigger]\n"
     "                     [--keep-subfolders] FILE|FOLDER...\n"
-    "       quolmir-batch --from-profile [--json | --json-lines] [--jobs N] [--shard K/N] [--skip-existing]\n"
-    "                     [--dry-run] [--memory-limit SIZE]\n";
+    "       quolmir-batch --from-profile [--format NAME] [--effort faster|smaller] [--json | --json-lines]\n"
+    "                     [--jobs N] [--shard K/N] [--skip-existing] [--dry-run] [--memory-limit SIZE]\n";
 
 int IntOption(const QCommandLineParser& parser, const QString& name, int low, int high) {
     bool ok = false;
@@ -35,7 +38,12 @@ int IntOption(const QCommandLineParser& parser, const QString& name, int low, in
 } // namespace
 
 void BadArguments(const QString& why) {
-    std::fprintf(stderr, "quolmir-batch: %s\n%s", qPrintable(why), kUsage);
+    std::fprintf(stderr, "quolmir-batch: %s\n%s", qPrintable(Printable(why)), kUsage);
+    std::exit(kExitBadArguments);
+}
+
+void BadSetting(const QString& why) {
+    std::fprintf(stderr, "quolmir-batch: %s\n", qPrintable(Printable(why)));
     std::exit(kExitBadArguments);
 }
 
@@ -56,7 +64,8 @@ int WorkersWithin(qint64 limit, int jobs, const QString& what) {
 
 Options ParseOptions(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Makes pictures smaller: one JPEG per picture."));
+    parser.setApplicationDescription(
+        QStringLiteral("Makes pictures smaller: one JPEG (or WebP, AVIF, JPEG XL, PNG) per picture."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     parser.addOptions({
         help,
@@ -66,9 +75,18 @@ Options ParseOptions(const QStringList& arguments) {
          QStringLiteral("How --size applies: best (fit inside, keep ratio; default), exact (both sides), "
                         "width or height (that side exactly, keep ratio)."),
          QStringLiteral("mode")},
-        {QStringLiteral("level"), QStringLiteral("JPEG quality 0-100 (default 100)."), QStringLiteral("L")},
+        {QStringLiteral("level"), QStringLiteral("Quality 0-100 in the chosen format (default 100)."),
+         QStringLiteral("L")},
         {QStringLiteral("max-kb"), QStringLiteral("The highest quality under N kilobytes."), QStringLiteral("N")},
-        {QStringLiteral("output"), QStringLiteral("Folder for the JPEG files."), QStringLiteral("DIR")},
+        {QStringLiteral("format"),
+         QStringLiteral("Write the pictures as jpeg (default; .jpg), webp, avif, jxl or png. With --from-profile: "
+                        "in place of the profile's format."),
+         QStringLiteral("NAME")},
+        {QStringLiteral("effort"),
+         QStringLiteral("How hard the WebP, AVIF, JPEG XL and PNG encoders work: faster (default) or smaller "
+                        "(a few percent smaller files, in a few times the time). No effect on JPEG."),
+         QStringLiteral("faster|smaller")},
+        {QStringLiteral("output"), QStringLiteral("Folder for the output files."), QStringLiteral("DIR")},
         {QStringLiteral("json"), QStringLiteral("Print one JSON report instead of a line per picture.")},
         {QStringLiteral("json-lines"),
          QStringLiteral("Print one JSON object a line for each picture as it is done, then one with the totals.")},
@@ -132,6 +150,24 @@ Options ParseOptions(const QStringList& arguments) {
         options.memoryLimit = *limit;
         const QString what = QStringLiteral("--memory-limit ") + parser.value(QStringLiteral("memory-limit"));
         options.jobs = WorkersWithin(options.memoryLimit, options.jobs, what);
+    }
+    if (parser.isSet(QStringLiteral("format"))) {
+        const QString name = parser.value(QStringLiteral("format"));
+        options.format = ParseOutputFormat(name);
+        if (!options.format)
+            BadSetting(QStringLiteral("--format must be jpeg, webp, avif, jxl or png, not '%1'").arg(name));
+        // A format this system's libraries cannot write is refused before any picture is touched.
+        const QString cannot = CannotWriteReason(*options.format);
+        if (!cannot.isEmpty())
+            BadSetting(QStringLiteral("--format %1: %2").arg(OutputFormatName(*options.format), cannot));
+        options.compress.format = *options.format;
+    }
+    if (parser.isSet(QStringLiteral("effort"))) {
+        const QString name = parser.value(QStringLiteral("effort"));
+        options.effort = ParseEncodeEffort(name);
+        if (!options.effort)
+            BadSetting(QStringLiteral("--effort must be faster or smaller, not '%1'").arg(name));
+        options.compress.effort = *options.effort;
     }
     if (parser.isSet(QStringLiteral("shard"))) {
         const auto shard = ParseShard(parser.value(QStringLiteral("shard")));

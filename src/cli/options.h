@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace quolmir::cli {
 
 // The exit status of a run refused for its arguments before any picture was touched, and of one stopped by
@@ -16,7 +18,10 @@ inline constexpr int kExitInterrupted = 3;
 // What the command line asks for: the pictures, their settings and how the run is reported.
 struct Options {
     ResizeSettings resize;
-    CompressSettings compress;
+    CompressSettings compress; // its format and effort: the options' or, when not given, the defaults
+    // --format and --effort as given: with --from-profile they take the place of the profile's.
+    std::optional<OutputFormat> format;
+    std::optional<EncodeEffort> effort;
     QString outputFolder;
     bool json = false;
     bool jsonLines = false;
@@ -39,6 +44,10 @@ Options ParseOptions(const QStringList& arguments);
 // Tells why the arguments cannot be run, with the usage, on standard error, and ends the program with
 // kExitBadArguments.
 [[noreturn]] void BadArguments(const QString& why);
+// Tells why a setting cannot be run, in one line on standard error that says what can (a format name that
+// is none of the formats, one this system cannot write), without the usage, which would add nothing; ends
+// the program with kExitBadArguments.
+[[noreturn]] void BadSetting(const QString& why);
 
 // How many workers a memory limit leaves room for, each with at least kMinMemoryPerWorker: the --jobs asked
 // for, which the limit must then allow, or else up to one per core. `what` names the limit for the message.

@@ -1,6 +1,5 @@
 #include "report.h"
 
-#include "batch/outputpath.h"
 #include "reporttext.h"
 
 #include <QJsonDocument>
@@ -99,7 +98,9 @@ void Report::reportNotDoneBefore(int index) {
         if (!request_.include.isEmpty() && !request_.include[next_])
             continue; // another shard's
         const QString& source = request_.sources[next_];
-        const QString output = BuildOutputPath(request_.outputFolder, source, OutputFormatSuffix(request_.compress.format));
+        if (!outputs_)
+            outputs_.emplace(RequestOutputs(request_));
+        const QString output = outputs_->At(next_);
         if (options_.json || options_.jsonLines) {
             writePicture(QJsonObject{
                 {QStringLiteral("source"), source},
@@ -110,6 +111,7 @@ void Report::reportNotDoneBefore(int index) {
                 {QStringLiteral("height"), 0},
                 {QStringLiteral("bytes"), 0},
                 {QStringLiteral("level"), QJsonValue()},
+                {QStringLiteral("format"), OutputFormatName(request_.compress.format)},
             });
         } else {
             PrintOut(QStringLiteral("%1: not done").arg(ShownPath(source)));

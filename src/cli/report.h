@@ -6,6 +6,8 @@
 
 #include <QJsonObject>
 
+#include <optional>
+
 namespace quolmir::cli {
 
 // Prints each picture's report as the batch hands it over, in list order, and lets it go: text lines, JSON
@@ -34,6 +36,9 @@ private:
     qsizetype duplicates_ = 0; // sources given again, dropped before the batch
     qint64 leftOut_ = 0;       // folders and list entries that could not be taken in (LeftOut)
     ProgressBar progress_;
+    // The names the batch gives its outputs, made when a picture is first reported not done (an interrupted
+    // run), so that its report names the output the run would have written.
+    std::optional<BatchOutputs> outputs_;
     int next_ = 0;       // the list position of the next picture to report
     int started_ = 0;    // pictures begun, for the progress bar
     bool begun_ = false; // the JSON document's list of pictures has been opened

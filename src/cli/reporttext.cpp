@@ -54,6 +54,8 @@ QJsonObject PictureJson(const PictureJob& job, const PictureOutcome& outcome, bo
          outcome.status == PictureStatus::Ok && !planned && !outcome.keptOriginal ? QJsonValue(outcome.level)
                                                                                   : QJsonValue()},
     };
+    // The format it is (or, planned, would be) written as, whatever became of it: the batch's.
+    o.insert(QStringLiteral("format"), OutputFormatName(job.compress.format));
     if (outcome.larger)
         o.insert(QStringLiteral("larger"), true);
     if (!outcome.warning.isEmpty())

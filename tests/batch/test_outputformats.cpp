@@ -3,7 +3,7 @@
 #include "imaging/codec.h"
 #include "imaging/scale/resize.h"
 #include "imaging/write/encode.h"
-#include "outputs.h"
+#include "independentdecode.h"
 #include "photodetails.h"
 #include "scratchfolders.h"
 
@@ -15,7 +15,7 @@
 #include <memory>
 
 using namespace quolmir;
-using testoutputs::decodedIndependently;
+using testpictures::decodedIndependently;
 
 Q_DECLARE_METATYPE(quolmir::OutputFormat)
 Q_DECLARE_METATYPE(quolmir::CompressSettings)

@@ -2,12 +2,15 @@
 #include "deepfolders.h"
 #include "filepermissions.h"
 #include "imaging/codec.h"
+#include "imaging/write/outputformat.h"
+#include "independentdecode.h"
 #include "photodetails.h"
 #include "scratchfolders.h"
 #include "settings/datafiles.h"
 #include "settings/fileliststore.h"
 #include "settings/profile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -937,6 +940,152 @@ private Q_SLOTS:
         QCOMPARE(ImageCodec::ReadHeader(scratch_->out + "/a.jpg")->width, 127);
     }
 
+    // Each format, at a level and under a size: the output has the format's ending, is told as that format
+    // in the JSON, is read by the format's own tools (not the libraries that wrote it) at the size reported,
+    // and in size mode stays under the limit.
+    void outputFormats_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QStringList>("compress");
+        for (const OutputFormat format : kOutputFormats) {
+            const QString name = OutputFormatName(format);
+            QTest::addRow("%s, level 70", qPrintable(name)) << name << QStringList{"--level", "70"};
+            QTest::addRow("%s, under 4 KB", qPrintable(name)) << name << QStringList{"--max-kb", "4"};
+        }
+    }
+    void outputFormats() {
+        QFETCH(QString, format);
+        QFETCH(QStringList, compress);
+        const OutputFormat outputFormat = *ParseOutputFormat(format);
+        copyIn("jpeg/exif_Landscape_1.jpg", "Photo.JPG");
+        const Run run = runBatch(QStringList{"--json", "--format", format, "--size", "160x160", "--output",
+                                             scratch_->out, scratch_->in} +
+                                 compress);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QString output = scratch_->out + "/photo." + OutputFormatSuffix(outputFormat);
+        QCOMPARE(ScratchFolders::entriesOf(scratch_->out), QStringList{QFileInfo(output).fileName()});
+        const QJsonObject picture = reportOf(run).value("pictures").toArray().at(0).toObject();
+        QCOMPARE(picture.value("output").toString(), output);
+        QCOMPARE(picture.value("format").toString(), format);
+        const qint64 bytes = QFileInfo(output).size();
+        QCOMPARE(picture.value("bytes").toInteger(), bytes);
+        if (compress.first() == "--max-kb") {
+            QVERIFY2(bytes < 4 * 1024, qPrintable(QString::number(bytes)));
+            QVERIFY(picture.value("level").toInt() < 100);
+            QVERIFY(!picture.contains("warning"));
+        } else {
+            QCOMPARE(picture.value("level").toInt(), 70);
+        }
+        const vips::VImage decoded = testpictures::decodedIndependently(outputFormat, output, scratch_->filePath(""));
+        QVERIFY(decoded.get_image());
+        QCOMPARE(QSize(decoded.width(), decoded.height()),
+                 QSize(picture.value("width").toInt(), picture.value("height").toInt()));
+        QCOMPARE(QSize(decoded.width(), decoded.height()), QSize(159, 106));
+    }
+
+    // A format or effort the run cannot use stops it before any picture is touched: exit 2 and one line that
+    // says what can be given, no usage, nothing written, not even the output folder. The profile's settings
+    // play no part in the refusal of an option.
+    void unusableFormatOrEffort_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("line");
+        const QString formats = "quolmir-batch: --format must be jpeg, webp, avif, jxl or png, not '%1'";
+        QTest::newRow("--format bogus") << QStringList{"--format", "bogus"} << formats.arg("bogus");
+        QTest::newRow("--format jpg") << QStringList{"--format", "jpg"} << formats.arg("jpg");
+        QTest::newRow("--format empty") << QStringList{"--format", ""} << formats.arg("");
+        QTest::newRow("--format with a line break")
+            << QStringList{"--format", "webp\nok"} << formats.arg("webp\\nok");
+        QTest::newRow("--effort bogus") << QStringList{"--format", "webp", "--effort", "bogus"}
+                                        << "quolmir-batch: --effort must be faster or smaller, not 'bogus'";
+        QTest::newRow("--from-profile --format bogus")
+            << QStringList{"--from-profile", "--format", "bogus"} << formats.arg("bogus");
+    }
+    void unusableFormatOrEffort() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, line);
+        const QString picture = copyIn("jpeg/testorig.jpg", "a.jpg");
+        if (!arguments.contains("--from-profile"))
+            arguments << "--output" << scratch_->out << picture;
+        const Run run = runBatch(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(QString::fromUtf8(run.err), line + u'\n');
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(!QFileInfo::exists(scratch_->out));
+    }
+
+    // a.jpg and a.png written as WebP: the second takes "a (2).webp", in the dry run, in the run and in the
+    // report of a picture that fails (named with the batch's format); a second run with --skip-existing finds
+    // both outputs up to date by their WebP names and writes nothing.
+    void namesFollowTheFormat() {
+        copyIn("jpeg/testorig.jpg", "a.jpg");
+        copyIn("png/basn2c08.png", "a.png");
+        writeFile(scratch_->in + "/b.gif", "not a picture");
+        const QStringList common{"--format", "webp", "--level", "80", "--output", scratch_->out, scratch_->in};
+        const QStringList outputs{scratch_->out + "/a.webp", scratch_->out + "/a (2).webp",
+                                  scratch_->out + "/b.webp"};
+
+        const Run dry = runBatch(QStringList{"--dry-run"} + common);
+        const QStringList lines = QString::fromUtf8(dry.out).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[0], scratch_->in + "/a.jpg -> " + outputs[0] + " (227x149)");
+        QCOMPARE(lines[1], scratch_->in + "/a.png -> " + outputs[1] + " (32x32)");
+        QVERIFY(!QFileInfo::exists(scratch_->out));
+
+        const Run run = runBatch(QStringList{"--json"} + common);
+        QCOMPARE(run.exitCode, 1);
+        const QJsonArray pictures = reportOf(run).value("pictures").toArray();
+        QCOMPARE(pictures.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const QJsonObject p = pictures.at(i).toObject();
+            QCOMPARE(p.value("output").toString(), outputs[i]);
+            QCOMPARE(p.value("format").toString(), "webp");
+            QCOMPARE(p.value("status").toString(), i < 2 ? "ok" : "failed");
+        }
+        QCOMPARE(ScratchFolders::entriesOf(scratch_->out), (QStringList{"a (2).webp", "a.webp"}));
+        QCOMPARE(testpictures::decodedIndependently(OutputFormat::Webp, outputs[1], scratch_->filePath("")).width(),
+                 32);
+        const QDateTime written = QFileInfo(outputs[0]).lastModified();
+
+        const Run again = runBatch(QStringList{"--json-lines", "--skip-existing"} + common);
+        const QList<QByteArray> jsonLines = again.out.trimmed().split('\n');
+        QCOMPARE(jsonLines.size(), 4);
+        for (int i = 0; i < 2; ++i) {
+            const QJsonObject p = QJsonDocument::fromJson(jsonLines[i]).object();
+            QCOMPARE(p.value("status").toString(), "up to date");
+            QCOMPARE(p.value("output").toString(), outputs[i]);
+            QCOMPARE(p.value("format").toString(), "webp");
+        }
+        QCOMPARE(QFileInfo(outputs[0]).lastModified(), written);
+        QCOMPARE(QJsonDocument::fromJson(jsonLines[3]).object().value("totals").toObject().value("written").toInt(), 0);
+    }
+
+    // Without --format the outputs are the JPEGs they have always been, byte for byte: the same as --format
+    // jpeg, which --effort does not change, and the bytes the encoder's own test pins for this photo.
+    void defaultFormatIsTheJpegOfBefore_data() {
+        QTest::addColumn<QStringList>("compress");
+        QTest::addColumn<QByteArray>("sha256");
+        QTest::newRow("level 80") << QStringList{"--level", "80"}
+                                  << QByteArray("c4d1fd3a2514558a45395e200f553e5c05cac4d4fbef09b7c51afd742bac75fb");
+        QTest::newRow("under 4 KB") << QStringList{"--max-kb", "4"}
+                                    << QByteArray("9d405efcd73ddf2caecc19bcd5322c0626210c9bffb8b681c0540b77a772d6de");
+    }
+    void defaultFormatIsTheJpegOfBefore() {
+        QFETCH(QStringList, compress);
+        QFETCH(QByteArray, sha256);
+        copyIn("jpeg/exif_Landscape_6.jpg", "photo.jpg");
+        const QList<QStringList> chosen{{}, {"--format", "jpeg"}, {"--format", "JPEG", "--effort", "smaller"}};
+        for (int i = 0; i < chosen.size(); ++i) {
+            const QString folder = scratch_->filePath(QStringLiteral("out%1").arg(i));
+            const Run run = runBatch(chosen[i] + compress + QStringList{"--percent", "50", "--json", "--output",
+                                                                        folder, scratch_->in});
+            QVERIFY2(run.exitCode == 0, run.err.constData());
+            QCOMPARE(reportOf(run).value("pictures").toArray().at(0).toObject().value("format").toString(), "jpeg");
+            QCOMPARE(QCryptographicHash::hash(ScratchFolders::readAll(folder + "/photo.jpg"),
+                                              QCryptographicHash::Sha256)
+                         .toHex(),
+                     sha256);
+        }
+    }
+
     // A list read from a file, from standard input or NUL-separated, with relative paths (taken from the working
     // folder), names with a space, folders (walked as an argument is) and a missing picture, split into 1, 3 and
     // 7 shards: the shards of each split together hold every picture exactly once, each with the output one
@@ -1108,6 +1257,45 @@ private Q_SLOTS:
             if (header)
                 QCOMPARE(QSize(header->width, header->height), QSize(20, 10));
         }
+    }
+
+    // --from-profile writes the profile's format, unless --format is given, which takes its place.
+    void fromProfileFormat_data() {
+        QTest::addColumn<QString>("profileFormat");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("the profile's") << "webp" << QStringList() << "webp";
+        QTest::newRow("the profile's JPEG XL") << "jxl" << QStringList() << "jxl";
+        QTest::newRow("--format in its place") << "webp" << QStringList{"--format", "png"} << "png";
+        QTest::newRow("--format jpeg in its place") << "avif" << QStringList{"--format", "jpeg", "--effort", "smaller"}
+                                                    << "jpeg";
+    }
+    void fromProfileFormat() {
+        QFETCH(QString, profileFormat);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, written);
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", scratch_->filePath("data").toUtf8());
+        const QString path = copyIn("png/basn2c08.png", "a.png");
+        const bool saved = SaveFileList({{path, QStringLiteral("32X32")}}, nullptr).written &&
+                           ProfileChanges()
+                               .SetResizeMode(ResizeMode::ByPercent)
+                               .SetResizePercent(100)
+                               .SetCompressMode(CompressMode::ByLevel)
+                               .SetCompressLevel(80)
+                               .SetOutputFormat(*ParseOutputFormat(profileFormat))
+                               .SetOutputFolder(scratch_->out)
+                               .Write();
+        const Run run = runBatch(QStringList{"--json", "--from-profile"} + arguments);
+        qputenv("XDG_DATA_HOME", dataHome);
+        QVERIFY(saved);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const OutputFormat format = *ParseOutputFormat(written);
+        const QJsonObject picture = reportOf(run).value("pictures").toArray().at(0).toObject();
+        QCOMPARE(picture.value("format").toString(), written);
+        const QString output = scratch_->out + "/a." + OutputFormatSuffix(format);
+        QCOMPARE(picture.value("output").toString(), output);
+        QCOMPARE(testpictures::decodedIndependently(format, output, scratch_->filePath("")).width(), 32);
     }
 };
 

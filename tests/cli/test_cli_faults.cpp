@@ -428,17 +428,37 @@ private Q_SLOTS:
     // Ctrl-C, or the SIGTERM a scheduler sends before it kills, starts no other picture (Ctrl-C lets the ones
     // under way finish, SIGTERM stops them); exit 3 says so, and the JSON lines name every picture once, in list
     // order, the rest as not done.
+    // Pictures not done are named with the output the run would have given them: " (2)" for the second of two
+    // namesakes, and the ending of the format asked for.
     void interrupted_data() {
         QTest::addColumn<int>("signal");
-        QTest::newRow("Ctrl-C") << int(SIGINT);
-        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::addColumn<QString>("format"); // empty: none given
+        QTest::newRow("Ctrl-C") << int(SIGINT) << QString();
+        QTest::newRow("SIGTERM") << int(SIGTERM) << QString();
+        QTest::newRow("SIGTERM, namesakes as WebP") << int(SIGTERM) << "webp";
     }
     void interrupted() {
         QFETCH(int, signal);
+        QFETCH(QString, format);
         ScratchFolders dirs;
-        const QStringList sources = manyCopies(dirs, "jpeg/exif_Landscape_1.jpg", 40);
+        QStringList sources;
+        QStringList outputs;
+        if (format.isEmpty()) {
+            sources = manyCopies(dirs, "jpeg/exif_Landscape_1.jpg", 40);
+            for (const QString& source : sources)
+                outputs << dirs.out + u'/' + QFileInfo(source).fileName();
+        } else {
+            for (int i = 0; i < 20; ++i) {
+                const QString name = QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0'));
+                sources << dirs.copyIn("jpeg/exif_Landscape_1.jpg", name + ".jpg")
+                        << dirs.copyIn("png/basn2c08.png", name + ".png");
+                outputs << dirs.out + u'/' + name + ".webp" << dirs.out + u'/' + name + " (2).webp";
+            }
+        }
         QProcess process;
-        QVERIFY(startAndWaitForOutputs(process, dirs, 2, {"--json-lines"}));
+        QVERIFY(startAndWaitForOutputs(process, dirs, 2,
+                                       format.isEmpty() ? QStringList{"--json-lines"}
+                                                        : QStringList{"--json-lines", "--format", format}));
         ::kill(pid_t(process.processId()), signal);
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -449,6 +469,8 @@ private Q_SLOTS:
         for (int i = 0; i < 40; ++i) {
             const QJsonObject p = QJsonDocument::fromJson(lines[i]).object();
             QCOMPARE(p.value("source").toString(), sources[i]);
+            QCOMPARE(p.value("output").toString(), outputs[i]);
+            QCOMPARE(p.value("format").toString(), format.isEmpty() ? QStringLiteral("jpeg") : format);
             const QString status = p.value("status").toString();
             QVERIFY2(status == "ok" || status == "not done", qPrintable(status));
             QCOMPARE(QFileInfo::exists(p.value("output").toString()), status == "ok");

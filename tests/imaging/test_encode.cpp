@@ -6,13 +6,12 @@
 #include "imaging/read/jpegdata.h"
 #include "imaging/read/picturefile.h"
 #include "imaging/scale/resize.h"
-#include "outputs.h"
+#include "independentdecode.h"
 #include "photodetails.h"
 #include "pictures.h"
 #include "resizesettings.h"
 
 #include <QCryptographicHash>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,8 +19,7 @@ using namespace quolmir;
 using photodetails::readAll;
 using photodetails::tagsOf;
 using photodetails::writeAll;
-using testoutputs::decodedIndependently;
-using testoutputs::run;
+using testpictures::decodedIndependently;
 
 Q_DECLARE_METATYPE(quolmir::OutputFormat)
 

@@ -27,19 +27,8 @@ namespace {
 
 // The effort each encoder is held to, from bench_encode's figures (bench/README.md): "faster" keeps an AVIF
 // batch within a few times a JPEG one, "smaller" spends what a few percent fewer bytes cost.
-struct EffortSettings {
-    int webpMethod;
-    int avifSpeed;
-    int jxlEffort;
-    int pngCompression;
-    int pngQuantiseEffort;
-};
-constexpr EffortSettings kFaster{4, 8, 5, 6, 4};
-constexpr EffortSettings kSmaller{6, 6, 7, 9, 7};
-
-const EffortSettings& effortOf(EncodeEffort effort) {
-    return effort == EncodeEffort::Smaller ? kSmaller : kFaster;
-}
+constexpr EncoderEffort kFaster{4, 8, 5, 6, 4};
+constexpr EncoderEffort kSmaller{6, 6, 7, 9, 7};
 
 int threadsOf(const EncodeSettings& settings) {
     return settings.threads > 0 ? settings.threads : std::max(1, vips_concurrency_get());
@@ -138,6 +127,10 @@ int fromTable(const LevelTable& table, int level) {
 
 } // namespace
 
+EncoderEffort EncoderEffortOf(EncodeEffort effort) {
+    return effort == EncodeEffort::Smaller ? kSmaller : kFaster;
+}
+
 int WebpQuality(int level) {
     return fromTable(kWebpQuality, level);
 }
@@ -177,7 +170,7 @@ Result<QByteArray> EncodePicture(const VImage& pixels, const EncodeSettings& set
     if (const QString problem = OutputSizeProblem(format, pixels.width(), pixels.height()); !problem.isEmpty())
         return R::Failure(problem);
     level = std::clamp(level, 0, 100);
-    const EffortSettings& effort = effortOf(settings.effort);
+    const EncoderEffort effort = EncoderEffortOf(settings.effort);
     VImage image;
     try {
         image = encodable(pixels, KeepsTransparency(format));

@@ -107,6 +107,16 @@ inline bool CanWrite(OutputFormat format) {
     return CannotWriteReason(format).isEmpty();
 }
 
+// Each encoder's own setting for an effort (the table above), as EncodePicture uses them; for the benchmark.
+struct EncoderEffort {
+    int webpMethod;        // libwebp's method, 0..6
+    int avifSpeed;         // libaom's speed (cpu-used), 0..9
+    int jxlEffort;         // libjxl's effort, 1..9
+    int pngCompression;    // zlib's level, 0..9
+    int pngQuantiseEffort; // libimagequant's effort, 1..10
+};
+EncoderEffort EncoderEffortOf(EncodeEffort effort);
+
 // The lossy encoders' own quality for a level, as EncodePicture uses them, and libjxl's distance for a
 // quality; for the tests and the benchmark.
 int WebpQuality(int level);

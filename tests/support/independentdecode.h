@@ -1,6 +1,7 @@
 #pragma once
 
-// The outputs of every format as tools that did not write them see them.
+// Outputs decoded by their format's own tools, none of which Quolmir uses to write them, so that a fault of
+// the writer cannot hide behind the same library reading its work back.
 
 #include "imaging/write/outputformat.h"
 #include "pictures.h"
@@ -12,16 +13,14 @@
 
 #include <vips/vips8>
 
-namespace testoutputs {
+namespace testpictures {
 
-using quolmir::OutputFormat;
-
-struct Run {
+struct ToolRun {
     int exitCode = -1;
     QByteArray output;
 };
 
-inline Run run(const QString& program, const QStringList& arguments) {
+inline ToolRun runTool(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
@@ -31,27 +30,28 @@ inline Run run(const QString& program, const QStringList& arguments) {
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAll()};
 }
 
-// The encoding at `path` decoded by its format's own tools, none of which Quolmir uses to write it: dwebp,
-// heif-convert, djxl, and for PNG pngcheck (which checks every chunk and its checksum) and libpng. The
-// pixels, as 8-bit bands.
-inline vips::VImage decodedIndependently(OutputFormat format, const QString& path, const QString& scratch) {
+// The encoding at `path` decoded by its format's own tools: dwebp, heif-convert, djxl, and for PNG pngcheck
+// (which checks every chunk and its checksum) and libpng; a JPEG by libjpeg. The pixels, as 8-bit bands; an
+// empty image when the tool refuses the file. `scratch`: a folder for the decoded copy.
+inline vips::VImage decodedIndependently(quolmir::OutputFormat format, const QString& path, const QString& scratch) {
+    using quolmir::OutputFormat;
     const QString png = scratch + "/decoded.png";
     QFile::remove(png);
-    Run decoded;
+    ToolRun decoded;
     switch (format) {
     case OutputFormat::Jpeg:
-        return testpictures::readJpeg(path);
+        return readJpeg(path);
     case OutputFormat::Webp:
-        decoded = run("dwebp", {path, "-o", png});
+        decoded = runTool("dwebp", {path, "-o", png});
         break;
     case OutputFormat::Avif:
-        decoded = run("heif-convert", {path, png});
+        decoded = runTool("heif-convert", {path, png});
         break;
     case OutputFormat::Jxl:
-        decoded = run("djxl", {path, png});
+        decoded = runTool("djxl", {path, png});
         break;
     case OutputFormat::Png:
-        decoded = run("pngcheck", {path});
+        decoded = runTool("pngcheck", {path});
         if (decoded.exitCode == 0 && !QFile::copy(path, png))
             decoded.exitCode = -1;
         break;
@@ -60,7 +60,7 @@ inline vips::VImage decodedIndependently(OutputFormat format, const QString& pat
         qWarning("decoding %s: %s", qPrintable(path), decoded.output.constData());
     if (decoded.exitCode != 0 || !QFile::exists(png))
         return {};
-    return vips::VImage::pngload(testpictures::fileName(png).constData()).copy_memory();
+    return vips::VImage::pngload(fileName(png).constData()).copy_memory();
 }
 
-} // namespace testoutputs
+} // namespace testpictures
