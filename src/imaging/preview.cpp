@@ -9,9 +9,12 @@
 
 #include <QLocale>
 
+#include <libheif/heif.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace quolmir {
 
@@ -77,6 +80,44 @@ PreviewPixels toPixels(const VImage& image, int sourceWidth, int sourceHeight) {
     pixels.rgb = QByteArray(static_cast<const char*>(data), qsizetype(size));
     g_free(data);
     return pixels;
+}
+
+// An AVIF in memory, decoded by libheif to 8-bit RGB(A): libvips's own HEIF loader is not among the loaders
+// the program allows (see ImageCodec), and the encodings here are this program's own, one picture each.
+VImage decodeAvifBytes(const QByteArray& bytes) {
+    const std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(),
+                                                                              heif_context_free);
+    heif_error error =
+        heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()), nullptr);
+    if (error.code != heif_error_Ok)
+        throw VError(error.message);
+    heif_image_handle* primary = nullptr;
+    error = heif_context_get_primary_image_handle(context.get(), &primary);
+    if (error.code != heif_error_Ok)
+        throw VError(error.message);
+    const std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(primary,
+                                                                                        heif_image_handle_release);
+    const bool alpha = heif_image_handle_has_alpha_channel(handle.get());
+    heif_image* decoded = nullptr;
+    error = heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB,
+                              alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr);
+    if (error.code != heif_error_Ok)
+        throw VError(error.message);
+    const std::unique_ptr<heif_image, decltype(&heif_image_release)> image(decoded, heif_image_release);
+    int stride = 0;
+    const uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    if (!plane || width <= 0 || height <= 0)
+        throw VError("the AVIF holds no picture");
+    const int bands = alpha ? 4 : 3;
+    const size_t row = size_t(width) * size_t(bands);
+    auto* packed = static_cast<uint8_t*>(g_malloc(row * size_t(height)));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(packed + row * size_t(y), plane + size_t(stride) * size_t(y), row);
+    VImage pixels = VImage::new_from_memory_steal(packed, row * size_t(height), width, height, bands,
+                                                  VIPS_FORMAT_UCHAR);
+    return pixels.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
 } // namespace
@@ -161,6 +202,28 @@ Result<PreviewPixels> PreviewFromPixels(const VImage& upright, int sourceWidth, 
                                  VImage::option()->set("vscale", double(size.height) / image.height()));
         image = computeInMemory(CropToCanvas(image, size.width, size.height));
         return toPixels(image, sourceWidth, sourceHeight);
+    } catch (const VError& e) {
+        return R::Failure(ImageCodec::ErrorText(e));
+    }
+}
+
+Result<PreviewPixels> PreviewFromEncoded(const QByteArray& bytes, OutputFormat format, int boxWidth, int boxHeight,
+                                         const std::atomic<bool>* stop) {
+    using R = Result<PreviewPixels>;
+    if (stopped(stop))
+        return stoppedResult<PreviewPixels>();
+    try {
+        VImage image;
+        if (format == OutputFormat::Avif) {
+            image = decodeAvifBytes(bytes);
+        } else {
+            // The allowed loaders read sources; the source reads the bytes where they are, which outlive every
+            // step below (the pixels are computed into memory before this returns).
+            const vips::VSource source = vips::VSource::new_from_memory(bytes.constData(), size_t(bytes.size()));
+            image = VImage::new_from_source(source, "");
+        }
+        // Upright already; PreviewFromPixels lays any transparency onto white, as every preview shows it.
+        return PreviewFromPixels(image, image.width(), image.height(), boxWidth, boxHeight);
     } catch (const VError& e) {
         return R::Failure(ImageCodec::ErrorText(e));
     }

@@ -1,5 +1,6 @@
 #include "batch/picturejob.h"
 #include "imaging/preview.h"
+#include "imaging/write/encode.h"
 #include "promode/imagepreview.h"
 #include "promode/outputestimate.h"
 
@@ -235,7 +236,7 @@ private Q_SLOTS:
         const QSize box(330, 262);
         QList<SelectionDecoded> handed;
         const qint64 before = PictureReadsSoFar().decodes;
-        DecodeSelection(testPicture(file), resize, {}, box, nullptr,
+        DecodeSelection(testPicture(file), resize, {}, PictureTransparency(compress.format), box, nullptr,
                         [&handed](SelectionDecoded decoded) { handed << std::move(decoded); });
         QCOMPARE(PictureReadsSoFar().decodes - before, decodes);
         // The preview first, then the output's pixels, whether in one step or two.
@@ -268,7 +269,7 @@ private Q_SLOTS:
     void aSelectionWithoutAnOutputIsStillShown() {
         QList<SelectionDecoded> handed;
         DecodeSelection(testPicture(QStringLiteral("jpeg/testorig.jpg")), testsettings::percent(0), {},
-                        QSize(330, 262), nullptr, [&handed](SelectionDecoded decoded) { handed << std::move(decoded); });
+                        Transparency::OntoWhite, QSize(330, 262), nullptr, [&handed](SelectionDecoded decoded) { handed << std::move(decoded); });
         QVERIFY(!handed.isEmpty() && handed.first().preview && handed.last().output);
         QVERIFY2(handed.first().preview->ok(), qPrintable(handed.first().preview->error()));
         QCOMPARE(handed.first().preview->value().width, 227);
