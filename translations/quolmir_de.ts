@@ -200,6 +200,46 @@
         <translation>Stufe</translation>
     </message>
     <message>
+        <source>Forma&amp;t:</source>
+        <translation>Forma&amp;t:</translation>
+    </message>
+    <message>
+        <source>Output format</source>
+        <translation>Ausgabeformat</translation>
+    </message>
+    <message>
+        <source>The file format the pictures are written in</source>
+        <translation>Das Dateiformat, in dem die Bilder geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Effort:</source>
+        <translation>Aufwand:</translation>
+    </message>
+    <message>
+        <source>Effort</source>
+        <translation>Aufwand</translation>
+    </message>
+    <message>
+        <source>How hard the encoder works for a smaller file; JPEG has one way to write</source>
+        <translation>Wie sehr sich der Kodierer um eine kleinere Datei bemüht; JPEG wird immer gleich geschrieben</translation>
+    </message>
+    <message>
+        <source>Faster</source>
+        <translation>Schneller</translation>
+    </message>
+    <message>
+        <source>Writes quickly; the files are a little bigger</source>
+        <translation>Schreibt schnell; die Dateien werden etwas größer</translation>
+    </message>
+    <message>
+        <source>Smaller</source>
+        <translation>Kleiner</translation>
+    </message>
+    <message>
+        <source>Takes longer for files a few percent smaller</source>
+        <translation>Braucht länger für einige Prozent kleinere Dateien</translation>
+    </message>
+    <message>
         <source>Make  picture file si&amp;ze less than</source>
         <translation>Datei&amp;größe kleiner als</translation>
     </message>

@@ -200,6 +200,46 @@
         <translation>Niveau</translation>
     </message>
     <message>
+        <source>Forma&amp;t:</source>
+        <translation>Forma&amp;t :</translation>
+    </message>
+    <message>
+        <source>Output format</source>
+        <translation>Format de sortie</translation>
+    </message>
+    <message>
+        <source>The file format the pictures are written in</source>
+        <translation>Le format de fichier dans lequel les images sont écrites</translation>
+    </message>
+    <message>
+        <source>Effort:</source>
+        <translation>Effort :</translation>
+    </message>
+    <message>
+        <source>Effort</source>
+        <translation>Effort</translation>
+    </message>
+    <message>
+        <source>How hard the encoder works for a smaller file; JPEG has one way to write</source>
+        <translation>L'effort de l'encodeur pour un fichier plus petit ; JPEG s'écrit toujours de la même façon</translation>
+    </message>
+    <message>
+        <source>Faster</source>
+        <translation>Plus rapide</translation>
+    </message>
+    <message>
+        <source>Writes quickly; the files are a little bigger</source>
+        <translation>Écrit vite ; les fichiers sont un peu plus gros</translation>
+    </message>
+    <message>
+        <source>Smaller</source>
+        <translation>Plus petit</translation>
+    </message>
+    <message>
+        <source>Takes longer for files a few percent smaller</source>
+        <translation>Prend plus de temps pour des fichiers plus petits de quelques pour cent</translation>
+    </message>
+    <message>
         <source>Make  picture file si&amp;ze less than</source>
         <translation>&amp;Taille de fichier inférieure à</translation>
     </message>

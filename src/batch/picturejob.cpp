@@ -222,7 +222,7 @@ Result<PictureBytes> encodeBytes(const PictureJob& job, const OpenedPicture& pic
     }
     const bool byLook = job.compress.mode == CompressMode::ByLook;
     const auto compressed =
-        CompressPicture(encode, job.compress, byLook ? ScorerFor(pixels) : EncodingScorer(), wholeChroma);
+        CompressPicture(encode, job.compress, byLook ? ScorerFor(pixels, format) : EncodingScorer(), wholeChroma);
     if (!compressed)
         return R::Failure(compressed.error());
     if (mayKeepOriginal && compressed->bytes.size() > made.sourceBytes)

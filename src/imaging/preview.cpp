@@ -5,6 +5,7 @@
 #include "imaging/read/metafile.h"
 #include "imaging/scale/resize.h"
 #include "imaging/scale/srgb.h"
+#include "imaging/write/encode.h"
 #include "program/text.h"
 
 #include <QLocale>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace quolmir {
 
@@ -161,6 +163,20 @@ Result<PreviewPixels> PreviewFromPixels(const VImage& upright, int sourceWidth, 
                                  VImage::option()->set("vscale", double(size.height) / image.height()));
         image = computeInMemory(CropToCanvas(image, size.width, size.height));
         return toPixels(image, sourceWidth, sourceHeight);
+    } catch (const VError& e) {
+        return R::Failure(ImageCodec::ErrorText(e));
+    }
+}
+
+Result<PreviewPixels> PreviewFromEncoded(const QByteArray& bytes, OutputFormat format, int boxWidth, int boxHeight,
+                                         const std::atomic<bool>* stop) {
+    using R = Result<PreviewPixels>;
+    if (stopped(stop))
+        return stoppedResult<PreviewPixels>();
+    try {
+        const VImage image = DecodeEncoding(bytes, format);
+        // Upright already; PreviewFromPixels lays any transparency onto white, as every preview shows it.
+        return PreviewFromPixels(image, image.width(), image.height(), boxWidth, boxHeight);
     } catch (const VError& e) {
         return R::Failure(ImageCodec::ErrorText(e));
     }

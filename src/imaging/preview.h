@@ -4,6 +4,7 @@
 #include "imaging/result.h"
 #include "imaging/scale/geometry.h"
 #include "imaging/write/compress.h"
+#include "imaging/write/outputformat.h"
 
 #include <QByteArray>
 #include <QString>
@@ -59,6 +60,13 @@ PreviewSize PreviewPixelSize(int sourceWidth, int sourceHeight, int boxWidth, in
 // Thread-safe; the pixels are only read.
 Result<PreviewPixels> PreviewFromPixels(const vips::VImage& upright, int sourceWidth, int sourceHeight,
                                         int boxWidth, int boxHeight);
+
+// The preview of an output the batch made, decoded from its bytes in memory (an encoding of `format`, as
+// EncodePicture or a kept original gives it, upright, 8-bit sRGB): fitted into boxWidth x boxHeight as
+// DecodePreview fits a file, its transparency laid onto white. sourceWidth x sourceHeight is the output's
+// size. Thread-safe; meant for a worker thread. `stop` (may be null) abandons the work before it decodes.
+Result<PreviewPixels> PreviewFromEncoded(const QByteArray& bytes, OutputFormat format, int boxWidth, int boxHeight,
+                                         const std::atomic<bool>* stop = nullptr);
 
 // What the batch would write for one picture under the given settings.
 struct OutputEstimate {

@@ -2,6 +2,7 @@
 
 #include "controls/inputcheck.h"
 #include "controls/numberedit.h"
+#include "controls/outputformatchoice.h"
 #include "controls/readout.h"
 #include "controls/updownbuttons.h"
 #include "program/messages.h"
@@ -38,6 +39,7 @@ CompressSettingGroup::CompressSettingGroup(QWidget* parent)
     sizeEdit_ = MakeNumberEdit(ControlName(kSizeEdit), this, 7);
     sizeEdit_->setAccessibleName(Text::tr("File size in KB"));
     sizeSpin_ = Named(new UpDownButtons(this), kSizeSpin);
+    format_ = new OutputFormatChoice(this);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(levelRadio_, 0, 0, 1, 2);
@@ -57,7 +59,8 @@ CompressSettingGroup::CompressSettingGroup(QWidget* parent)
     sizeRow->addWidget(Named(new QLabel(Text::tr("KB"), this), kKbLabel));
     sizeRow->addStretch();
     grid->addLayout(sizeRow, 3, 0, 1, 2);
-    grid->setRowStretch(4, 1);
+    grid->addWidget(format_, 4, 0, 1, 2);
+    grid->setRowStretch(5, 1);
 
     levelSpin_->SetKeyTarget(levelEdit_);
     sizeSpin_->SetKeyTarget(sizeEdit_);
@@ -82,6 +85,7 @@ CompressSettingGroup::CompressSettingGroup(QWidget* parent)
     connect(levelRadio_, &QRadioButton::toggled, this, &CompressSettingGroup::settingsChanged);
     connect(levelEdit_, &QLineEdit::textChanged, this, &CompressSettingGroup::settingsChanged);
     connect(sizeEdit_, &QLineEdit::textChanged, this, &CompressSettingGroup::settingsChanged);
+    connect(format_, &OutputFormatChoice::choiceChanged, this, &CompressSettingGroup::settingsChanged);
 }
 
 void CompressSettingGroup::SelectByLevel(bool byLevel) {
@@ -93,6 +97,7 @@ void CompressSettingGroup::Load(const CompressPageSettings& stored) {
     SelectByLevel(stored.mode == CompressMode::ByLevel);
     levelEdit_->setText(stored.level);
     sizeEdit_->setText(stored.fileSizeKb);
+    format_->Load(stored.format, stored.effort);
 }
 
 void CompressSettingGroup::AddChanges(ProfileChanges& changes) const {
@@ -100,6 +105,7 @@ void CompressSettingGroup::AddChanges(ProfileChanges& changes) const {
         changes.SetCompressMode(CompressMode::ByLevel).SetCompressLevel(levelSlider_->value());
     else
         changes.SetCompressMode(CompressMode::BySize).SetCompressFileSize(ReadSignedFieldInt(sizeEdit_->text()));
+    changes.SetOutputFormat(format_->Format()).SetEncodeEffort(format_->Effort());
 }
 
 CompressSettings CompressSettingGroup::RunSettings() const {
@@ -107,6 +113,8 @@ CompressSettings CompressSettingGroup::RunSettings() const {
     settings.mode = levelRadio_->isChecked() ? CompressMode::ByLevel : CompressMode::BySize;
     settings.level = ReadSignedFieldInt(levelEdit_->text());
     settings.fileSizeKb = ReadSignedFieldInt(sizeEdit_->text());
+    settings.format = format_->Format();
+    settings.effort = format_->Effort();
     return settings;
 }
 

@@ -9,6 +9,16 @@
 
 namespace quolmir {
 
+namespace {
+
+QPixmap pixmapOf(const PreviewPixels& pixels) {
+    const QImage image(reinterpret_cast<const uchar*>(pixels.rgb.constData()), pixels.width, pixels.height,
+                       qsizetype(pixels.width) * 3, QImage::Format_RGB888);
+    return QPixmap::fromImage(image); // copies the pixels out of the shared buffer
+}
+
+} // namespace
+
 CImagePreviewStatic::CImagePreviewStatic(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("control%1").arg(kControlId));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -30,6 +40,7 @@ void CImagePreviewStatic::SetPreviewPath(const QString& path) {
     dropDecode();
     path_ = path;
     pixmap_ = QPixmap();
+    outputPixmap_ = QPixmap();
     pending_ = false;
     freshPixmap_ = false;
     sourceWidth_ = sourceHeight_ = 0;
@@ -79,19 +90,36 @@ void CImagePreviewStatic::ShowDecoded(const QString& path, const Result<PreviewP
         return;
     }
     const PreviewPixels& pixels = decoded.value();
-    const QImage image(reinterpret_cast<const uchar*>(pixels.rgb.constData()), pixels.width, pixels.height,
-                       qsizetype(pixels.width) * 3, QImage::Format_RGB888);
-    pixmap_ = QPixmap::fromImage(image); // copies the pixels out of the shared buffer
+    pixmap_ = pixmapOf(pixels);
     sourceWidth_ = pixels.sourceWidth;
     sourceHeight_ = pixels.sourceHeight;
     freshPixmap_ = true;
     update();
 }
 
+void CImagePreviewStatic::ShowOutput(const QString& path, const Result<PreviewPixels>& decoded) {
+    if (path != path_ || path_.isEmpty() || !decoded)
+        return;
+    outputPixmap_ = pixmapOf(decoded.value());
+    outputWidth_ = decoded->sourceWidth;
+    outputHeight_ = decoded->sourceHeight;
+    update();
+}
+
+void CImagePreviewStatic::ClearOutput() {
+    if (outputPixmap_.isNull())
+        return;
+    outputPixmap_ = QPixmap();
+    update();
+}
+
 QRectF CImagePreviewStatic::PictureRect() const {
-    if (pixmap_.isNull())
+    if (!HasPicture())
         return {};
-    const PreviewPlacement placed = PlacePreview(float(sourceWidth_), float(sourceHeight_), 0, 0, width(), height());
+    const bool output = ShowsOutput();
+    const PreviewPlacement placed = PlacePreview(float(output ? outputWidth_ : sourceWidth_),
+                                                 float(output ? outputHeight_ : sourceHeight_), 0, 0, width(),
+                                                 height());
     if (!placed.visible)
         return {};
     return QRectF(placed.x, placed.y, placed.width, placed.height);
@@ -109,8 +137,9 @@ void CImagePreviewStatic::paintEvent(QPaintEvent*) {
     if (target.isEmpty())
         return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(target, pixmap_, QRectF(pixmap_.rect()));
-    if (freshPixmap_) {
+    const QPixmap& shown = ShowsOutput() ? outputPixmap_ : pixmap_;
+    painter.drawPixmap(target, shown, QRectF(shown.rect()));
+    if (freshPixmap_ && !ShowsOutput()) {
         freshPixmap_ = false;
         Q_EMIT picturePainted(path_);
     }

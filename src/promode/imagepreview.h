@@ -22,6 +22,9 @@ class JobBase;
 // dropped when the next request comes: a result of a selection the user has moved on from never arrives.
 // An owner that decodes the picture for more than the preview (pro mode's estimate) turns the control's own
 // decoding off and hands it the pixels (ShowDecoded). The pixmap is made here, on the user-interface thread.
+//
+// Pro mode also hands it the picture's output as it would be written (ShowOutput): while one is set it is
+// shown, fitted by its own size, instead of the file; without one (ClearOutput, a new file), the file is.
 class CImagePreviewStatic : public QWidget {
     Q_OBJECT
 public:
@@ -44,8 +47,14 @@ public:
     // The pixels decoded for path, or why there are none; ignored unless path is the one set.
     void ShowDecoded(const QString& path, const quolmir::Result<quolmir::PreviewPixels>& decoded);
 
+    // The output of path decoded for the control (PreviewFromEncoded), shown instead of the file until it is
+    // cleared; ignored unless path is the one set, or when it could not be decoded.
+    void ShowOutput(const QString& path, const quolmir::Result<quolmir::PreviewPixels>& decoded);
+    void ClearOutput();
+    bool ShowsOutput() const { return !outputPixmap_.isNull(); }
+
     // Whether a decoded picture is on show, and where it is drawn in the control's coordinates.
-    bool HasPicture() const { return !pixmap_.isNull(); }
+    bool HasPicture() const { return !pixmap_.isNull() || ShowsOutput(); }
     QRectF PictureRect() const;
 
 Q_SIGNALS:
@@ -66,6 +75,9 @@ private:
     QPixmap pixmap_;
     int sourceWidth_ = 0;
     int sourceHeight_ = 0;
+    QPixmap outputPixmap_; // the output's look, shown instead of pixmap_ while set
+    int outputWidth_ = 0;
+    int outputHeight_ = 0;
     bool pending_ = false;        // a decode of path_ is under way
     bool freshPixmap_ = false;    // pixmap_ has not been painted yet
     bool initialised_ = false;

@@ -2,6 +2,7 @@
 
 #include "batch/picturejob.h"
 #include "imaging/preview.h"
+#include "imaging/write/encode.h"
 #include "jobs/job.h"
 #include "program/text.h"
 
@@ -29,7 +30,8 @@ bool sameSettings(const ResizeSettings& a, const ResizeSettings& b) {
 }
 
 bool sameSettings(const CompressSettings& a, const CompressSettings& b) {
-    return a.mode == b.mode && a.level == b.level && a.fileSizeKb == b.fileSizeKb;
+    return a.mode == b.mode && a.level == b.level && a.fileSizeKb == b.fileSizeKb && a.format == b.format &&
+           a.effort == b.effort;
 }
 
 // The folder tree plays no part in one picture's bytes.
@@ -47,6 +49,12 @@ bool stopped(const std::atomic<bool>* stop) {
 
 using OutputPixels = Result<std::shared_ptr<const SelectionPixels>>;
 
+// What an estimate's job hands on, one at a time: the batch's bytes (for the text), then how they look.
+struct EstimateStep {
+    std::optional<Result<PictureBytes>> made;
+    std::optional<Result<PreviewPixels>> output;
+};
+
 QString estimateText(const PictureBytes& made) {
     OutputEstimate estimate;
     estimate.width = made.width;
@@ -63,7 +71,7 @@ QString estimateText(const PictureBytes& made) {
 } // namespace
 
 void DecodeSelection(const QString& path, const ResizeSettings& resize, const DecodeLimits& limits,
-                     QSize previewBox, const std::atomic<bool>* stop,
+                     Transparency transparency, QSize previewBox, const std::atomic<bool>* stop,
                      const std::function<void(SelectionDecoded)>& hand) {
     const bool wantPreview = !previewBox.isEmpty();
     const auto failed = [&](const QString& error) {
@@ -108,7 +116,7 @@ void DecodeSelection(const QString& path, const ResizeSettings& resize, const De
         return failed(QStringLiteral("stopped"));
 
     SelectionDecoded decoded;
-    auto resized = ResizePicture(picture, target.value());
+    auto resized = ResizePicture(picture, target.value(), transparency);
     if (resized) {
         if (previewFromOutput)
             decoded.preview = PreviewFromPixels(resized->pixels, header.width, header.height, previewBox.width(),
@@ -136,7 +144,8 @@ PreviewEstimate::~PreviewEstimate() = default;
 void PreviewEstimate::Request(const QString& path, const ResizeSettings& resize, const CompressSettings& compress,
                               const OutputOptions& options, const DecodeLimits& limits) {
     const bool newPath = !valid_ || path != path_;
-    const bool samePixels = !newPath && sameSettings(resize, resize_) && sameSettings(limits, limits_);
+    const bool samePixels = !newPath && sameSettings(resize, resize_) && sameSettings(limits, limits_) &&
+                            PictureTransparency(compress.format) == PictureTransparency(compress_.format);
     if (samePixels && sameSettings(compress, compress_) && sameSettings(options, options_))
         return;
     dropEncode();
@@ -147,6 +156,7 @@ void PreviewEstimate::Request(const QString& path, const ResizeSettings& resize,
     limits_ = limits;
     valid_ = true;
     setText(QString());
+    Q_EMIT outputWithdrawn();
     if (!samePixels) {
         dropDecode();
         decoded_.reset();
@@ -188,13 +198,14 @@ void PreviewEstimate::startDecode() {
     const QString path = path_;
     const ResizeSettings resize = resize_;
     const DecodeLimits limits = limits_;
+    const Transparency transparency = PictureTransparency(compress_.format);
     const QSize box = previewWanted_ ? box_ : QSize();
     auto* job = StartJob<SelectionDecoded>(
         JobPool::Preview,
-        [path, resize, limits, box](JobContext<SelectionDecoded>& context) {
+        [path, resize, limits, transparency, box](JobContext<SelectionDecoded>& context) {
             if (context.Cancelled())
                 return;
-            DecodeSelection(path, resize, limits, box, context.CancelFlag(),
+            DecodeSelection(path, resize, limits, transparency, box, context.CancelFlag(),
                             [&context](SelectionDecoded decoded) { context.AddResult(std::move(decoded)); });
         },
         this);
@@ -227,27 +238,43 @@ void PreviewEstimate::startEncode() {
         setText(Text::tr("No output: ") + decoded_->error());
         return;
     }
-    // The batch's own work for the picture, with nowhere to write it.
+    // The batch's own work for the picture, with nowhere to write it; then, for the preview, the bytes it
+    // made decoded as anyone opening the output would see them.
     const PictureJob picture{path_, QString(), resize_, compress_, options_, QString(), limits_};
     const std::shared_ptr<const SelectionPixels> pixels = decoded_->value();
-    using Made = Result<PictureBytes>;
-    auto* job = StartJob<Made>(
+    const QSize box = box_;
+    auto* job = StartJob<EstimateStep>(
         JobPool::Estimate,
-        [picture, pixels](JobContext<Made>& context) {
+        [picture, pixels, box](JobContext<EstimateStep>& context) {
             if (context.Cancelled())
-                return Made::Failure(QStringLiteral("stopped"));
+                return;
             lowerThisThreadsPriority();
-            return MakePictureBytes(picture, pixels->picture, pixels->resized, context.CancelFlag());
+            const Result<PictureBytes> made =
+                MakePictureBytes(picture, pixels->picture, pixels->resized, context.CancelFlag());
+            context.AddResult(EstimateStep{made, std::nullopt});
+            if (!made || box.isEmpty() || context.Cancelled())
+                return;
+            // A kept original is a file of the output's format too.
+            context.AddResult(EstimateStep{std::nullopt,
+                                           PreviewFromEncoded(made->bytes, picture.compress.format, box.width(),
+                                                              box.height(), context.CancelFlag())});
         },
         this);
     encode_ = job;
+    const QString path = path_;
+    connect(job, &JobBase::resultsReady, this, [this, job, path](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const EstimateStep step = job->ResultAt(i);
+            if (step.made)
+                setText(*step.made ? estimateText(step.made->value())
+                                   : Text::tr("No output: ") + step.made->error());
+            if (step.output)
+                Q_EMIT outputDecoded(path, *step.output);
+        }
+    });
     connect(job, &JobBase::finished, this, [this, job] {
         encode_ = nullptr;
         job->deleteLater();
-        if (job->ResultCount() == 0)
-            return;
-        const Made made = job->ResultAt(job->ResultCount() - 1);
-        setText(made ? estimateText(made.value()) : Text::tr("No output: ") + made.error());
     });
 }
 

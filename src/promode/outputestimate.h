@@ -40,10 +40,12 @@ struct SelectionDecoded {
 // scaled down from the output's pixels. A smaller output is decoded by the batch at a coarser scale than a
 // good preview needs, so then the preview is decoded at its own size first and the output's pixels after, from
 // the same opening. A picture whose output cannot be made (a size no output can have, pixels past the
-// limits at that size) still gets its own preview. previewBox empty: no preview. Runs on a worker thread;
-// hand is called on it. `stop` is looked at between the steps.
+// limits at that size) still gets its own preview. The output's pixels keep their transparency or are laid
+// onto white as `transparency` says (PictureTransparency of the output format); the preview's are on white
+// either way. previewBox empty: no preview. Runs on a worker thread; hand is called on it. `stop` is looked
+// at between the steps.
 void DecodeSelection(const QString& path, const ResizeSettings& resize, const DecodeLimits& limits,
-                     QSize previewBox, const std::atomic<bool>* stop,
+                     Transparency transparency, QSize previewBox, const std::atomic<bool>* stop,
                      const std::function<void(SelectionDecoded)>& hand);
 
 // The line under the preview: what the batch would write for the previewed picture under the window's
@@ -51,10 +53,16 @@ void DecodeSelection(const QString& path, const ResizeSettings& resize, const De
 // " (the original)" when never-bigger would keep the source). With a preview area set, it also decodes the
 // preview's picture (previewDecoded), from the same decoding as the estimate.
 //
+// With a preview area set, each estimate's bytes are decoded again in the same job, fitted into that area,
+// and handed on (outputDecoded): what the output will look like. Any change of the request withdraws the
+// output shown so far (outputWithdrawn) until the next one is decoded.
+//
 // A new selection is decoded at once, as a job on the preview's pool (StartJob), and its pixels at the
 // output's size are kept (one picture's at a time); the encodings run as jobs on the estimate's pool, from
-// those pixels, so a change of the level, the size target or the output options decodes nothing again. A
-// change of the resize settings decodes again, the preview aside. Settings changes wait until the settings
+// those pixels, so a change of the level, the size target, the effort, the output options or of the format
+// to one that treats transparency alike decodes nothing again. A change of the resize settings, or of the
+// format between JPEG (laid onto white) and the others (transparency kept), decodes again, the preview
+// aside. Settings changes wait until the settings
 // have been still for a moment, so typing in a field does not queue a job per keystroke. A newer request
 // cancels and drops the older one's jobs: the result of a selection the user has moved on from never
 // arrives. User-interface thread only.
@@ -79,6 +87,10 @@ Q_SIGNALS:
     void textChanged(const QString& text);
     // The preview's pixels of the picture at path, or why there are none; once for each selection.
     void previewDecoded(const QString& path, const quolmir::Result<quolmir::PreviewPixels>& decoded);
+    // The estimate's output of the picture at path decoded for the preview area, or why it could not be.
+    void outputDecoded(const QString& path, const quolmir::Result<quolmir::PreviewPixels>& decoded);
+    // The output handed on before no longer matches the request.
+    void outputWithdrawn();
 
 private:
     void settled();
@@ -96,7 +108,8 @@ private:
     QSize box_;
     bool valid_ = false;          // path_ and the settings describe a request already made
     bool previewWanted_ = false;  // the preview of path_ has not been handed on yet
-    // The output's pixels of path_ under resize_ and limits_, or why there are none, once decoded.
+    // The output's pixels of path_ under resize_, limits_ and the transparency of compress_'s format, or why
+    // there are none, once decoded.
     std::optional<Result<std::shared_ptr<const SelectionPixels>>> decoded_;
     QString text_;
     QTimer quiet_;

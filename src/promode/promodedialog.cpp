@@ -152,6 +152,9 @@ QWidget* CProModeDialog::BuildPreviewGroup() {
     preview_->SetDecodesItself(false);
     estimate_->SetPreviewArea(preview_->size());
     connect(estimate_, &PreviewEstimate::previewDecoded, preview_, &CImagePreviewStatic::ShowDecoded);
+    // Once an estimate is made, the preview shows its output as it will be written.
+    connect(estimate_, &PreviewEstimate::outputDecoded, preview_, &CImagePreviewStatic::ShowOutput);
+    connect(estimate_, &PreviewEstimate::outputWithdrawn, preview_, &CImagePreviewStatic::ClearOutput);
     connect(estimate_, &PreviewEstimate::textChanged, estimateLabel_,
             [this](const QString& text) { ShowFitted(estimateLabel_, text, kEstimateLines); });
     auto* layout = new QVBoxLayout(group);

@@ -1,6 +1,7 @@
 #include "wizard/compressoptionpage.h"
 
 #include "controls/inputcheck.h"
+#include "controls/outputformatchoice.h"
 #include "controls/readout.h"
 #include "controls/updownbuttons.h"
 #include "program/text.h"
@@ -44,6 +45,7 @@ CCompressOptionPage::CCompressOptionPage(QWidget* parent)
     layout->addWidget(MakeStepTitle(Text::tr("Step 3 of 3, Compress Options"), this));
     layout->addWidget(BuildLevelGroup());
     layout->addWidget(BuildSizeGroup());
+    layout->addWidget(BuildFormatGroup());
     layout->addStretch(1);
 
     modes_->addButton(levelRadio_);
@@ -127,6 +129,14 @@ QWidget* CCompressOptionPage::BuildSizeGroup() {
     return group;
 }
 
+QWidget* CCompressOptionPage::BuildFormatGroup() {
+    auto* group = new QGroupBox(this);
+    auto* layout = new QVBoxLayout(group);
+    format_ = new OutputFormatChoice(group);
+    layout->addWidget(format_);
+    return group;
+}
+
 void CCompressOptionPage::OnLevelMode() {
     SetControlsEnabled({levelSlider_, levelEdit_, levelSpin_}, true);
     SetControlsEnabled({sizeEdit_, sizeSpin_}, false);
@@ -176,6 +186,7 @@ void CCompressOptionPage::LoadCompressSettings() {
     }
     levelEdit_->setText(settings.level);
     sizeEdit_->setText(settings.fileSizeKb);
+    format_->Load(settings.format, settings.effort);
 }
 
 // In the size mode the level written is the slider's; a failed write has been reported and the step is
@@ -185,6 +196,8 @@ void CCompressOptionPage::SaveCompressSettings() {
         .SetCompressLevel(levelSlider_->value())
         .SetCompressFileSize(ReadSignedFieldInt(sizeEdit_->text()))
         .SetCompressMode(levelRadio_->isChecked() ? CompressMode::ByLevel : CompressMode::BySize)
+        .SetOutputFormat(format_->Format())
+        .SetEncodeEffort(format_->Effort())
         .Write();
 }
 

@@ -9,13 +9,14 @@ class QSlider;
 
 namespace quolmir {
 
+class OutputFormatChoice;
 class UpDownButtons;
 
-// The third step: write each picture at a JPEG quality level (slider, box and arrows kept together, 0 to
-// 100), or as small as needed to stay under a size in kilobytes. Shows the profile's "Compress" settings
-// each time it becomes active; on leaving, in either direction, checks the number of the chosen mode (a bad
-// box is reset to 100 and flashes, and the step stays) and writes the settings back. User-interface thread
-// only.
+// The third step: write each picture at a quality level (slider, box and arrows kept together, 0 to 100),
+// or as small as needed to stay under a size in kilobytes, in the chosen output format and with the chosen
+// encoder effort. Shows the profile's "Compress" settings each time it becomes active; on leaving, in either
+// direction, checks the number of the chosen mode (a bad box is reset to 100 and flashes, and the step stays)
+// and writes the settings back. User-interface thread only.
 class CCompressOptionPage : public WizardStep {
     Q_OBJECT
 
@@ -38,6 +39,7 @@ public:
 private:
     QWidget* BuildLevelGroup();
     QWidget* BuildSizeGroup();
+    QWidget* BuildFormatGroup();
     void OnLevelMode();
     void OnSizeMode();
     void OnLevelTextChanged(const QString& text);
@@ -53,6 +55,7 @@ private:
     UpDownButtons* levelSpin_ = nullptr;
     QLineEdit* sizeEdit_ = nullptr;
     UpDownButtons* sizeSpin_ = nullptr;
+    OutputFormatChoice* format_ = nullptr;
 };
 
 } // namespace quolmir

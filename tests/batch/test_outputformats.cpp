@@ -215,7 +215,7 @@ private Q_SLOTS:
         // Scored again from the files: the resized picture, written losslessly, against the output.
         const auto resized = ResizePicture(source, resize, {}, PictureTransparency(format));
         QVERIFY(resized.ok());
-        const EncodingScorer score = ScorerFor(resized->pixels);
+        const EncodingScorer score = ScorerFor(resized->pixels, format);
         const QByteArray written = ScratchFolders::readAll(job.output);
         QCOMPARE(score(written).value_or(-1), *outcome.score);
         EncodeSettings settings;

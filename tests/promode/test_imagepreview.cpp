@@ -1,11 +1,13 @@
 #include "batch/picturejob.h"
 #include "imaging/preview.h"
+#include "imaging/write/encode.h"
 #include "promode/imagepreview.h"
 #include "promode/outputestimate.h"
 
 #include "pictures.h"
 #include "resizesettings.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -47,10 +49,27 @@ CompressSettings underKb(int kb) {
     return s;
 }
 
+CompressSettings inFormat(CompressSettings s, OutputFormat format) {
+    s.format = format;
+    return s;
+}
+
+// 40 x 20 pixels: the left half red and wholly transparent, the right half opaque blue.
+vips::VImage halfTransparent() {
+    QByteArray rgba;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            rgba += x < 20 ? QByteArray("\xff\x00\x00\x00", 4) : QByteArray("\x00\x00\xff\xff", 4);
+    return vips::VImage::new_from_memory(rgba.data(), size_t(rgba.size()), 40, 20, 4, VIPS_FORMAT_UCHAR)
+        .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
+        .copy_memory();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(quolmir::CompressSettings)
 Q_DECLARE_METATYPE(quolmir::OutputOptions)
+Q_DECLARE_METATYPE(quolmir::OutputFormat)
 
 class TestImagePreview : public QObject {
     Q_OBJECT
@@ -225,6 +244,14 @@ private Q_SLOTS:
         QTest::newRow("metafile") << "wmf/" + QDir(testPicture("wmf")).entryList({"*.wmf"}, QDir::Files).value(0)
                                   << testsettings::byValue(MatchMode::BestMatchBoth, 800, 800) << level(75)
                                   << plain << 1;
+        // The formats that keep transparency are given pixels with it, as the batch gives them.
+        QTest::newRow("transparent PNG as PNG") << "png/basn6a08.png" << testsettings::percent(100)
+                                                << inFormat(level(100), OutputFormat::Png) << plain << 1;
+        QTest::newRow("transparent PNG as WebP under a size")
+            << "png/basn6a08.png" << testsettings::percent(50) << inFormat(underKb(1), OutputFormat::Webp) << plain
+            << 2;
+        QTest::newRow("JPEG as AVIF, 50 %") << "jpeg/exif_Landscape_6.jpg" << testsettings::percent(50)
+                                           << inFormat(level(60), OutputFormat::Avif) << plain << 1;
     }
     void selectionEstimateIsTheBatchsOutput() {
         QFETCH(QString, file);
@@ -235,7 +262,7 @@ private Q_SLOTS:
         const QSize box(330, 262);
         QList<SelectionDecoded> handed;
         const qint64 before = PictureReadsSoFar().decodes;
-        DecodeSelection(testPicture(file), resize, {}, box, nullptr,
+        DecodeSelection(testPicture(file), resize, {}, PictureTransparency(compress.format), box, nullptr,
                         [&handed](SelectionDecoded decoded) { handed << std::move(decoded); });
         QCOMPARE(PictureReadsSoFar().decodes - before, decodes);
         // The preview first, then the output's pixels, whether in one step or two.
@@ -264,11 +291,90 @@ private Q_SLOTS:
         QCOMPARE(made->keptOriginal, written.keptOriginal);
     }
 
+    // The estimate's pixels keep the source's transparency for the formats that keep it, and lay it onto
+    // white for JPEG, as the batch's do: decoded again, the estimate's bytes have their alpha or none.
+    void estimateKeepsTransparencyAsTheFormatDoes_data() {
+        QTest::addColumn<OutputFormat>("format");
+        QTest::addColumn<int>("bands");
+        QTest::newRow("JPEG flattens") << OutputFormat::Jpeg << 3;
+        QTest::newRow("PNG keeps alpha") << OutputFormat::Png << 4;
+        QTest::newRow("WebP keeps alpha") << OutputFormat::Webp << 4;
+    }
+    void estimateKeepsTransparencyAsTheFormatDoes() {
+        QFETCH(OutputFormat, format);
+        QFETCH(int, bands);
+        const QString file = testPicture(QStringLiteral("png/basn6a08.png"));
+        const CompressSettings compress = inFormat(level(100), format);
+        std::optional<Result<std::shared_ptr<const SelectionPixels>>> output;
+        DecodeSelection(file, testsettings::percent(100), {}, PictureTransparency(format), QSize(), nullptr,
+                        [&output](SelectionDecoded decoded) {
+                            if (decoded.output)
+                                output = decoded.output;
+                        });
+        QVERIFY(output && output->ok());
+        const PictureJob job{file, QString(), testsettings::percent(100), compress};
+        const auto made = MakePictureBytes(job, output->value()->picture, output->value()->resized);
+        QVERIFY2(made.ok(), qPrintable(made.error()));
+        QTemporaryDir dir;
+        const QString written = dir.filePath(QStringLiteral("estimate.") + OutputFormatSuffix(format));
+        QFile bytes(written);
+        QVERIFY(bytes.open(QIODevice::WriteOnly) && bytes.write(made->bytes) == made->bytes.size());
+        bytes.close();
+        const vips::VImage decoded = vips::VImage::new_from_file(QFile::encodeName(written).constData());
+        QCOMPARE(decoded.bands(), bands);
+    }
+
+    // An output's bytes decoded for the preview, in every format: fitted into the area like a file, never
+    // enlarged, the transparent half laid onto white and the opaque half as it was.
+    void outputBytesDecodeForThePreview_data() {
+        QTest::addColumn<OutputFormat>("format");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QSize>("shown");
+        for (OutputFormat format : kOutputFormats) {
+            if (!CanWrite(format))
+                continue;
+            QTest::addRow("%s at its size", qPrintable(OutputFormatName(format)))
+                << format << QSize(330, 262) << QSize(40, 20);
+            const PreviewSize fitted = PreviewPixelSize(40, 20, 20, 20);
+            QTest::addRow("%s shrunk", qPrintable(OutputFormatName(format)))
+                << format << QSize(20, 20) << QSize(fitted.width, fitted.height);
+        }
+    }
+    void outputBytesDecodeForThePreview() {
+        QFETCH(OutputFormat, format);
+        QFETCH(QSize, box);
+        QFETCH(QSize, shown);
+        vips::VImage pixels = halfTransparent();
+        if (!KeepsTransparency(format))
+            pixels = pixels.flatten(vips::VImage::option()->set("background", std::vector<double>{255, 255, 255}))
+                         .cast(VIPS_FORMAT_UCHAR);
+        EncodeSettings settings;
+        settings.format = format;
+        const auto bytes = EncodePicture(pixels, settings, 100);
+        QVERIFY2(bytes.ok(), qPrintable(bytes.error()));
+        const auto preview = PreviewFromEncoded(bytes.value(), format, box.width(), box.height());
+        QVERIFY2(preview.ok(), qPrintable(preview.error()));
+        QCOMPARE(QSize(preview->width, preview->height), shown);
+        QCOMPARE(QSize(preview->sourceWidth, preview->sourceHeight), QSize(40, 20));
+        const auto at = [&preview](int x, int y) {
+            const char* p = preview->rgb.constData() + (qsizetype(y) * preview->width + x) * 3;
+            return QColor(uchar(p[0]), uchar(p[1]), uchar(p[2]));
+        };
+        const auto near = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+                   std::abs(a.blue() - b.blue()) < 40;
+        };
+        const int y = preview->height / 2;
+        QVERIFY2(near(at(1, y), Qt::white), qPrintable(at(1, y).name()));
+        QVERIFY2(near(at(preview->width - 2, y), Qt::blue), qPrintable(at(preview->width - 2, y).name()));
+        QVERIFY(!PreviewFromEncoded(QByteArray("not a picture"), format, box.width(), box.height()).ok());
+    }
+
     // A picture no output can be made of under the settings is still shown.
     void aSelectionWithoutAnOutputIsStillShown() {
         QList<SelectionDecoded> handed;
         DecodeSelection(testPicture(QStringLiteral("jpeg/testorig.jpg")), testsettings::percent(0), {},
-                        QSize(330, 262), nullptr, [&handed](SelectionDecoded decoded) { handed << std::move(decoded); });
+                        Transparency::OntoWhite, QSize(330, 262), nullptr, [&handed](SelectionDecoded decoded) { handed << std::move(decoded); });
         QVERIFY(!handed.isEmpty() && handed.first().preview && handed.last().output);
         QVERIFY2(handed.first().preview->ok(), qPrintable(handed.first().preview->error()));
         QCOMPARE(handed.first().preview->value().width, 227);

@@ -5,6 +5,7 @@
 #include "shell/helppages.h"
 
 #include "filelist/reportctrl.h"
+#include "imaging/codec.h"
 #include "promode/imagepreview.h"
 #include "promode/outputestimate.h"
 #include "settings/datafiles.h"
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QSlider>
@@ -41,6 +44,7 @@ QAction* Command(CProModeDialog& dialog, int id) {
 } // namespace
 
 Q_DECLARE_METATYPE(Enabled)
+Q_DECLARE_METATYPE(quolmir::PictureFormat)
 
 class TestProModeDialog : public QObject {
     Q_OBJECT
@@ -372,6 +376,102 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(estimate->Text().startsWith(dimensions + " -> about "), 30000);
         QCOMPARE(PictureReadsSoFar().decodes - before, 2);
         QCOMPARE(painted.size(), 1);
+    }
+
+    // The format chosen is the estimate's and the batch's: a change of it (and of the effort) makes the
+    // estimate again at once, and a format that treats transparency as JPEG does not decodes the picture
+    // again, one that does not needs no decoding; Start writes files of the format with its ending.
+    void formatChoiceFollowsThroughToTheBatch_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("other"); // another format that keeps transparency
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<PictureFormat>("written");
+        QTest::newRow("AVIF") << "AVIF" << "PNG" << "avif" << PictureFormat::Avif;
+        QTest::newRow("PNG") << "PNG" << "WebP" << "png" << PictureFormat::Png;
+    }
+    void formatChoiceFollowsThroughToTheBatch() {
+        QFETCH(QString, title);
+        QFETCH(QString, other);
+        QFETCH(QString, ending);
+        QFETCH(PictureFormat, written);
+        ProModeFixture f({"[Resize]", "Mode=Percent", "Percent=100", "[Compress]", "Mode=Level", "Level=80"},
+                         {TestPicture(QStringLiteral("png/PngSuite.png"))});
+        CProModeDialog& dialog = f.Open();
+        auto* list = f.Control<CReportCtrl>(kFileList);
+        auto* estimate = dialog.findChild<PreviewEstimate*>();
+        auto* format = dialog.findChild<QComboBox*>(QStringLiteral("formatCombo"));
+        auto* effort = dialog.findChild<QComboBox*>(QStringLiteral("effortCombo"));
+        QVERIFY(format && effort);
+        QCOMPARE(format->currentText(), QStringLiteral("JPEG"));
+        QVERIFY(!effort->isEnabled());
+        const qint64 before = PictureReadsSoFar().decodes;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+        QTRY_VERIFY_WITH_TIMEOUT(!estimate->Text().isEmpty(), 30000);
+        const QString asJpeg = estimate->Text();
+
+        format->setCurrentIndex(format->findText(title));
+        QVERIFY(effort->isEnabled());
+        QVERIFY(estimate->Text().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!estimate->Text().isEmpty(), 30000);
+        QVERIFY2(estimate->Text() != asJpeg, qPrintable(asJpeg));
+        QVERIFY(estimate->Text().startsWith(QStringLiteral("256 x 256 -> about ")));
+        QCOMPARE(PictureReadsSoFar().decodes - before, 2);
+
+        effort->setCurrentIndex(effort->findText(QStringLiteral("Smaller")));
+        QVERIFY(estimate->Text().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!estimate->Text().isEmpty(), 30000);
+        format->setCurrentIndex(format->findText(other));
+        QVERIFY(estimate->Text().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!estimate->Text().isEmpty(), 30000);
+        QCOMPARE(PictureReadsSoFar().decodes - before, 2);
+        format->setCurrentIndex(format->findText(title));
+        QTRY_VERIFY_WITH_TIMEOUT(!estimate->Text().isEmpty(), 30000);
+
+        const QString out = f.home.path(QStringLiteral("out"));
+        f.Edit(kOutputEdit)->setText(out);
+        QTest::mouseClick(f.Control(kStartButton), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(f.services.openedFolders, QStringList{out}, 60000);
+        QTRY_VERIFY(dialog.isEnabled());
+        QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{"pngsuite." + ending});
+        const auto header = ImageCodec::ReadHeader(out + "/pngsuite." + ending);
+        QVERIFY2(header.ok(), qPrintable(header.error()));
+        QCOMPARE(header->format, written);
+        QCOMPARE(header->width, 256);
+
+        // Saved with the other settings when the window is closed.
+        dialog.close();
+        QTRY_VERIFY(!dialog.isVisible());
+        QCOMPARE(ReadProfileValue(u"Compress", u"Format"), ending);
+        QCOMPARE(ReadProfileValue(u"Compress", u"Effort"), QStringLiteral("smaller"));
+    }
+
+    // Once an estimate is made the preview shows its output decoded, fitted by the output's own size (at
+    // 50 % smaller than the picture's own preview); any change shows the picture again until the next
+    // estimate's output is there.
+    void previewShowsTheDecodedOutput() {
+        ProModeFixture f({"[Resize]", "Mode=Percent", "Percent=50", "[Compress]", "Mode=Level", "Level=80",
+                          "Format=webp"},
+                         {TestPicture(QStringLiteral("png/PngSuite.png"))}); // 256 x 256
+        CProModeDialog& dialog = f.Open();
+        auto* list = f.Control<CReportCtrl>(kFileList);
+        auto* preview = dialog.findChild<CImagePreviewStatic*>();
+        auto* estimate = dialog.findChild<PreviewEstimate*>();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+        QTRY_VERIFY_WITH_TIMEOUT(preview->ShowsOutput(), 30000);
+        QVERIFY2(estimate->Text().startsWith(QStringLiteral("128 x 128 -> about ")), qPrintable(estimate->Text()));
+        QCOMPARE(preview->PictureRect().size(), QSizeF(128, 128));
+
+        auto* level = f.Control<QSlider>(kLevelSlider);
+        level->setFocus();
+        QTest::keyClick(level, Qt::Key_Left);
+        QVERIFY(!preview->ShowsOutput());
+        QCOMPARE(preview->PictureRect().size(), QSizeF(256, 256));
+        QTRY_VERIFY_WITH_TIMEOUT(preview->ShowsOutput(), 30000);
+        // What is painted is the output: a white frame around 128 x 128 pixels of picture.
+        const QImage shown = preview->grab().toImage();
+        const QRect drawn = preview->PictureRect().toAlignedRect();
+        QCOMPARE(shown.pixelColor(drawn.left() - 2, drawn.center().y()), QColor(Qt::white));
+        QVERIFY(shown.pixelColor(drawn.center()) != QColor(Qt::white));
     }
 
     // The line under the preview keeps to the preview's width: a long text (a failure's reason with a path,

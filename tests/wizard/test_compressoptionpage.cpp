@@ -3,6 +3,9 @@
 #include "controls/updownbuttons.h"
 #include "wizard/compressoptionpage.h"
 
+#include "imaging/write/outputformat.h"
+
+#include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSlider>
@@ -168,6 +171,75 @@ private Q_SLOTS:
         QCOMPARE(Text(f, box), after);
         if (!sizeMode)
             QCOMPARE(f.Find<QSlider>(QStringLiteral("levelSlider"))->value(), after.toInt());
+    }
+
+    // The format and the effort are read with the page's other settings and written back on leaving; the
+    // effort means nothing to JPEG and is off while JPEG is chosen. A choice made with the keyboard (Down
+    // moves to the next format) is what is stored.
+    void formatAndEffortGoWithTheProfile_data() {
+        QTest::addColumn<QByteArray>("profile");
+        QTest::addColumn<QString>("shownFormat");
+        QTest::addColumn<QString>("shownEffort");
+        QTest::addColumn<QString>("storedFormat"); // after Down on the format and a change of the effort
+        QTest::addColumn<QString>("storedEffort");
+        QTest::newRow("empty profile") << QByteArray() << "JPEG" << "Faster" << "webp" << "smaller";
+        QTest::newRow("jpeg, smaller") << QByteArray("[Compress]\r\nFormat=jpeg\r\nEffort=smaller\r\n") << "JPEG"
+                                       << "Smaller" << "webp" << "faster";
+        QTest::newRow("webp") << QByteArray("[Compress]\r\nFormat=webp\r\nEffort=faster\r\n") << "WebP"
+                              << "Faster" << "avif" << "smaller";
+        QTest::newRow("avif") << QByteArray("[Compress]\r\nFormat=AVIF\r\nEffort=Smaller\r\n") << "AVIF"
+                              << "Smaller" << "jxl" << "faster";
+        QTest::newRow("jpeg xl") << QByteArray("[Compress]\r\nFormat=jxl\r\n") << "JPEG XL" << "Faster" << "png"
+                                 << "smaller";
+        QTest::newRow("png, last: Down stays") << QByteArray("[Compress]\r\nFormat=png\r\nEffort=smaller\r\n")
+                                               << "PNG" << "Smaller" << "png" << "faster";
+        QTest::newRow("unknown texts are the defaults")
+            << QByteArray("[Compress]\r\nFormat=gif\r\nEffort=slowest\r\n") << "JPEG" << "Faster" << "webp"
+            << "smaller";
+    }
+    void formatAndEffortGoWithTheProfile() {
+        QFETCH(QByteArray, profile);
+        QFETCH(QString, shownFormat);
+        QFETCH(QString, shownEffort);
+        QFETCH(QString, storedFormat);
+        QFETCH(QString, storedEffort);
+        Fixture f(profile);
+        f.step->OnSetActive();
+        auto* format = f.Find<QComboBox>(QStringLiteral("formatCombo"));
+        auto* effort = f.Find<QComboBox>(QStringLiteral("effortCombo"));
+        QCOMPARE(format->count(), 5);
+        QCOMPARE(format->itemText(0), QStringLiteral("JPEG"));
+        QCOMPARE(format->currentText(), shownFormat);
+        QCOMPARE(effort->currentText(), shownEffort);
+        QCOMPARE(effort->isEnabled(), shownFormat != u"JPEG");
+
+        format->setFocus();
+        QTest::keyClick(format, Qt::Key_Down);
+        QCOMPARE(effort->isEnabled(), storedFormat != u"jpeg");
+        effort->setCurrentIndex(storedEffort == u"faster" ? 0 : 1);
+        QVERIFY(f.step->OnKillActive());
+        QCOMPARE(Fixture::Key("Compress", "Format"), storedFormat);
+        QCOMPARE(Fixture::Key("Compress", "Effort"), storedEffort);
+        // Shown again as stored.
+        f.step->OnSetActive();
+        QCOMPARE(format->currentText(), quolmir::OutputFormatTitle(*quolmir::ParseOutputFormat(storedFormat)));
+    }
+
+    // The new boxes come after the compress modes' in the tab chain and have names of their own.
+    void formatBoxesFollowTheModesInTheTabChain() {
+        Fixture f;
+        auto* format = f.Find<QComboBox>(QStringLiteral("formatCombo"));
+        auto* effort = f.Find<QComboBox>(QStringLiteral("effortCombo"));
+        QCOMPARE(format->accessibleName(), QStringLiteral("Output format"));
+        QCOMPARE(effort->accessibleName(), QStringLiteral("Effort"));
+        QWidget* afterSize = f.Find(QStringLiteral("sizeEdit"));
+        while (afterSize && afterSize != format && afterSize != f.Find(QStringLiteral("levelRadio")))
+            afterSize = afterSize->nextInFocusChain();
+        QCOMPARE(afterSize, format);
+        QWidget* next = format->nextInFocusChain();
+        while (next && next->focusPolicy() == Qt::NoFocus)
+            next = next->nextInFocusChain();
+        QCOMPARE(next, effort);
     }
 
     void sizeSteppedBelowOneIsRefusedOnLeaving() {

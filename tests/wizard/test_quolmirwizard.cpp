@@ -11,6 +11,8 @@
 #include "wizard/wizardstep.h"
 
 #include "batch/batchwindow.h"
+#include "imaging/codec.h"
+#include "imaging/preview.h"
 #include "filelist/filelist.h"
 #include "jobs/progressdialog.h"
 #include "jobs/progressview.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -347,6 +350,50 @@ private Q_SLOTS:
             // The box "open the folder when done" is ticked at every start.
             QCOMPARE(fixture.services.openedFolders.size(), run);
             QCOMPARE(wizard.findChildren<BatchSummaryDialog*>().size(), run);
+        }
+        QVERIFY(fixture.messages.messages().isEmpty());
+    }
+
+    // WebP chosen on the compress step: the batch writes a .webp per picture, named after its source, that
+    // decodes at the size asked for, and no JPEG.
+    void webpChosenOnTheCompressStepWritesWebpFiles() {
+        const QString photo = Picture("jpeg/exif_Landscape_1.jpg"); // 1800 x 1200
+        const QString png = Picture("png/basn6a08.png");            // 32 x 32, transparent
+        Fixture fixture({photo, png});
+        QTemporaryDir out;
+        CQuolmirWizard wizard;
+        wizard.show();
+        Click(wizard, kWizardNextId);
+        auto* percent = wizard.findChild<QLineEdit*>(QStringLiteral("percentEdit"));
+        percent->selectAll();
+        QTest::keyClicks(percent, QStringLiteral("50"));
+        Click(wizard, kWizardNextId);
+        auto* format = wizard.findChild<QComboBox*>(QStringLiteral("formatCombo"));
+        QVERIFY(format && format->isVisible());
+        format->setCurrentIndex(format->findText(QStringLiteral("WebP")));
+        Click(wizard, kWizardNextId);
+        QCOMPARE(ReadProfileValue(u"Compress", u"Format"), QStringLiteral("webp"));
+        auto* folder = wizard.findChild<QLineEdit*>(QStringLiteral("folderEdit"));
+        folder->selectAll();
+        QTest::keyClicks(folder, out.path());
+        Click(wizard, kWizardFinishId);
+
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{QStringLiteral("basn6a08.webp"), QStringLiteral("exif_landscape_1.webp")}));
+        const struct {
+            const char* name;
+            int width, height;
+        } expected[] = {{"exif_landscape_1.webp", 900, 600}, {"basn6a08.webp", 16, 16}};
+        for (const auto& e : expected) {
+            const QString path = out.filePath(QLatin1String(e.name));
+            const auto header = ImageCodec::ReadHeader(path);
+            QVERIFY2(header.ok(), qPrintable(header.error()));
+            QCOMPARE(header->format, PictureFormat::Webp);
+            QCOMPARE(header->width, e.width);
+            QCOMPARE(header->height, e.height);
+            const auto decoded = DecodePreview(path, e.width + 1, e.height + 1);
+            QVERIFY2(decoded.ok(), qPrintable(decoded.error()));
+            QCOMPARE(decoded->width, e.width);
         }
         QVERIFY(fixture.messages.messages().isEmpty());
     }

@@ -252,59 +252,42 @@ std::optional<QByteArray> SourceAsOutput(OutputFormat format, const QByteArray& 
 
 namespace {
 
-struct HeifContextDeleter {
-    void operator()(heif_context* context) const { heif_context_free(context); }
-};
-struct HeifHandleDeleter {
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
-};
-struct HeifImageDeleter {
-    void operator()(heif_image* image) const { heif_image_release(image); }
-};
-
-// An AVIF encoding's pixels, by libheif, 8-bit RGB or RGBA: the program reads no HEIF through libvips.
-std::optional<VImage> decodedAvif(const QByteArray& avif) {
-    const std::unique_ptr<heif_context, HeifContextDeleter> context(heif_context_alloc());
+// An AVIF in memory, decoded by libheif to 8-bit RGB(A): libvips's own HEIF loader is not among the loaders
+// the program allows (see ImageCodec), and the encodings here are this program's own, one picture each.
+VImage decodeAvif(const QByteArray& bytes) {
+    const std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(),
+                                                                              heif_context_free);
+    heif_error error =
+        heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()), nullptr);
+    if (error.code != heif_error_Ok)
+        throw VError(error.message);
     heif_image_handle* primary = nullptr;
-    if (!context ||
-        heif_context_read_from_memory_without_copy(context.get(), avif.constData(), size_t(avif.size()), nullptr)
-                .code != heif_error_Ok ||
-        heif_context_get_primary_image_handle(context.get(), &primary).code != heif_error_Ok)
-        return std::nullopt;
-    const std::unique_ptr<heif_image_handle, HeifHandleDeleter> handle(primary);
+    error = heif_context_get_primary_image_handle(context.get(), &primary);
+    if (error.code != heif_error_Ok)
+        throw VError(error.message);
+    const std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(primary,
+                                                                                        heif_image_handle_release);
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get());
     heif_image* decoded = nullptr;
-    if (heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB,
-                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr)
-            .code != heif_error_Ok)
-        return std::nullopt;
-    const std::unique_ptr<heif_image, HeifImageDeleter> image(decoded);
+    error = heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB,
+                              alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr);
+    if (error.code != heif_error_Ok)
+        throw VError(error.message);
+    const std::unique_ptr<heif_image, decltype(&heif_image_release)> image(decoded, heif_image_release);
     int stride = 0;
     const uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
     const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
     const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
-    const int bands = alpha ? 4 : 3;
     if (!plane || width <= 0 || height <= 0)
-        return std::nullopt;
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * size_t(bands));
+        throw VError("the AVIF holds no picture");
+    const int bands = alpha ? 4 : 3;
+    const size_t row = size_t(width) * size_t(bands);
+    auto* packed = static_cast<uint8_t*>(g_malloc(row * size_t(height)));
     for (int y = 0; y < height; ++y)
-        std::memcpy(pixels.data() + size_t(y) * size_t(width) * size_t(bands), plane + std::ptrdiff_t(y) * stride,
-                    size_t(width) * size_t(bands));
-    // A copy: an image over memory that is already an image's would only be referred to by copy_memory.
-    VipsImage* copy =
-        vips_image_new_from_memory_copy(pixels.data(), pixels.size(), width, height, bands, VIPS_FORMAT_UCHAR);
-    if (!copy)
-        return std::nullopt;
-    return VImage(copy);
-}
-
-// An encoding decoded for the scorer: AVIF by libheif, the others by the libvips loaders the program reads
-// pictures with (from a source over the bytes).
-std::optional<VImage> decodedEncoding(const QByteArray& encoded) {
-    if (encoded.mid(4, 8) == "ftypavif" || encoded.mid(4, 8) == "ftypavis")
-        return decodedAvif(encoded);
-    const vips::VSource source = vips::VSource::new_from_memory(encoded.constData(), size_t(encoded.size()));
-    return VImage::new_from_source(source, "").copy_memory();
+        std::memcpy(packed + row * size_t(y), plane + size_t(stride) * size_t(y), row);
+    VImage pixels = VImage::new_from_memory_steal(packed, row * size_t(height), width, height, bands,
+                                                  VIPS_FORMAT_UCHAR);
+    return pixels.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
 // 8-bit sRGB pixels of three bands in memory, for the scorer.
@@ -320,7 +303,16 @@ VImage scoredPixels(VImage image) {
 
 } // namespace
 
-EncodingScorer ScorerFor(const VImage& pixels) {
+VImage DecodeEncoding(const QByteArray& bytes, OutputFormat format) {
+    if (format == OutputFormat::Avif)
+        return decodeAvif(bytes);
+    // The allowed loaders read sources; the source reads the bytes where they are, so the pixels are computed
+    // into memory while they are there.
+    const vips::VSource source = vips::VSource::new_from_memory(bytes.constData(), size_t(bytes.size()));
+    return VImage::new_from_source(source, "").copy_memory();
+}
+
+EncodingScorer ScorerFor(const VImage& pixels, OutputFormat format) {
     std::optional<Ssimulacra2Reference> prepared;
     try {
         const VImage original = scoredPixels(pixels);
@@ -330,13 +322,9 @@ EncodingScorer ScorerFor(const VImage& pixels) {
     }
     if (!prepared)
         return [](const QByteArray&) { return std::optional<double>(); };
-    return [reference = *prepared](const QByteArray& encoded) -> std::optional<double> {
+    return [reference = *prepared, format](const QByteArray& encoded) -> std::optional<double> {
         try {
-            // The encoding's bytes stay put while it is decoded: copy_memory computes it here.
-            const std::optional<VImage> loaded = decodedEncoding(encoded);
-            if (!loaded)
-                return std::nullopt;
-            const VImage decoded = scoredPixels(*loaded);
+            const VImage decoded = scoredPixels(DecodeEncoding(encoded, format));
             const auto view = RgbViewOf(decoded);
             return view ? reference.Score(*view) : std::nullopt;
         } catch (const VError&) {

@@ -93,11 +93,16 @@ PictureEncoder PictureEncoderFor(const vips::VImage& pixels, const EncodeSetting
 std::optional<QByteArray> SourceAsOutput(OutputFormat format, const QByteArray& source,
                                          const DetailBlobs& details);
 
-// The look search's scorer for encodings of `pixels` (3 bands, or 4 with transparency): each encoding is
-// decoded by libvips and scored (SSIMULACRA 2) against the pixels, both laid onto white where they have
+// An encoding this program made in the format, decoded back to its pixels in memory (8-bit, 3 bands or 4 with
+// transparency): AVIF by libheif, the others by the libvips loaders the program reads pictures with, from a
+// source over the bytes (ImageCodec leaves no other loader open). Throws vips::VError when it cannot be.
+vips::VImage DecodeEncoding(const QByteArray& bytes, OutputFormat format);
+
+// The look search's scorer for encodings of `pixels` in the format (3 bands, or 4 with transparency): each
+// encoding is decoded (DecodeEncoding) and scored (SSIMULACRA 2) against the pixels, both laid onto white where they have
 // transparency. The pixels are prepared once, here. Scores nothing for pictures too small to compare (under
 // 8 x 8) or encodings that cannot be decoded. Any thread may call it, one encoding at a time.
-EncodingScorer ScorerFor(const vips::VImage& pixels);
+EncodingScorer ScorerFor(const vips::VImage& pixels, OutputFormat format);
 
 // Why this process cannot write the format, for a message such as the command line's refusal before it
 // starts; empty when it can. JPEG always can; WebP and PNG when libvips has its saver; AVIF when libheif has

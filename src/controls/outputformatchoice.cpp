@@ -1,0 +1,103 @@
+#include "controls/outputformatchoice.h"
+
+#include "controls/tooltipcombobox.h"
+#include "imaging/write/encode.h"
+#include "program/text.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStandardItemModel>
+
+#include <iterator>
+
+namespace quolmir {
+
+namespace {
+
+constexpr EncodeEffort kEfforts[] = {EncodeEffort::Faster, EncodeEffort::Smaller};
+
+} // namespace
+
+OutputFormatChoice::OutputFormatChoice(QWidget* parent)
+    : QWidget(parent), format_(new CTooltipComboBox(this)), effort_(new CTooltipComboBox(this)),
+      effortLabel_(new QLabel(Text::tr("Effort:"), this)) {
+    setObjectName(QStringLiteral("outputFormatChoice"));
+    format_->setObjectName(QStringLiteral("formatCombo"));
+    format_->setAccessibleName(Text::tr("Output format"));
+    format_->SetTooltipText(Text::tr("The file format the pictures are written in"));
+    auto* model = qobject_cast<QStandardItemModel*>(format_->model());
+    for (OutputFormat format : kOutputFormats) {
+        // The formats' own names are not translated.
+        format_->addItem(OutputFormatTitle(format), int(format));
+        const QString reason = CannotWriteReason(format);
+        if (!reason.isEmpty()) {
+            const int index = format_->count() - 1;
+            format_->SetItemTip(index, reason);
+            if (model)
+                model->item(index)->setEnabled(false);
+        }
+    }
+
+    effort_->setObjectName(QStringLiteral("effortCombo"));
+    effort_->setAccessibleName(Text::tr("Effort"));
+    effort_->SetTooltipText(Text::tr("How hard the encoder works for a smaller file; JPEG has one way to write"));
+    effort_->addItem(Text::tr("Faster"), int(EncodeEffort::Faster));
+    effort_->SetItemTip(0, Text::tr("Writes quickly; the files are a little bigger"));
+    effort_->addItem(Text::tr("Smaller"), int(EncodeEffort::Smaller));
+    effort_->SetItemTip(1, Text::tr("Takes longer for files a few percent smaller"));
+
+    auto* formatLabel = new QLabel(Text::tr("Forma&t:"), this);
+    formatLabel->setObjectName(QStringLiteral("formatLabel"));
+    formatLabel->setBuddy(format_);
+    effortLabel_->setObjectName(QStringLiteral("effortLabel"));
+    effortLabel_->setBuddy(effort_);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(formatLabel);
+    layout->addWidget(format_);
+    layout->addSpacing(12);
+    layout->addWidget(effortLabel_);
+    layout->addWidget(effort_);
+    layout->addStretch(1);
+    setTabOrder(format_, effort_);
+
+    connect(format_, &QComboBox::currentIndexChanged, this, [this] {
+        ApplyEffortEnabled();
+        Q_EMIT choiceChanged();
+    });
+    connect(effort_, &QComboBox::currentIndexChanged, this, &OutputFormatChoice::choiceChanged);
+    ApplyEffortEnabled();
+}
+
+void OutputFormatChoice::Load(OutputFormat format, EncodeEffort effort) {
+    format_->setCurrentIndex(format_->findData(int(format)));
+    effort_->setCurrentIndex(effort_->findData(int(effort)));
+    ApplyEffortEnabled();
+}
+
+OutputFormat OutputFormatChoice::Format() const {
+    const int index = format_->currentIndex();
+    return index < 0 ? OutputFormat::Jpeg : kOutputFormats[index];
+}
+
+EncodeEffort OutputFormatChoice::Effort() const {
+    const int index = effort_->currentIndex();
+    return index < 0 || index >= int(std::size(kEfforts)) ? EncodeEffort::Faster : kEfforts[index];
+}
+
+QComboBox* OutputFormatChoice::FormatBox() const {
+    return format_;
+}
+
+QComboBox* OutputFormatChoice::EffortBox() const {
+    return effort_;
+}
+
+void OutputFormatChoice::ApplyEffortEnabled() {
+    const bool matters = Format() != OutputFormat::Jpeg;
+    effort_->setEnabled(matters);
+    effortLabel_->setEnabled(matters);
+}
+
+} // namespace quolmir
