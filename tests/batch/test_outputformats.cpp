@@ -56,20 +56,7 @@ class TestOutputFormats : public QObject {
     std::unique_ptr<ScratchFolders> scratch_;
     QTemporaryDir fixtures_; // made once: exiftool takes a while to start
 
-    // testorig.jpg given the place everywhere and the details to keep (photodetails.h).
-    QString photoGivingAwayThePlace() {
-        const QString photo = fixtures_.filePath("place.jpg");
-        if (QFileInfo::exists(photo))
-            return photo;
-        const QString making = fixtures_.filePath("making.jpg");
-        if (!QFile::copy(QUOLMIR_TESTDATA "/formats/jpeg/testorig.jpg", making) ||
-            !QFile::setPermissions(making, QFile::ReadOwner | QFile::WriteOwner))
-            qFatal("cannot copy testorig.jpg");
-        photodetails::giveAwayThePlace(making, fixtures_.path());
-        if (!QFile::rename(making, photo))
-            qFatal("cannot rename %s", qPrintable(making));
-        return photo;
-    }
+    QString photoGivingAwayThePlace() { return photodetails::photoGivingAwayThePlace(fixtures_.path()); }
 
     // A copy of a shared picture given, by exiftool, a camera and the place in EXIF and XMP.
     QString withPlace(const QString& shared, const QString& name) {

@@ -51,27 +51,7 @@ class TestPictureJob : public QObject {
         return scratch_->copyIn(relative, name);
     }
 
-    // A copy of a shared JPEG that gives away the place everywhere (photodetails.h), checked with exiftool.
-    QString photoGivingAwayThePlace() {
-        using namespace photodetails;
-        const QString photo = fixtures_.filePath("place.jpg");
-        if (QFileInfo::exists(photo))
-            return photo;
-        const QString making = fixtures_.filePath("making.jpg");
-        if (!QFile::copy(QUOLMIR_TESTDATA "/formats/jpeg/testorig.jpg", making) ||
-            !QFile::setPermissions(making, QFile::ReadOwner | QFile::WriteOwner))
-            qFatal("cannot copy testorig.jpg");
-        giveAwayThePlace(making, fixtures_.path());
-        const QJsonObject tags = tagsOf(making);
-        for (const char* tag : {"GPS:GPSLatitude", "IPTC:City", "XMP-photoshop:City", "File:Comment",
-                                "IFD0:ImageDescription", "ExifIFD:UserComment", "IFD0:XPKeywords",
-                                "IFD1:ThumbnailImage", "ExifIFD:MakerNoteUnknownText"})
-            if (!tags.contains(QLatin1String(tag)))
-                qFatal("the photo lacks %s", tag);
-        if (!readAll(making).endsWith(trailer()) || !QFile::rename(making, photo))
-            qFatal("the photo lacks its trailer");
-        return photo;
-    }
+    QString photoGivingAwayThePlace() { return photodetails::photoGivingAwayThePlace(fixtures_.path()); }
 
     // A shared HEIC given, by exiftool, EXIF and XMP with the details and the place.
     QString heicGivingAwayThePlace() {

@@ -97,20 +97,7 @@ class TestCli : public QObject {
 
     QString copyIn(const QString& relative, const QString& name) { return scratch_->copyIn(relative, name); }
 
-    // A copy of a shared JPEG that gives away the place everywhere (photodetails.h).
-    QString photoGivingAwayThePlace() {
-        const QString photo = fixtures_.filePath("place.jpg");
-        if (!QFileInfo::exists(photo)) {
-            const QString making = fixtures_.filePath("making.jpg");
-            if (!QFile::copy(QUOLMIR_TESTDATA "/formats/jpeg/testorig.jpg", making) ||
-                !QFile::setPermissions(making, QFile::ReadOwner | QFile::WriteOwner))
-                qFatal("cannot copy testorig.jpg");
-            photodetails::giveAwayThePlace(making, fixtures_.path());
-            if (!QFile::rename(making, photo))
-                qFatal("cannot rename %s", qPrintable(making));
-        }
-        return photo;
-    }
+    QString photoGivingAwayThePlace() { return photodetails::photoGivingAwayThePlace(fixtures_.path()); }
 
 private Q_SLOTS:
     void initTestCase() { ImageCodec::Initialise(); }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -134,6 +135,28 @@ inline void giveAwayThePlace(const QString& path, const QString& scratch) {
     if (!exifTiff.startsWith("MM") && !exifTiff.startsWith("II"))
         qFatal("exiftool gave no EXIF for %s", qPrintable(path));
     writeAll(path, afterStart(readAll(path), photoshopSegment(exifTiff) + extendedXmpSegment()) + trailer());
+}
+
+// testorig.jpg of the shared pictures given away the place (giveAwayThePlace) and checked with exiftool, made
+// once in `folder` (as "place.jpg") and copied from there: exiftool takes a while to start.
+inline QString photoGivingAwayThePlace(const QString& folder) {
+    const QString photo = folder + "/place.jpg";
+    if (QFileInfo::exists(photo))
+        return photo;
+    const QString making = folder + "/making.jpg";
+    if (!QFile::copy(QUOLMIR_TESTDATA "/formats/jpeg/testorig.jpg", making) ||
+        !QFile::setPermissions(making, QFile::ReadOwner | QFile::WriteOwner))
+        qFatal("cannot copy testorig.jpg");
+    giveAwayThePlace(making, folder);
+    const QJsonObject tags = tagsOf(making);
+    for (const char* tag : {"GPS:GPSLatitude", "IPTC:City", "XMP-photoshop:City", "File:Comment",
+                            "IFD0:ImageDescription", "ExifIFD:UserComment", "IFD0:XPKeywords", "IFD1:ThumbnailImage",
+                            "ExifIFD:MakerNoteUnknownText"})
+        if (!tags.contains(QLatin1String(tag)))
+            qFatal("the photo lacks %s", tag);
+    if (!readAll(making).endsWith(trailer()) || !QFile::rename(making, photo))
+        qFatal("the photo lacks its trailer");
+    return photo;
 }
 
 // What the picture at path still tells of the place: the place's name anywhere in its bytes (as ASCII or, as

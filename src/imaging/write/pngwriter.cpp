@@ -14,14 +14,6 @@ using vips::VImage;
 
 namespace {
 
-QByteArray bytesOf(VipsBlob* blob) {
-    size_t size = 0;
-    const void* data = vips_blob_get(blob, &size);
-    QByteArray bytes(static_cast<const char*>(data), qsizetype(size));
-    vips_area_unref(VIPS_AREA(blob));
-    return bytes;
-}
-
 // A PNG chunk: the length of its data, its type, the data, and the CRC of type and data.
 QByteArray chunk(const char* type, const QByteArray& data) {
     QByteArray bytes(4, '\0');
@@ -69,7 +61,7 @@ Result<QByteArray> WritePng(const VImage& pixels, const PngSettings& settings, c
                            ->set("bitdepth", 8);
         if (settings.palette)
             options->set("palette", true)->set("Q", settings.quality)->set("effort", settings.quantiseEffort);
-        const QByteArray png = bytesOf(pixels.pngsave_buffer(options));
+        const QByteArray png = BlobBytes(pixels.pngsave_buffer(options));
         return details.isEmpty() ? Result<QByteArray>(png) : withDetails(png, details);
     } catch (const VError& e) {
         return Result<QByteArray>::Failure(ImageCodec::ErrorText(e));

@@ -18,14 +18,6 @@ struct MuxDeleter {
     void operator()(WebPMux* mux) const { WebPMuxDelete(mux); }
 };
 
-QByteArray bytesOf(VipsBlob* blob) {
-    size_t size = 0;
-    const void* data = vips_blob_get(blob, &size);
-    QByteArray bytes(static_cast<const char*>(data), qsizetype(size));
-    vips_area_unref(VIPS_AREA(blob));
-    return bytes;
-}
-
 // The WebP with the details as its EXIF and XMP chunks and nothing else. libvips 8.14's saver writes an EXIF
 // chunk of its own even when told to strip metadata, and would rebuild given EXIF through libexif from its own
 // fields, after a JPEG segment's "Exif" header, which WebP readers do not expect. libwebpmux takes its chunks
@@ -66,7 +58,7 @@ Result<QByteArray> withOnly(const QByteArray& webp, const DetailBlobs& details, 
 
 Result<QByteArray> WriteWebp(const VImage& pixels, int quality, int method, const DetailBlobs& details) {
     try {
-        const QByteArray webp = bytesOf(pixels.webpsave_buffer(
+        const QByteArray webp = BlobBytes(pixels.webpsave_buffer(
             VImage::option()->set("Q", quality)->set("effort", method)->set("strip", true)));
         return withOnly(webp, details);
     } catch (const VError& e) {

@@ -17,6 +17,15 @@
 
 namespace quolmir::writers {
 
+// The bytes of a blob a libvips saver gave, which is let go of here.
+inline QByteArray BlobBytes(VipsBlob* blob) {
+    size_t size = 0;
+    const void* data = vips_blob_get(blob, &size);
+    QByteArray bytes(static_cast<const char*>(data), qsizetype(size));
+    vips_area_unref(VIPS_AREA(blob));
+    return bytes;
+}
+
 // libvips's WebP saver, lossy; the details added as chunks by libwebpmux. method 0..6.
 Result<QByteArray> WriteWebp(const vips::VImage& pixels, int quality, int method, const DetailBlobs& details);
 
