@@ -70,11 +70,13 @@ struct PictureBytes {
 // replaced or deleted since it was opened changes nothing; the job's source and limits are not looked at
 // again. An unknown match mode fails it, as does a size no output can have. With keepDetails the source's
 // photo details (PictureDetails) go into every encoding, so that size mode counts them; details that cannot
-// be read leave a bare JPEG and a warning. With neverBigger, a JPEG source that is upright and already of the
-// output's pixel size is kept (keptOriginal) when the encoding would be bigger than it, or in size mode when
-// it is already under the target: its coded pixels as they are, with its colour profile and, with
-// keepDetails, the details an encoding would get, but nothing else of the file (RebuildJpeg). Any other
-// output bigger than its source gets the warning "larger than the original". `stop` (may be null) abandons
+// be read leave a bare output and a warning. The output is in the compression settings' format, with the
+// picture's transparency where the format keeps it. With neverBigger, a source already in that format, upright
+// and of the output's pixel size, is kept (keptOriginal) when the encoding would be bigger than it, or in size
+// mode when it is already under the target: its coded pixels as they are, with its colour profile and, with
+// keepDetails, the details an encoding would get, but nothing else of the file (SourceAsOutput), where that
+// can be done. Any other output bigger than its source gets the warning "larger than the original". In look
+// mode the output's score goes with it. `stop` (may be null) abandons
 // the work between encodings, as ending every time limit (EndAllTimeLimits) does.
 Result<PictureBytes> MakePictureBytes(const PictureJob& job, const OpenedPicture& picture,
                                       const std::atomic<bool>* stop = nullptr);
