@@ -19,7 +19,8 @@ namespace {
 
 const char* const kUsage =
     "usage: quolmir-batch [--percent P | --size WxH [--match best|exact|width|height]]\n"
-    "                     [--level L | --max-kb N] [--format jpeg|webp|avif|jxl|png] [--effort faster|smaller]\n"
+    "                     [--level L | --max-kb N | --looks NAME|SCORE] [--format jpeg|webp|avif|jxl|png]\n"
+    "                     [--effort faster|smaller]\n"
     "                     --output DIR [--json | --json-lines] [--jobs N]\n"
     "                     [--list FILE|- [--null]] [--shard K/N] [--skip-existing] [--dry-run]\n"
     "                     [--memory-limit SIZE] [--keep-details] [--never-bigger]\n"
@@ -78,6 +79,11 @@ Options ParseOptions(const QStringList& arguments) {
         {QStringLiteral("level"), QStringLiteral("Quality 0-100 in the chosen format (default 100)."),
          QStringLiteral("L")},
         {QStringLiteral("max-kb"), QStringLiteral("The highest quality under N kilobytes."), QStringLiteral("N")},
+        {QStringLiteral("looks"),
+         QStringLiteral("As small as possible while it looks like the original: the lowest quality whose output "
+                        "scores at least visually-lossless (90), excellent (85), very-high (80), high (70), or a "
+                        "score from 1 to 100 (SSIMULACRA 2, against the resized picture)."),
+         QStringLiteral("NAME|SCORE")},
         {QStringLiteral("format"),
          QStringLiteral("Write the pictures as jpeg (default; .jpg), webp, avif, jxl or png. With --from-profile: "
                         "in place of the profile's format."),
@@ -182,7 +188,7 @@ Options ParseOptions(const QStringList& arguments) {
     if (parser.isSet(QStringLiteral("list")) && options.list.isEmpty())
         BadArguments(QStringLiteral("--list needs a file, or - for standard input"));
     if (parser.isSet(QStringLiteral("from-profile"))) {
-        for (const char* other : {"percent", "size", "match", "level", "max-kb", "output", "keep-details",
+        for (const char* other : {"percent", "size", "match", "level", "max-kb", "looks", "output", "keep-details",
                                   "never-bigger", "keep-subfolders"})
             if (parser.isSet(QLatin1String(other)))
                 BadArguments(QStringLiteral("--from-profile takes its settings from the profile, not --%1")
@@ -194,8 +200,10 @@ Options ParseOptions(const QStringList& arguments) {
     }
     if (parser.isSet(QStringLiteral("percent")) && parser.isSet(QStringLiteral("size")))
         BadArguments(QStringLiteral("--percent and --size exclude each other"));
-    if (parser.isSet(QStringLiteral("level")) && parser.isSet(QStringLiteral("max-kb")))
-        BadArguments(QStringLiteral("--level and --max-kb exclude each other"));
+    if (parser.isSet(QStringLiteral("level")) + parser.isSet(QStringLiteral("max-kb")) +
+            parser.isSet(QStringLiteral("looks")) >
+        1)
+        BadArguments(QStringLiteral("--level, --max-kb and --looks exclude each other"));
     if (parser.isSet(QStringLiteral("match")) && !parser.isSet(QStringLiteral("size")))
         BadArguments(QStringLiteral("--match needs --size"));
 
@@ -225,6 +233,13 @@ Options ParseOptions(const QStringList& arguments) {
     if (parser.isSet(QStringLiteral("max-kb"))) {
         options.compress.mode = CompressMode::BySize;
         options.compress.fileSizeKb = IntOption(parser, QStringLiteral("max-kb"), 1, 2147483647);
+    } else if (parser.isSet(QStringLiteral("looks"))) {
+        options.compress.mode = CompressMode::ByLook;
+        const auto score = ParseLookTarget(parser.value(QStringLiteral("looks")));
+        if (!score)
+            BadArguments(QStringLiteral("--looks must be visually-lossless, excellent, very-high, high or a score "
+                                        "from 1 to 100"));
+        options.compress.lookScore = *score;
     } else {
         options.compress.mode = CompressMode::ByLevel;
         options.compress.level =

@@ -15,6 +15,8 @@ void Report::PictureFinished(int index, const PictureJob& job, const PictureOutc
         std::fprintf(stderr, "%s: %s\n", qPrintable(ShownPath(job.source)), qPrintable(Printable(outcome.error)));
     else if (!outcome.warning.isEmpty())
         std::fprintf(stderr, "%s: %s\n", qPrintable(ShownPath(job.source)), qPrintable(Printable(outcome.warning)));
+    if (outcome.score)
+        scores_.push_back(*outcome.score);
     if (options_.json || options_.jsonLines)
         writePicture(PictureJson(job, outcome, options_.dryRun));
     else
@@ -46,6 +48,10 @@ void Report::Finish(const BatchSummary& summary) {
         };
         if (options_.dryRun)
             totals.insert(QStringLiteral("planned"), summary.written);
+        if (const auto spread = ScoreSpreadOf(scores_)) {
+            totals.insert(QStringLiteral("lowestScore"), spread->lowest);
+            totals.insert(QStringLiteral("medianScore"), spread->median);
+        }
         if (options_.jsonLines) {
             writeLine(QJsonObject{{QStringLiteral("totals"), totals}});
             return;
@@ -79,6 +85,10 @@ void Report::Finish(const BatchSummary& summary) {
                        .arg(summary.sourceBytes)
                        .arg(summary.outputBytes)
                        .arg(seconds, 0, 'f', 2);
+    if (const auto spread = ScoreSpreadOf(scores_))
+        line += QStringLiteral("; scores: lowest %1, median %2")
+                    .arg(spread->lowest, 0, 'f', 1)
+                    .arg(spread->median, 0, 'f', 1);
     if (summary.larger > 0)
         line += QStringLiteral("; %1 larger than the original").arg(summary.larger);
     if (summary.keptOriginal > 0)

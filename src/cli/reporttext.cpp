@@ -2,7 +2,9 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -56,6 +58,10 @@ QJsonObject PictureJson(const PictureJob& job, const PictureOutcome& outcome, bo
     };
     // The format it is (or, planned, would be) written as, whatever became of it: the batch's.
     o.insert(QStringLiteral("format"), OutputFormatName(job.compress.format));
+    // In look mode, how much the output looks like its source; null where it was not scored.
+    if (job.compress.mode == CompressMode::ByLook)
+        o.insert(QStringLiteral("score"), outcome.score ? QJsonValue(std::round(*outcome.score * 100) / 100)
+                                                        : QJsonValue());
     if (outcome.larger)
         o.insert(QStringLiteral("larger"), true);
     if (!outcome.warning.isEmpty())
@@ -111,9 +117,21 @@ QString DescribePicture(PictureJob job, PictureOutcome outcome, bool dryRun) {
                        .arg(outcome.height)
                        .arg(outcome.bytes)
                        .arg(outcome.level);
+    if (outcome.score)
+        line.insert(line.size() - 1, QStringLiteral(", score %1").arg(*outcome.score, 0, 'f', 1));
     if (!outcome.warning.isEmpty())
         line += QStringLiteral(": ") + outcome.warning;
     return line;
+}
+
+std::optional<ScoreSpread> ScoreSpreadOf(std::vector<double> scores) {
+    if (scores.empty())
+        return std::nullopt;
+    std::sort(scores.begin(), scores.end());
+    const size_t n = scores.size();
+    const double median = n % 2 ? scores[n / 2] : (scores[n / 2 - 1] + scores[n / 2]) / 2;
+    const auto rounded = [](double v) { return std::round(v * 100) / 100; };
+    return ScoreSpread{rounded(scores.front()), rounded(median)};
 }
 
 QByteArray Indented(const QJsonObject& object, int spaces) {

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include <cerrno>
@@ -121,6 +123,11 @@ private Q_SLOTS:
         QTest::newRow("--level -1") << QStringList{"--level", "-1"};
         QTest::newRow("--max-kb 0") << QStringList{"--max-kb", "0"};
         QTest::newRow("--level with --max-kb") << QStringList{"--level", "50", "--max-kb", "10"};
+        QTest::newRow("--looks with --level") << QStringList{"--looks", "excellent", "--level", "50"};
+        QTest::newRow("--looks with --max-kb") << QStringList{"--looks", "85", "--max-kb", "10"};
+        QTest::newRow("--looks 0") << QStringList{"--looks", "0"};
+        QTest::newRow("--looks 101") << QStringList{"--looks", "101"};
+        QTest::newRow("--looks unknown name") << QStringList{"--looks", "superb"};
         QTest::newRow("--percent with --size") << QStringList{"--percent", "50", "--size", "10x10"};
         QTest::newRow("unknown option") << QStringList{"--colour", "red"};
         QTest::newRow("--json with --json-lines") << QStringList{"--json", "--json-lines"};
@@ -967,6 +974,51 @@ private Q_SLOTS:
         QCOMPARE(QSize(decoded.width(), decoded.height()),
                  QSize(picture.value("width").toInt(), picture.value("height").toInt()));
         QCOMPARE(QSize(decoded.width(), decoded.height()), QSize(159, 106));
+    }
+
+    // "Looks like the original" by name or score: every picture's JSON carries its score (null where it could
+    // not be scored), each written picture reaches the target below level 100, and the totals give the lowest
+    // and the median score; the text report says the same in its lines.
+    void looksLikeTheOriginal_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<double>("score");
+        QTest::newRow("excellent") << "excellent" << 85.0;
+        QTest::newRow("a score") << "72" << 72.0;
+    }
+    void looksLikeTheOriginal() {
+        QFETCH(QString, target);
+        QFETCH(double, score);
+        copyIn("jpeg/exif_Landscape_1.jpg", "a.jpg");
+        copyIn("jpeg/testorig.jpg", "b.jpg");
+        copyIn("png/basn0g01.png", "tiny.png"); // 32 x 32 at 10 %: too small to compare
+        const QStringList settings{"--looks", target, "--percent", "10", "--output", scratch_->out, scratch_->in};
+        const Run run = runBatch(QStringList{"--json", "--jobs", "2"} + settings);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QJsonObject report = reportOf(run);
+        QList<double> scores;
+        for (const QJsonValue& value : report.value("pictures").toArray()) {
+            const QJsonObject picture = value.toObject();
+            QCOMPARE(picture.value("status").toString(), QStringLiteral("ok"));
+            QVERIFY(picture.contains("score"));
+            if (picture.value("source").toString().endsWith("tiny.png")) {
+                QVERIFY(picture.value("score").isNull());
+                QCOMPARE(picture.value("level").toInt(), 100);
+                continue;
+            }
+            QVERIFY2(picture.value("score").toDouble() >= score, qPrintable(picture.value("source").toString()));
+            QVERIFY(picture.value("level").toInt() < 100);
+            scores << picture.value("score").toDouble();
+        }
+        QCOMPARE(scores.size(), 2);
+        std::sort(scores.begin(), scores.end());
+        const QJsonObject totals = report.value("totals").toObject();
+        QCOMPARE(totals.value("lowestScore").toDouble(), scores.first());
+        QCOMPARE(totals.value("medianScore").toDouble(), std::round((scores[0] + scores[1]) / 2 * 100) / 100);
+
+        const Run text = runBatch(settings);
+        QVERIFY2(text.exitCode == 0, text.err.constData());
+        QVERIFY2(text.out.contains(", score "), text.out.constData());
+        QVERIFY2(text.out.contains("; scores: lowest "), text.out.constData());
     }
 
     // A format or effort the run cannot use stops it before any picture is touched: exit 2 and one line that

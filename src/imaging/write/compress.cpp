@@ -4,6 +4,18 @@
 
 namespace quolmir {
 
+std::optional<int> ParseLookTarget(const QString& text) {
+    const QString typed = text.trimmed();
+    for (const LookTarget& target : kLookTargets)
+        if (typed.compare(QLatin1String(target.name), Qt::CaseInsensitive) == 0)
+            return target.score;
+    bool ok = false;
+    const int score = typed.toInt(&ok);
+    if (!ok || score < 1 || score > 100)
+        return std::nullopt;
+    return score;
+}
+
 bool IsUnderTarget(qint64 bytes, int targetKb) {
     return (bytes >> 10) < qint64(targetKb);
 }

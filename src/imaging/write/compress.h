@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -22,6 +23,18 @@ struct CompressSettings {
     OutputFormat format = OutputFormat::Jpeg; // what the pictures are written as
     EncodeEffort effort = EncodeEffort::Faster; // how hard the encoder works for a smaller file (not JPEG)
 };
+
+// The named scores look mode offers, highest first.
+struct LookTarget {
+    const char* name; // as the command line and the profile spell it
+    int score;
+};
+inline constexpr LookTarget kLookTargets[] = {
+    {"visually-lossless", 90}, {"excellent", 85}, {"very-high", 80}, {"high", 70}};
+
+// A look target as typed: one of kLookTargets' names (any case, blanks around ignored) or a whole score from
+// 1 to 100; nothing for anything else.
+std::optional<int> ParseLookTarget(const QString& text);
 
 // One finished encoding and the quality it was made at.
 struct CompressedPicture {
