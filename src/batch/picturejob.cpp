@@ -153,8 +153,15 @@ Result<PictureBytes> encodeBytes(const PictureJob& job, const OpenedPicture& pic
             return std::nullopt;
         return SourceAsOutput(format, bytes, blobs);
     };
-    auto kept = [&made](QByteArray bytes) {
+    // Asked for in the other modes: how much the output looks like the resized picture.
+    const auto scored = [&resized, &job, format](const QByteArray& bytes) -> std::optional<double> {
+        if (!job.compress.scoreOutput || job.compress.mode == CompressMode::ByLook)
+            return std::nullopt;
+        return ScorerFor(resized.pixels, format)(bytes);
+    };
+    auto kept = [&made, &scored](QByteArray bytes) {
         made.bytes = std::move(bytes);
+        made.score = scored(made.bytes);
         made.keptOriginal = true;
         made.level = -1;
         // Only kept details can make it so, when the source had fewer of them than an output writes.
@@ -231,7 +238,7 @@ Result<PictureBytes> encodeBytes(const PictureJob& job, const OpenedPicture& pic
 
     made.bytes = compressed->bytes;
     made.level = compressed->level;
-    made.score = compressed->score;
+    made.score = byLook ? compressed->score : scored(made.bytes);
     if (!resized.warning.isEmpty())
         made.warnings << resized.warning;
     if (!detailsError.isEmpty())

@@ -83,6 +83,7 @@ int main(int argc, char* argv[]) {
             request.compress.format = *options.format;
         if (options.effort)
             request.compress.effort = *options.effort;
+        request.compress.scoreOutput = options.compress.scoreOutput;
         // The profile's format, as the option's, is refused before any picture is touched when this system
         // cannot write it.
         const QString cannot = CannotWriteReason(request.compress.format);

@@ -20,12 +20,12 @@ namespace {
 const char* const kUsage =
     "usage: quolmir-batch [--percent P | --size WxH [--match best|exact|width|height]]\n"
     "                     [--level L | --max-kb N | --looks NAME|SCORE] [--format jpeg|webp|avif|jxl|png]\n"
-    "                     [--effort faster|smaller]\n"
+    "                     [--effort faster|smaller] [--score]\n"
     "                     --output DIR [--json | --json-lines] [--jobs N]\n"
     "                     [--list FILE|- [--null]] [--shard K/N] [--skip-existing] [--dry-run]\n"
     "                     [--memory-limit SIZE] [--keep-details] [--never-bigger]\n"
     "                     [--keep-subfolders] FILE|FOLDER...\n"
-    "       quolmir-batch --from-profile [--format NAME] [--effort faster|smaller] [--json | --json-lines]\n"
+    "       quolmir-batch --from-profile [--format NAME] [--effort faster|smaller] [--score] [--json | --json-lines]\n"
     "                     [--jobs N] [--shard K/N] [--skip-existing] [--dry-run] [--memory-limit SIZE]\n";
 
 int IntOption(const QCommandLineParser& parser, const QString& name, int low, int high) {
@@ -84,6 +84,8 @@ Options ParseOptions(const QStringList& arguments) {
                         "scores at least visually-lossless (90), excellent (85), very-high (80), high (70), or a "
                         "score from 1 to 100 (SSIMULACRA 2, against the resized picture)."),
          QStringLiteral("NAME|SCORE")},
+        {QStringLiteral("score"),
+         QStringLiteral("Give each picture's score (as --looks measures it) with --level and --max-kb too.")},
         {QStringLiteral("format"),
          QStringLiteral("Write the pictures as jpeg (default; .jpg), webp, avif, jxl or png. With --from-profile: "
                         "in place of the profile's format."),
@@ -184,6 +186,7 @@ Options ParseOptions(const QStringList& arguments) {
     if (parser.isSet(QStringLiteral("null")) && !parser.isSet(QStringLiteral("list")))
         BadArguments(QStringLiteral("--null needs --list"));
     options.nullSeparated = parser.isSet(QStringLiteral("null"));
+    options.compress.scoreOutput = parser.isSet(QStringLiteral("score"));
     options.list = parser.value(QStringLiteral("list"));
     if (parser.isSet(QStringLiteral("list")) && options.list.isEmpty())
         BadArguments(QStringLiteral("--list needs a file, or - for standard input"));

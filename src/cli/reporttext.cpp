@@ -58,8 +58,8 @@ QJsonObject PictureJson(const PictureJob& job, const PictureOutcome& outcome, bo
     };
     // The format it is (or, planned, would be) written as, whatever became of it: the batch's.
     o.insert(QStringLiteral("format"), OutputFormatName(job.compress.format));
-    // In look mode, how much the output looks like its source; null where it was not scored.
-    if (job.compress.mode == CompressMode::ByLook)
+    // In look mode (or asked for), how much the output looks like its source; null where it was not scored.
+    if (job.compress.mode == CompressMode::ByLook || job.compress.scoreOutput)
         o.insert(QStringLiteral("score"), outcome.score ? QJsonValue(std::round(*outcome.score * 100) / 100)
                                                         : QJsonValue());
     if (outcome.larger)

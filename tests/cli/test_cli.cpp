@@ -1021,6 +1021,27 @@ private Q_SLOTS:
         QVERIFY2(text.out.contains("; scores: lowest "), text.out.constData());
     }
 
+    // --score gives the scores with a fixed level too (a kept original's as well); without it there is none.
+    void scoresWithALevel() {
+        copyIn("jpeg/exif_Landscape_1.jpg", "a.jpg");
+        copyIn("jpeg/testorig.jpg", "b.jpg");
+        const QStringList settings{"--json", "--level", "60", "--percent", "10", "--output", scratch_->out,
+                                   scratch_->in};
+        const Run scored = runBatch(QStringList{"--score"} + settings);
+        QVERIFY2(scored.exitCode == 0, scored.err.constData());
+        const QJsonObject report = reportOf(scored);
+        for (const QJsonValue& picture : report.value("pictures").toArray()) {
+            QCOMPARE(picture.toObject().value("level").toInt(), 60);
+            const double score = picture.toObject().value("score").toDouble(-1000);
+            QVERIFY2(score > 0 && score < 90, qPrintable(QString::number(score)));
+        }
+        QVERIFY(report.value("totals").toObject().contains("medianScore"));
+        const Run plain = runBatch(settings);
+        QVERIFY2(plain.exitCode == 0, plain.err.constData());
+        QVERIFY(!reportOf(plain).value("pictures").toArray().at(0).toObject().contains("score"));
+        QVERIFY(!reportOf(plain).value("totals").toObject().contains("medianScore"));
+    }
+
     // A format or effort the run cannot use stops it before any picture is touched: exit 2 and one line that
     // says what can be given, no usage, nothing written, not even the output folder. The profile's settings
     // play no part in the refusal of an option.

@@ -20,6 +20,7 @@ struct CompressSettings {
     int level = 100;      // 0..100
     int fileSizeKb = 100; // size mode: the output must stay under this many kilobytes
     int lookScore = 85;   // look mode: the SSIMULACRA 2 score the output must reach, 1..100
+    bool scoreOutput = false; // the other modes: score the output too, to show what a level does to a picture
     OutputFormat format = OutputFormat::Jpeg; // what the pictures are written as
     EncodeEffort effort = EncodeEffort::Faster; // how hard the encoder works for a smaller file (not JPEG)
 };
