@@ -1,5 +1,6 @@
 #include "imaging/read/details.h"
 
+#include "imaging/heifpointers.h"
 #include "imaging/read/heif.h"
 #include "imaging/read/picturefile.h"
 #include "program/text.h"
@@ -96,9 +97,6 @@ QString ReadError(const QString& reason) {
     return Text::tr("its photo details cannot be read: %1").arg(reason);
 }
 
-struct HeifHandleDeleter {
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
-};
 
 // Whether the file is a HEIF container (HEIC, AVIF), told from its first bytes.
 bool IsHeif(const PictureFile& file) {
@@ -121,7 +119,7 @@ QString ReadHeif(const std::shared_ptr<const PictureFile>& file, PictureDetails:
     heif_error error = heif_context_get_primary_image_handle(context.get(), &rawHandle);
     if (error.code != heif_error_Ok)
         return ReadError(QString::fromUtf8(error.message));
-    const std::unique_ptr<heif_image_handle, HeifHandleDeleter> handle(rawHandle);
+    const heif::HandlePtr handle(rawHandle);
 
     const int count = heif_image_handle_get_number_of_metadata_blocks(handle.get(), nullptr);
     std::vector<heif_item_id> ids(size_t(std::max(count, 0)));

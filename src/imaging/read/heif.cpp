@@ -1,5 +1,6 @@
 #include "imaging/read/heif.h"
 
+#include "imaging/heifpointers.h"
 #include "imaging/read/picturefile.h"
 #include "program/text.h"
 
@@ -23,15 +24,6 @@ using vips::VImage;
 
 namespace {
 
-struct ContextDeleter {
-    void operator()(heif_context* context) const { heif_context_free(context); }
-};
-struct HandleDeleter {
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
-};
-struct NclxDeleter {
-    void operator()(heif_color_profile_nclx* nclx) const { heif_nclx_color_profile_free(nclx); }
-};
 struct CurveDeleter {
     void operator()(cmsToneCurve* curve) const { cmsFreeToneCurve(curve); }
 };
@@ -465,7 +457,7 @@ std::shared_ptr<heif_context> ReadHeifContext(std::shared_ptr<const PictureFile>
     // The reading lives as long as the context that reads through it.
     struct Read {
         HeifReading reading;
-        std::unique_ptr<heif_context, ContextDeleter> context;
+        heif::ContextPtr context;
     };
     auto read = std::make_shared<Read>();
     read->reading.file = std::move(file);
@@ -490,8 +482,8 @@ constexpr char kErrorDomain[] = "heif";
 
 struct HeifPicture::State {
     HeifReading reading;
-    std::unique_ptr<heif_context, ContextDeleter> context;
-    std::unique_ptr<heif_image_handle, HandleDeleter> handle;
+    heif::ContextPtr context;
+    heif::HandlePtr handle;
     Geometry geometry;      // the part kept and the turn left to the caller
     bool libheifTurns = false; // the transformations are left to libheif
     int storedWidth = 0, storedHeight = 0;
@@ -591,7 +583,7 @@ HeifPicture HeifPicture::Open(std::shared_ptr<const PictureFile> file) {
     } else {
         heif_color_profile_nclx* raw = nullptr;
         if (heif_image_handle_get_nclx_color_profile(handle, &raw).code == heif_error_Ok && raw) {
-            const std::unique_ptr<heif_color_profile_nclx, NclxDeleter> nclx(raw);
+            const heif::NclxPtr nclx(raw);
             if (!meansSrgb(*nclx))
                 state->profile = profileFor(*nclx);
         }

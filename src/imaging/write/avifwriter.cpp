@@ -1,4 +1,5 @@
 #include "imaging/codec.h"
+#include "imaging/heifpointers.h"
 #include "imaging/write/writers.h"
 #include "program/text.h"
 
@@ -15,24 +16,6 @@ using vips::VRegion;
 
 namespace {
 
-struct ContextDeleter {
-    void operator()(heif_context* context) const { heif_context_free(context); }
-};
-struct EncoderDeleter {
-    void operator()(heif_encoder* encoder) const { heif_encoder_release(encoder); }
-};
-struct ImageDeleter {
-    void operator()(heif_image* image) const { heif_image_release(image); }
-};
-struct HandleDeleter {
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
-};
-struct OptionsDeleter {
-    void operator()(heif_encoding_options* options) const { heif_encoding_options_free(options); }
-};
-struct NclxDeleter {
-    void operator()(heif_color_profile_nclx* nclx) const { heif_nclx_color_profile_free(nclx); }
-};
 
 struct Failed {
     QString reason;
@@ -61,10 +44,10 @@ Result<QByteArray> WriteAvif(const VImage& pixels, const AvifSettings& settings,
     if ((pixels.bands() != 3 && !alpha) || pixels.format() != VIPS_FORMAT_UCHAR)
         return R::Failure(Text::tr("not 8-bit RGB pixels"));
     try {
-        const std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
+        const heif::ContextPtr context(heif_context_alloc());
         heif_encoder* rawEncoder = nullptr;
         check(heif_context_get_encoder_for_format(context.get(), heif_compression_AV1, &rawEncoder));
-        const std::unique_ptr<heif_encoder, EncoderDeleter> encoder(rawEncoder);
+        const heif::EncoderPtr encoder(rawEncoder);
         check(heif_encoder_set_lossy_quality(encoder.get(), settings.quality));
         check(heif_encoder_set_lossless(encoder.get(), 0));
         check(heif_encoder_set_parameter_integer(encoder.get(), "speed", settings.speed));
@@ -77,7 +60,7 @@ Result<QByteArray> WriteAvif(const VImage& pixels, const AvifSettings& settings,
         heif_image* rawImage = nullptr;
         check(heif_image_create(width, height, heif_colorspace_RGB,
                                 alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &rawImage));
-        const std::unique_ptr<heif_image, ImageDeleter> image(rawImage);
+        const heif::ImagePtr image(rawImage);
         check(heif_image_add_plane(image.get(), heif_channel_interleaved, width, height, 8));
         int stride = 0;
         uint8_t* plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
@@ -91,19 +74,19 @@ Result<QByteArray> WriteAvif(const VImage& pixels, const AvifSettings& settings,
 
         // sRGB: its primaries and tone curve, with full-range BT.601 YCbCr, as AVIF readers expect of a
         // picture without a profile.
-        const std::unique_ptr<heif_color_profile_nclx, NclxDeleter> nclx(heif_nclx_color_profile_alloc());
+        const heif::NclxPtr nclx(heif_nclx_color_profile_alloc());
         nclx->color_primaries = heif_color_primaries_ITU_R_BT_709_5;
         nclx->transfer_characteristics = heif_transfer_characteristic_IEC_61966_2_1;
         nclx->matrix_coefficients = heif_matrix_coefficients_ITU_R_BT_601_6;
         nclx->full_range_flag = 1;
         check(heif_image_set_nclx_color_profile(image.get(), nclx.get()));
 
-        const std::unique_ptr<heif_encoding_options, OptionsDeleter> options(heif_encoding_options_alloc());
+        const heif::OptionsPtr options(heif_encoding_options_alloc());
         options->save_alpha_channel = alpha ? 1 : 0;
         options->output_nclx_profile = nclx.get();
         heif_image_handle* rawHandle = nullptr;
         check(heif_context_encode_image(context.get(), image.get(), encoder.get(), options.get(), &rawHandle));
-        const std::unique_ptr<heif_image_handle, HandleDeleter> handle(rawHandle);
+        const heif::HandlePtr handle(rawHandle);
         if (!details.exif.isEmpty())
             check(heif_context_add_exif_metadata(context.get(), handle.get(), details.exif.constData(),
                                                  int(details.exif.size())));
@@ -124,24 +107,69 @@ Result<QByteArray> WriteAvif(const VImage& pixels, const AvifSettings& settings,
     }
 }
 
+namespace {
+
+// An AVIF in memory and its primary picture, read without a copy of the bytes; nothing when libheif cannot
+// read it.
+struct OpenedAvif {
+    heif::ContextPtr context;
+    heif::HandlePtr primary;
+};
+std::optional<OpenedAvif> openAvif(const QByteArray& avif) {
+    OpenedAvif opened{heif::ContextPtr(heif_context_alloc()), {}};
+    heif_image_handle* primary = nullptr;
+    if (!opened.context ||
+        heif_context_read_from_memory_without_copy(opened.context.get(), avif.constData(), size_t(avif.size()),
+                                                   nullptr)
+                .code != heif_error_Ok ||
+        heif_context_get_primary_image_handle(opened.context.get(), &primary).code != heif_error_Ok)
+        return std::nullopt;
+    opened.primary.reset(primary);
+    return opened;
+}
+
+} // namespace
+
 std::optional<QByteArray> RewrapAvif(const QByteArray& avif, const DetailBlobs& details) {
     if (!details.isEmpty())
         return std::nullopt;
-    const std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
-    if (!context || heif_context_read_from_memory_without_copy(context.get(), avif.constData(), size_t(avif.size()),
-                                                               nullptr)
-                            .code != heif_error_Ok)
+    const auto opened = openAvif(avif);
+    if (!opened)
         return std::nullopt;
-    heif_image_handle* primary = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &primary).code != heif_error_Ok)
-        return std::nullopt;
-    const std::unique_ptr<heif_image_handle, HandleDeleter> handle(primary);
     // One picture and nothing else: no EXIF or XMP, no thumbnail, no second picture.
-    if (heif_context_get_number_of_top_level_images(context.get()) != 1 ||
-        heif_image_handle_get_number_of_metadata_blocks(handle.get(), nullptr) != 0 ||
-        heif_image_handle_get_number_of_thumbnails(handle.get()) != 0)
+    if (heif_context_get_number_of_top_level_images(opened->context.get()) != 1 ||
+        heif_image_handle_get_number_of_metadata_blocks(opened->primary.get(), nullptr) != 0 ||
+        heif_image_handle_get_number_of_thumbnails(opened->primary.get()) != 0)
         return std::nullopt;
     return avif;
+}
+
+VImage DecodeAvif(const QByteArray& avif) {
+    const auto opened = openAvif(avif);
+    if (!opened)
+        throw vips::VError("libheif cannot read the AVIF");
+    const bool alpha = heif_image_handle_has_alpha_channel(opened->primary.get());
+    heif_image* decoded = nullptr;
+    const heif_error error = heif_decode_image(opened->primary.get(), &decoded, heif_colorspace_RGB,
+                                               alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+                                               nullptr);
+    if (error.code != heif_error_Ok)
+        throw vips::VError(error.message);
+    const heif::ImagePtr image(decoded);
+    int stride = 0;
+    const uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    if (!plane || width <= 0 || height <= 0)
+        throw vips::VError("the AVIF holds no picture");
+    const int bands = alpha ? 4 : 3;
+    const size_t row = size_t(width) * size_t(bands);
+    auto* packed = static_cast<uint8_t*>(g_malloc(row * size_t(height)));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(packed + row * size_t(y), plane + size_t(stride) * size_t(y), row);
+    const VImage pixels =
+        VImage::new_from_memory_steal(packed, row * size_t(height), width, height, bands, VIPS_FORMAT_UCHAR);
+    return pixels.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
 } // namespace quolmir::writers

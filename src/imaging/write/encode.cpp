@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
-#include <memory>
 #include <vector>
 
 #include <jxl/encode.h>
@@ -252,44 +250,6 @@ std::optional<QByteArray> SourceAsOutput(OutputFormat format, const QByteArray& 
 
 namespace {
 
-// An AVIF in memory, decoded by libheif to 8-bit RGB(A): libvips's own HEIF loader is not among the loaders
-// the program allows (see ImageCodec), and the encodings here are this program's own, one picture each.
-VImage decodeAvif(const QByteArray& bytes) {
-    const std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(),
-                                                                              heif_context_free);
-    heif_error error =
-        heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()), nullptr);
-    if (error.code != heif_error_Ok)
-        throw VError(error.message);
-    heif_image_handle* primary = nullptr;
-    error = heif_context_get_primary_image_handle(context.get(), &primary);
-    if (error.code != heif_error_Ok)
-        throw VError(error.message);
-    const std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(primary,
-                                                                                        heif_image_handle_release);
-    const bool alpha = heif_image_handle_has_alpha_channel(handle.get());
-    heif_image* decoded = nullptr;
-    error = heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB,
-                              alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr);
-    if (error.code != heif_error_Ok)
-        throw VError(error.message);
-    const std::unique_ptr<heif_image, decltype(&heif_image_release)> image(decoded, heif_image_release);
-    int stride = 0;
-    const uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
-    if (!plane || width <= 0 || height <= 0)
-        throw VError("the AVIF holds no picture");
-    const int bands = alpha ? 4 : 3;
-    const size_t row = size_t(width) * size_t(bands);
-    auto* packed = static_cast<uint8_t*>(g_malloc(row * size_t(height)));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(packed + row * size_t(y), plane + size_t(stride) * size_t(y), row);
-    VImage pixels = VImage::new_from_memory_steal(packed, row * size_t(height), width, height, bands,
-                                                  VIPS_FORMAT_UCHAR);
-    return pixels.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-}
-
 // 8-bit sRGB pixels of three bands in memory, for the scorer.
 VImage scoredPixels(VImage image) {
     if (image.format() != VIPS_FORMAT_UCHAR || image.bands() < 3)
@@ -305,7 +265,7 @@ VImage scoredPixels(VImage image) {
 
 VImage DecodeEncoding(const QByteArray& bytes, OutputFormat format) {
     if (format == OutputFormat::Avif)
-        return decodeAvif(bytes);
+        return writers::DecodeAvif(bytes);
     // The allowed loaders read sources; the source reads the bytes where they are, so the pixels are computed
     // into memory while they are there.
     const vips::VSource source = vips::VSource::new_from_memory(bytes.constData(), size_t(bytes.size()));

@@ -65,6 +65,10 @@ Result<QByteArray> WritePng(const vips::VImage& pixels, const PngSettings& setti
 std::optional<QByteArray> RewrapWebp(const QByteArray& webp, const DetailBlobs& details);
 std::optional<QByteArray> RewrapPng(const QByteArray& png, const DetailBlobs& details);
 std::optional<QByteArray> RewrapAvif(const QByteArray& avif, const DetailBlobs& details);
+
+// An AVIF in memory decoded by libheif to 8-bit RGB, or RGBA with transparency: libvips's own HEIF loader is
+// not among the loaders the program allows (see ImageCodec). Throws vips::VError when it cannot be decoded.
+vips::VImage DecodeAvif(const QByteArray& avif);
 std::optional<QByteArray> RewrapJxl(const QByteArray& jxl, const DetailBlobs& details);
 
 } // namespace quolmir::writers
