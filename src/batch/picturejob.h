@@ -44,7 +44,10 @@ struct PictureOutcome {
     qint64 bytes = 0;  // of the written picture
     int level = -1;    // the quality it was written at
     OutputFormat format = OutputFormat::Jpeg; // what it was written as
-    std::optional<double> score; // look mode: how much it looks like its resized source (SSIMULACRA 2)
+    QString output; // the file written: the job's output, with the chosen format's ending when it was chosen
+    std::optional<double> score; // look mode or scoreOutput: how much it looks like its resized source
+                                 // (SSIMULACRA 2)
+    bool scaledDown = false;     // made smaller than asked to get under the size (scaleDownToFit)
     qint64 sourceBytes = 0; // of the source; of a picture worked on, as it was opened
     bool keptOriginal = false; // the source's own bytes were copied: re-encoding would have made them bigger
     bool larger = false;       // the written picture has more bytes than its source
@@ -58,7 +61,10 @@ struct PictureBytes {
     int width = 0;
     int height = 0;
     int level = -1; // the quality it was encoded at; -1 for a kept original
-    std::optional<double> score; // look mode: the encoding's score, when it could be scored
+    OutputFormat format = OutputFormat::Jpeg; // the compression settings' format, or the one chosen
+    std::optional<double> score; // look mode or scoreOutput: the encoding's score, when it could be scored
+    bool metTarget = true;       // size mode: under the size; look mode: reaches the score
+    bool scaledDown = false;     // made smaller than asked to get under the size (width and height say how much)
     bool keptOriginal = false;
     qint64 sourceBytes = 0;
     QStringList warnings; // written, but not quite as asked

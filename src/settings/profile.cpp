@@ -31,6 +31,11 @@ const QString kFileSize = QStringLiteral("FileSize");
 const QString kMaxFileSize = QStringLiteral("MaxFileSize");
 const QString kFormat = QStringLiteral("Format");
 const QString kEffort = QStringLiteral("Effort");
+const QString kLookScore = QStringLiteral("LookScore");
+const QString kAutoFormats = QStringLiteral("AutoFormats");
+const QString kScaleDownToFit = QStringLiteral("ScaleDownToFit");
+const QString kShowScore = QStringLiteral("ShowScore");
+const QString kAutomatic = QStringLiteral("auto");
 const QString kPath = QStringLiteral("Path");
 const QString kOpenFolderAfterDone = QStringLiteral("OpenFolderAfterDone");
 const QString kMemoryLimit = QStringLiteral("MemoryLimit");
@@ -43,6 +48,7 @@ const QString kPercentMode = QStringLiteral("Percent");
 const QString kValueMode = QStringLiteral("Value");
 const QString kLevelMode = QStringLiteral("Level");
 const QString kSizeMode = QStringLiteral("Size");
+const QString kLookMode = QStringLiteral("Look");
 
 // The readers below are the front ends' (see datafiles.h): each shows what its reading said.
 IniDocument ReadProfile() {
@@ -76,9 +82,21 @@ T ReadChoice(const IniDocument& profile, const QString& key, T fallback,
     return fallback;
 }
 
-void ReadFormatAndEffort(const IniDocument& profile, OutputFormat* format, EncodeEffort* effort) {
-    *format = ReadChoice(profile, kFormat, OutputFormat::Jpeg, &ParseOutputFormat, kUnknownFormatMessage);
-    *effort = ReadChoice(profile, kEffort, EncodeEffort::Faster, &ParseEncodeEffort, kUnknownEffortMessage);
+// The format (or the automatic choice), the effort and the look mode's keys, as the page and the run read
+// them alike.
+template <typename Settings>
+void ReadOutputChoices(const IniDocument& profile, Settings* settings) {
+    settings->autoFormat = profile.Value(kCompress, kFormat).trimmed().compare(kAutomatic, Qt::CaseInsensitive) == 0;
+    if (!settings->autoFormat)
+        settings->format =
+            ReadChoice(profile, kFormat, OutputFormat::Jpeg, &ParseOutputFormat, kUnknownFormatMessage);
+    settings->effort = ReadChoice(profile, kEffort, EncodeEffort::Faster, &ParseEncodeEffort, kUnknownEffortMessage);
+    settings->lookScore = ReadChoice(profile, kLookScore, 85, &ParseLookTarget, kUnknownLookMessage);
+    settings->autoFormats = ReadChoice(profile, kAutoFormats, settings->autoFormats, &ParseOutputFormatList,
+                                       kUnknownAutoFormatsMessage);
+    if (settings->autoFormat)
+        settings->format = settings->autoFormats.first();
+    settings->scaleDownToFit = profile.Value(kCompress, kScaleDownToFit) == QLatin1String("1");
 }
 
 } // namespace
@@ -120,21 +138,27 @@ CompressPageSettings ReadCompressPageSettings() {
     const IniDocument profile = ReadProfile();
     const QString mode = profile.Value(kCompress, kMode);
     CompressPageSettings settings;
-    settings.mode = mode.isEmpty() || mode == kLevelMode ? CompressMode::ByLevel : CompressMode::BySize;
+    settings.mode = mode.isEmpty() || mode == kLevelMode ? CompressMode::ByLevel
+                    : mode == kLookMode                  ? CompressMode::ByLook
+                                                         : CompressMode::BySize;
     settings.level = OrHundred(profile.Value(kCompress, kLevel));
     settings.fileSizeKb = OrHundred(profile.Value(kCompress, kFileSize));
-    ReadFormatAndEffort(profile, &settings.format, &settings.effort);
+    ReadOutputChoices(profile, &settings);
+    settings.showScore = profile.Value(kCompress, kShowScore) == QLatin1String("1");
     return settings;
 }
 
 CompressSettings ReadCompressSettingsForRun() {
     const IniDocument profile = ReadProfile();
     CompressSettings settings;
-    settings.mode =
-        profile.Value(kCompress, kMode) == kLevelMode ? CompressMode::ByLevel : CompressMode::BySize;
+    const QString mode = profile.Value(kCompress, kMode);
+    settings.mode = mode == kLevelMode ? CompressMode::ByLevel
+                    : mode == kLookMode ? CompressMode::ByLook
+                                        : CompressMode::BySize;
     settings.level = ReadLeadingInt(profile.Value(kCompress, kLevel));
     settings.fileSizeKb = ReadLeadingInt(profile.Value(kCompress, kFileSize));
-    ReadFormatAndEffort(profile, &settings.format, &settings.effort);
+    ReadOutputChoices(profile, &settings);
+    settings.scoreOutput = profile.Value(kCompress, kShowScore) == QLatin1String("1");
     return settings;
 }
 
@@ -187,7 +211,8 @@ ProfileChanges& ProfileChanges::SetMatchMode(const QString& name) {
 }
 
 ProfileChanges& ProfileChanges::SetCompressMode(CompressMode mode) {
-    return Add(kCompress, kMode, mode == CompressMode::ByLevel ? kLevelMode : kSizeMode);
+    return Add(kCompress, kMode,
+               mode == CompressMode::ByLevel ? kLevelMode : mode == CompressMode::ByLook ? kLookMode : kSizeMode);
 }
 
 ProfileChanges& ProfileChanges::SetCompressLevel(int level) {
@@ -204,6 +229,23 @@ ProfileChanges& ProfileChanges::SetOutputFormat(OutputFormat format) {
 
 ProfileChanges& ProfileChanges::SetEncodeEffort(EncodeEffort effort) {
     return Add(kCompress, kEffort, EncodeEffortName(effort));
+}
+
+ProfileChanges& ProfileChanges::SetAutomaticFormat(const QList<OutputFormat>& formats) {
+    Add(kCompress, kFormat, kAutomatic);
+    return Add(kCompress, kAutoFormats, OutputFormatListName(formats));
+}
+
+ProfileChanges& ProfileChanges::SetLookScore(int score) {
+    return Add(kCompress, kLookScore, QString::number(score));
+}
+
+ProfileChanges& ProfileChanges::SetScaleDownToFit(bool on) {
+    return Add(kCompress, kScaleDownToFit, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+ProfileChanges& ProfileChanges::SetShowScore(bool on) {
+    return Add(kCompress, kShowScore, on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 ProfileChanges& ProfileChanges::SetOutputFolder(const QString& folder) {

@@ -33,26 +33,40 @@ ResizePageSettings ReadResizePageSettings();
 // match mode is the stored text, compared exactly later.
 ResizeSettings ReadResizeSettingsForRun();
 
-// The compress page: "Level" or nothing is the level mode; an empty level or size is "100". The output
-// format and the encoder's effort as the run reads them (ReadCompressSettingsForRun).
+// The compress page: "Level" or nothing is the level mode, "Look" the look mode, anything else the size mode;
+// an empty level or size is "100". The rest as the run reads them (ReadCompressSettingsForRun).
 struct CompressPageSettings {
     CompressMode mode = CompressMode::ByLevel;
     QString level;
     QString fileSizeKb;
     OutputFormat format = OutputFormat::Jpeg;
     EncodeEffort effort = EncodeEffort::Faster;
+    int lookScore = 85;
+    bool autoFormat = false;
+    QList<OutputFormat> autoFormats = {std::begin(kDefaultAutoFormats), std::end(kDefaultAutoFormats)};
+    bool scaleDownToFit = false;
+    bool showScore = false; // the other modes score their outputs too (CompressSettings::scoreOutput)
 };
 CompressPageSettings ReadCompressPageSettings();
 
-// The run's reading: only exactly "Level" is the level mode. "Format" names the output format (jpeg, webp,
-// avif, jxl, png; any letter case) and "Effort" the encoder's effort (faster, smaller): missing, either is the
-// default (JPEG, faster); any other text is the default too, with kUnknownFormatMessage or
-// kUnknownEffortMessage, shown once for each text however often the profile is read.
+// The run's reading: only exactly "Level" is the level mode, only exactly "Look" the look mode. "Format" names
+// the output format (jpeg, webp, avif, jxl, png, or auto for the choice per picture; any letter case) and
+// "Effort" the encoder's effort (faster, smaller); "LookScore" is the look mode's target (a score 1..100 or
+// one of kLookTargets' names), "AutoFormats" the formats the choice is made from ("jpeg,webp,avif");
+// "ScaleDownToFit" and "ShowScore" are "1" for on. Missing, each is its default (JPEG, faster, 85, JPEG WebP
+// and AVIF, off); any other text is the default too, with its message, shown once for each text however often
+// the profile is read. Profiles written before these keys existed read as they always did.
 CompressSettings ReadCompressSettingsForRun();
 
 inline constexpr const char* kUnknownFormatMessage =
     QT_TRANSLATE_NOOP("Quolmir", "The profile names an output format this program does not know: \"%1\". "
                                  "The pictures are written as JPEG.");
+inline constexpr const char* kUnknownLookMessage =
+    QT_TRANSLATE_NOOP("Quolmir", "The profile names a look this program does not know: \"%1\". "
+                                 "\"Excellent\" (85) is used.");
+inline constexpr const char* kUnknownAutoFormatsMessage =
+    QT_TRANSLATE_NOOP("Quolmir", "The profile names formats to choose from that this program does not know: "
+                                 "\"%1\". JPEG, WebP and AVIF are used.");
 inline constexpr const char* kUnknownEffortMessage =
     QT_TRANSLATE_NOOP("Quolmir", "The profile names an encoder effort this program does not know: \"%1\". "
                                  "\"faster\" is used.");
@@ -102,6 +116,11 @@ class ProfileChanges {
     // "Format" (OutputFormatName) and "Effort" (EncodeEffortName).
     ProfileChanges& SetOutputFormat(OutputFormat format);
     ProfileChanges& SetEncodeEffort(EncodeEffort effort);
+    // "Format=auto": the format chosen per picture from the "AutoFormats".
+    ProfileChanges& SetAutomaticFormat(const QList<OutputFormat>& formats);
+    ProfileChanges& SetLookScore(int score);
+    ProfileChanges& SetScaleDownToFit(bool on);
+    ProfileChanges& SetShowScore(bool on);
     ProfileChanges& SetOutputFolder(const QString& folder);
     ProfileChanges& SetOpenFolderAfterDone(bool open);
     ProfileChanges& SetOutputOptions(const OutputOptions& options);

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <iterator>
 #include <optional>
 
 namespace quolmir {
@@ -23,7 +24,21 @@ struct CompressSettings {
     bool scoreOutput = false; // the other modes: score the output too, to show what a level does to a picture
     OutputFormat format = OutputFormat::Jpeg; // what the pictures are written as
     EncodeEffort effort = EncodeEffort::Faster; // how hard the encoder works for a smaller file (not JPEG)
+    // Each picture in whichever of autoFormats makes the smallest output that looks like the original (look
+    // mode) or the best-looking one under the size (size mode); levels of different formats cannot be
+    // compared, so it takes one of those modes. `format` then only names the outputs before one is chosen.
+    bool autoFormat = false;
+    QList<OutputFormat> autoFormats = {std::begin(kDefaultAutoFormats), std::end(kDefaultAutoFormats)};
+    // Size mode: a picture that even the lowest level does not get under the size is made smaller until it
+    // fits, down to kSmallestSide pixels a side.
+    bool scaleDownToFit = false;
+
+    // The formats a picture may be written in: autoFormats when the format is chosen per picture, else format.
+    QList<OutputFormat> Candidates() const { return autoFormat ? autoFormats : QList<OutputFormat>{format}; }
 };
+
+// The shortest side scaling down to fit goes to.
+inline constexpr int kSmallestSide = 16;
 
 // The named scores look mode offers, highest first.
 struct LookTarget {

@@ -1,5 +1,7 @@
 #include "imaging/write/outputformat.h"
 
+#include <QStringList>
+
 namespace quolmir {
 
 namespace {
@@ -52,6 +54,25 @@ std::optional<OutputFormat> ParseOutputFormat(const QString& name) {
         if (wanted.compare(QLatin1String(names.name), Qt::CaseInsensitive) == 0)
             return names.format;
     return std::nullopt;
+}
+
+std::optional<QList<OutputFormat>> ParseOutputFormatList(const QString& text) {
+    QList<OutputFormat> formats;
+    for (const QString& name : text.split(u',')) {
+        const auto format = ParseOutputFormat(name);
+        if (!format)
+            return std::nullopt;
+        if (!formats.contains(*format))
+            formats.append(*format);
+    }
+    return formats;
+}
+
+QString OutputFormatListName(const QList<OutputFormat>& formats) {
+    QStringList names;
+    for (OutputFormat format : formats)
+        names << OutputFormatName(format);
+    return names.join(u',');
 }
 
 bool KeepsTransparency(OutputFormat format) {

@@ -2,6 +2,7 @@
 
 #include "imaging/read/format.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -24,6 +25,15 @@ QString OutputFormatSuffix(OutputFormat format);
 // The format named by `name` (OutputFormatName, any case, surrounding blanks ignored); nothing for any other
 // text.
 std::optional<OutputFormat> ParseOutputFormat(const QString& name);
+
+// The formats the automatic choice picks from unless told otherwise: what every browser shows.
+inline constexpr OutputFormat kDefaultAutoFormats[] = {OutputFormat::Jpeg, OutputFormat::Webp, OutputFormat::Avif};
+
+// A list of format names separated by commas ("jpeg,webp,avif"; any case, blanks around each name ignored), in
+// the order given with repeats dropped; nothing when it names no format or any unknown one.
+std::optional<QList<OutputFormat>> ParseOutputFormatList(const QString& text);
+// The list as ParseOutputFormatList reads it: "jpeg,webp,avif".
+QString OutputFormatListName(const QList<OutputFormat>& formats);
 
 // Whether the format keeps a picture's transparency; a JPEG's is laid onto white.
 bool KeepsTransparency(OutputFormat format);
