@@ -470,6 +470,26 @@
         <translation>der Ausgabeordner %1 kann nicht angelegt werden</translation>
     </message>
     <message>
+        <source>made smaller to %1 x %2 pixels to get under %3 KB</source>
+        <translation>auf %1 x %2 Pixel verkleinert, um unter %3 KB zu kommen</translation>
+    </message>
+    <message>
+        <source>none of the formats to choose from can hold this picture</source>
+        <translation>keines der zur Wahl stehenden Formate kann dieses Bild aufnehmen</translation>
+    </message>
+    <message>
+        <source>the automatic format needs a look target or a file size: levels of different formats cannot be compared</source>
+        <translation>die automatische Formatwahl braucht ein Aussehen oder eine Dateigröße als Ziel: Stufen verschiedener Formate lassen sich nicht vergleichen</translation>
+    </message>
+    <message>
+        <source>The profile names a look this program does not know: &quot;%1&quot;. &quot;Excellent&quot; (85) is used.</source>
+        <translation>Das Profil nennt ein Aussehen, das dieses Programm nicht kennt: „%1“. „Ausgezeichnet“ (85) wird verwendet.</translation>
+    </message>
+    <message>
+        <source>The profile names formats to choose from that this program does not know: &quot;%1&quot;. JPEG, WebP and AVIF are used.</source>
+        <translation>Das Profil nennt Formate zur Auswahl, die dieses Programm nicht kennt: „%1“. JPEG, WebP und AVIF werden verwendet.</translation>
+    </message>
+    <message>
         <source>could not get under %1 KB</source>
         <translation>nicht unter %1 KB gekommen</translation>
     </message>

@@ -470,6 +470,26 @@
         <translation>impossible de créer le dossier de sortie %1</translation>
     </message>
     <message>
+        <source>made smaller to %1 x %2 pixels to get under %3 KB</source>
+        <translation>réduite à %1 x %2 pixels pour passer sous %3 Ko</translation>
+    </message>
+    <message>
+        <source>none of the formats to choose from can hold this picture</source>
+        <translation>aucun des formats proposés ne peut contenir cette image</translation>
+    </message>
+    <message>
+        <source>the automatic format needs a look target or a file size: levels of different formats cannot be compared</source>
+        <translation>le format automatique demande un rendu visé ou une taille de fichier : les niveaux de formats différents ne se comparent pas</translation>
+    </message>
+    <message>
+        <source>The profile names a look this program does not know: &quot;%1&quot;. &quot;Excellent&quot; (85) is used.</source>
+        <translation>Le profil nomme un rendu que ce programme ne connaît pas : « %1 ». « Excellent » (85) est utilisé.</translation>
+    </message>
+    <message>
+        <source>The profile names formats to choose from that this program does not know: &quot;%1&quot;. JPEG, WebP and AVIF are used.</source>
+        <translation>Le profil nomme des formats au choix que ce programme ne connaît pas : « %1 ». JPEG, WebP et AVIF sont utilisés.</translation>
+    </message>
+    <message>
         <source>could not get under %1 KB</source>
         <translation>impossible de descendre sous %1 Ko</translation>
     </message>

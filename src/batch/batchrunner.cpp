@@ -53,7 +53,7 @@ BatchOutputs RequestOutputs(const BatchRequest& request) {
                         !request.options.keepSubfolders     ? QList<int>()
                         : request.subfolderStarts.isEmpty() ? CommonFolderStarts(request.sources)
                                                             : request.subfolderStarts,
-                        OutputFormatSuffix(request.compress.format));
+                        OutputFormatSuffix(request.compress.Candidates().value(0, request.compress.format)));
 }
 
 BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, const std::atomic<bool>* cancel) {
@@ -140,16 +140,32 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
                 ++changes;
             }
             ready.notify_one();
-            const PictureJob job = jobOf(i);
+            PictureJob job = jobOf(i);
+            // A format chosen per picture whose output would replace a source is left out of the choice; an
+            // output of any of the formats that is up to date is the picture's.
+            if (job.compress.autoFormat)
+                job.compress.autoFormats.removeIf(
+                    [&](OutputFormat format) { return sourceFiles.Contains(OutputPathFor(job, format)); });
+            QString upToDate;
+            OutputFormat upToDateFormat = job.compress.format;
+            if (request.skipExisting)
+                for (OutputFormat format : job.compress.Candidates())
+                    if (IsOutputUpToDate(job.source, OutputPathFor(job, format))) {
+                        upToDate = OutputPathFor(job, format);
+                        upToDateFormat = format;
+                        break;
+                    }
             PictureOutcome outcome;
-            if (sourceFiles.Contains(job.output)) {
+            if (job.compress.autoFormat ? job.compress.autoFormats.isEmpty() : sourceFiles.Contains(job.output)) {
                 outcome.status = PictureStatus::Skipped;
                 outcome.sourceBytes = QFileInfo(job.source).size();
                 outcome.error = Text::tr("the output %1 would overwrite a source picture").arg(job.output);
-            } else if (request.skipExisting && IsOutputUpToDate(job.source, job.output)) {
+            } else if (!upToDate.isEmpty()) {
                 outcome.status = PictureStatus::UpToDate;
                 outcome.sourceBytes = QFileInfo(job.source).size();
-                outcome.bytes = QFileInfo(job.output).size();
+                outcome.output = upToDate;
+                outcome.format = upToDateFormat;
+                outcome.bytes = QFileInfo(upToDate).size();
             } else {
                 outcome = request.dryRun ? PlanPicture(job) : ProcessPicture(job);
             }
@@ -216,12 +232,19 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
             summary.outputBytes += outcome.bytes;
             summary.larger += outcome.larger ? 1 : 0;
             summary.keptOriginal += outcome.keptOriginal ? 1 : 0;
+            summary.scaledDown += outcome.scaledDown ? 1 : 0;
             if (!request.collectProblems)
                 break;
             QStringList notes;
+            const QString written = outcome.output.isEmpty() ? job.output : outcome.output;
             if (outputs.Renamed(i))
                 notes << Text::tr("written as %1, as another picture of the batch has its name")
-                             .arg(job.output.mid(job.output.lastIndexOf(u'/') + 1));
+                             .arg(written.mid(written.lastIndexOf(u'/') + 1));
+            if (outcome.scaledDown)
+                notes << Text::tr("made smaller to %1 x %2 pixels to get under %3 KB")
+                             .arg(outcome.width)
+                             .arg(outcome.height)
+                             .arg(request.compress.fileSizeKb);
             if (!outcome.warning.isEmpty())
                 notes << outcome.warning;
             if (!notes.isEmpty())

@@ -40,6 +40,7 @@ struct BatchSummary {
     qint64 outputBytes = 0;
     int larger = 0;       // pictures written bigger than their sources
     int keptOriginal = 0; // pictures whose source was copied as it was (never bigger)
+    int scaledDown = 0;   // pictures made smaller than asked to get under the size
     int level = -1;       // the quality asked for, in the level mode; -1 in the size mode
     qint64 elapsedMs = 0;
     QList<BatchProblem> problems; // in list order; after a cancel also each picture not done

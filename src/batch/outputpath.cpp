@@ -37,6 +37,14 @@ QString BuildOutputPath(const QString& outputFolder, const QString& sourcePath, 
     return AsFolderPrefix(outputFolder) + name;
 }
 
+QString OutputPathAs(const QString& output, const QString& suffix) {
+    if (output.isEmpty())
+        return {};
+    const int nameStart = output.lastIndexOf(u'/') + 1;
+    const int dot = output.lastIndexOf(u'.');
+    return dot >= nameStart ? output.left(dot + 1) + suffix : output + u'.' + suffix;
+}
+
 QList<int> CommonFolderStarts(const QStringList& sources) {
     if (sources.isEmpty())
         return {};

@@ -14,6 +14,10 @@ namespace quolmir {
 QString BuildOutputPath(const QString& outputFolder, const QString& sourcePath,
                         const QString& suffix = QStringLiteral("jpg"));
 
+// An output path with its ending changed to `suffix`: the text after the last dot of its file name, or the
+// file name with a dot and the ending when it has no dot. For outputs whose format is chosen per picture.
+QString OutputPathAs(const QString& output, const QString& suffix);
+
 // Where each source's kept subfolder begins: the position in its path just past the folder it is kept relative
 // to, so that its subfolder under the output folder is the text from there to its last '/'.
 // The windows keep the tree below the deepest folder common to the whole batch: the same position for all.

@@ -10,6 +10,8 @@
 #include "imaging/write/encode.h"
 #include "program/text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace quolmir {
@@ -54,15 +56,23 @@ bool CarriesDetails(PictureFormat format) {
     }
 }
 
-// The outcome of a picture that cannot have an output at all, before anything is read.
-std::optional<PictureOutcome> refused(const PictureJob& job, const PictureOutcome& outcome) {
-    if (job.output.isEmpty())
+// The outcome of a picture that cannot have an output at all, before anything is read. A format chosen per
+// picture whose output would be the source is left out of the choice (*job), and the picture is skipped only
+// when that leaves none.
+std::optional<PictureOutcome> refused(PictureJob* job, const PictureOutcome& outcome) {
+    if (job->output.isEmpty())
         return failed(outcome, PictureStatus::Failed, Text::tr("no output folder was chosen"));
-    if (job.output == job.source || IsSameFile(job.source, job.output))
+    const auto isSource = [job](const QString& output) {
+        return output == job->source || IsSameFile(job->source, output);
+    };
+    if (job->compress.autoFormat)
+        job->compress.autoFormats.removeIf(
+            [&](OutputFormat format) { return isSource(OutputPathFor(*job, format)); });
+    if (job->compress.autoFormat ? job->compress.autoFormats.isEmpty() : isSource(job->output))
         return failed(outcome, PictureStatus::Skipped,
-                      Text::tr("the output %1 would overwrite the source picture").arg(job.output));
-    if (!job.outputRoot.isEmpty()) {
-        const QString problem = SubfolderProblem(job.outputRoot, job.output);
+                      Text::tr("the output %1 would overwrite the source picture").arg(job->output));
+    if (!job->outputRoot.isEmpty()) {
+        const QString problem = SubfolderProblem(job->outputRoot, job->output);
         if (!problem.isEmpty())
             return failed(outcome, PictureStatus::Failed, problem);
     }
@@ -92,7 +102,13 @@ std::optional<PlannedPicture> plan(const PictureJob& job, PictureOutcome* outcom
         *outcome = failed(*outcome, PictureStatus::Failed, target.error());
         return std::nullopt;
     }
-    const QString tooLarge = OutputSizeProblem(job.compress.format, qint64(target->width), qint64(target->height));
+    // A format chosen per picture that cannot hold the picture is left out of the choice, later.
+    QString tooLarge;
+    for (OutputFormat format : job.compress.Candidates()) {
+        tooLarge = OutputSizeProblem(format, qint64(target->width), qint64(target->height));
+        if (tooLarge.isEmpty())
+            break;
+    }
     if (!tooLarge.isEmpty()) {
         *outcome = failed(*outcome, PictureStatus::Failed, tooLarge);
         return std::nullopt;
@@ -105,8 +121,29 @@ bool isStopped(const std::atomic<bool>* stop) {
     return (stop && stop->load()) || AllTimeLimitsEnded();
 }
 
-Result<PictureBytes> encodeBytes(const PictureJob& job, const OpenedPicture& picture,
-                                 const ResizedPicture& resized, const std::atomic<bool>* stop) {
+// The photo details a job's outputs get, read once for all the encodings of a picture: nothing when the job
+// keeps none or the source's format carries none; a warning when they cannot be read.
+struct SourceDetails {
+    std::optional<PictureDetails> details;
+    QString warning;
+};
+
+SourceDetails readDetails(const PictureJob& job, const OpenedPicture& picture, PictureFormat sourceFormat) {
+    SourceDetails read;
+    if (!job.options.keepDetails || !CarriesDetails(sourceFormat))
+        return read;
+    auto details = PictureDetails::Read(picture.file());
+    if (details)
+        read.details = std::move(details.value());
+    else
+        read.warning = details.error();
+    return read;
+}
+
+// The picture's output in one format. `wantScore`: score it whatever the mode (look mode always does).
+Result<PictureBytes> encodeAs(const PictureJob& job, OutputFormat format, const OpenedPicture& picture,
+                              const ResizedPicture& resized, const SourceDetails& source, bool wantScore,
+                              const std::atomic<bool>* stop) {
     using R = Result<PictureBytes>;
     const auto stopped = [stop] { return isStopped(stop); };
     if (stopped())
@@ -118,19 +155,12 @@ Result<PictureBytes> encodeBytes(const PictureJob& job, const OpenedPicture& pic
     made.width = width;
     made.height = height;
     made.sourceBytes = file.length();
-
-    // Read once, written into each encoding. Formats that carry no photo details are not asked.
-    std::optional<PictureDetails> details;
-    if (job.options.keepDetails && CarriesDetails(resized.sourceFormat)) {
-        auto read = PictureDetails::Read(picture.file());
-        if (read)
-            details = std::move(read.value());
-        else
-            made.warnings << read.error();
-    }
+    made.format = format;
+    const std::optional<PictureDetails>& details = source.details;
+    if (!source.warning.isEmpty())
+        made.warnings << source.warning;
     // Details asked for but unreadable: the source's own bytes would carry what was to be left out.
     // A source its decoder complained about is not handed on as it is.
-    const OutputFormat format = job.compress.format;
     const bool mayKeepOriginal = job.options.neverBigger && CanKeepOriginal(resized, format) &&
                                  resized.warning.isEmpty() &&
                                  (!job.options.keepDetails || details);
@@ -154,8 +184,8 @@ Result<PictureBytes> encodeBytes(const PictureJob& job, const OpenedPicture& pic
         return SourceAsOutput(format, bytes, blobs);
     };
     // Asked for in the other modes: how much the output looks like the resized picture.
-    const auto scored = [&resized, &job, format](const QByteArray& bytes) -> std::optional<double> {
-        if (!job.compress.scoreOutput || job.compress.mode == CompressMode::ByLook)
+    const auto scored = [&resized, &job, format, wantScore](const QByteArray& bytes) -> std::optional<double> {
+        if (!(job.compress.scoreOutput || wantScore) || job.compress.mode == CompressMode::ByLook)
             return std::nullopt;
         return ScorerFor(resized.pixels, format)(bytes);
     };
@@ -170,6 +200,8 @@ Result<PictureBytes> encodeBytes(const PictureJob& job, const OpenedPicture& pic
         return made;
     };
     const bool bySize = job.compress.mode == CompressMode::BySize;
+    // What was asked of the output is met by the source's own pixels, but for a size they may not be under.
+    made.metTarget = !bySize || IsUnderTarget(made.sourceBytes, job.compress.fileSizeKb);
     if (mayKeepOriginal && bySize && IsUnderTarget(made.sourceBytes, job.compress.fileSizeKb))
         if (auto bytes = original(); bytes && IsUnderTarget(bytes->size(), job.compress.fileSizeKb))
             return kept(std::move(*bytes));
@@ -184,7 +216,12 @@ Result<PictureBytes> encodeBytes(const PictureJob& job, const OpenedPicture& pic
         else
             detailsError = blobs.error();
     }
-    const vips::VImage pixels = resized.pixels;
+    // A JPEG has no transparency: pixels that kept theirs for the other formats are laid onto white for it.
+    const vips::VImage pixels =
+        !KeepsTransparency(format) && resized.pixels.bands() == 4
+            ? resized.pixels.flatten(vips::VImage::option()->set("background", std::vector<double>{255, 255, 255}))
+                  .cast(VIPS_FORMAT_UCHAR)
+            : resized.pixels;
     PictureEncoder encode;
     PictureEncoder wholeChroma; // look mode's JPEG with its chroma whole at every level
     if (format == OutputFormat::Jpeg) {
@@ -228,8 +265,9 @@ Result<PictureBytes> encodeBytes(const PictureJob& job, const OpenedPicture& pic
         };
     }
     const bool byLook = job.compress.mode == CompressMode::ByLook;
-    const auto compressed =
-        CompressPicture(encode, job.compress, byLook ? ScorerFor(pixels, format) : EncodingScorer(), wholeChroma);
+    const auto compressed = CompressPicture(encode, job.compress,
+                                            byLook ? ScorerFor(pixels, format) : EncodingScorer(), wholeChroma,
+                                            LookGuess(format, job.compress.lookScore));
     if (!compressed)
         return R::Failure(compressed.error());
     if (mayKeepOriginal && compressed->bytes.size() > made.sourceBytes)
@@ -238,6 +276,7 @@ Result<PictureBytes> encodeBytes(const PictureJob& job, const OpenedPicture& pic
 
     made.bytes = compressed->bytes;
     made.level = compressed->level;
+    made.metTarget = compressed->fitsTarget;
     made.score = byLook ? compressed->score : scored(made.bytes);
     if (!resized.warning.isEmpty())
         made.warnings << resized.warning;
@@ -255,22 +294,114 @@ Result<PictureBytes> encodeBytes(const PictureJob& job, const OpenedPicture& pic
     return made;
 }
 
+// The formats a picture may be written in: the job's one format, or the automatic choice's, less those that
+// cannot hold a picture of its size and, for a picture that kept its transparency, JPEG.
+QList<OutputFormat> candidatesFor(const PictureJob& job, const ResizedPicture& resized) {
+    if (!job.compress.autoFormat)
+        return {job.compress.format};
+    QList<OutputFormat> formats;
+    for (OutputFormat format : job.compress.autoFormats)
+        if (OutputSizeProblem(format, resized.width, resized.height).isEmpty() &&
+            (KeepsTransparency(format) || resized.pixels.bands() < 4))
+            formats << format;
+    return formats;
+}
+
+// Whether one candidate output is a better choice than another: in look mode the smaller of those that look
+// like the original (the better-looking when neither does); in size mode the better-looking of those under
+// the size (the smaller when neither is).
+bool isBetter(const PictureBytes& a, const PictureBytes& b, CompressMode mode) {
+    if (a.metTarget != b.metTarget)
+        return a.metTarget;
+    const double scoreA = a.score.value_or(a.keptOriginal ? 100.0 : -1.0);
+    const double scoreB = b.score.value_or(b.keptOriginal ? 100.0 : -1.0);
+    const bool bySmaller = mode == CompressMode::ByLook ? a.metTarget : !a.metTarget;
+    if (bySmaller || scoreA == scoreB)
+        return a.bytes.size() != b.bytes.size() ? a.bytes.size() < b.bytes.size() : scoreA > scoreB;
+    return scoreA > scoreB;
+}
+
+// The picture's output at the resized picture's size: in the job's format, or in each of the automatic
+// choice's and the best of them kept.
+Result<PictureBytes> encodeBytes(const PictureJob& job, const OpenedPicture& picture,
+                                 const ResizedPicture& resized, const std::atomic<bool>* stop) {
+    using R = Result<PictureBytes>;
+    const SourceDetails details = readDetails(job, picture, resized.sourceFormat);
+    if (!job.compress.autoFormat)
+        return encodeAs(job, job.compress.format, picture, resized, details, false, stop);
+    if (job.compress.mode == CompressMode::ByLevel)
+        return R::Failure(Text::tr(kAutoNeedsTargetText));
+    const QList<OutputFormat> formats = candidatesFor(job, resized);
+    if (formats.isEmpty())
+        return R::Failure(Text::tr("none of the formats to choose from can hold this picture"));
+    std::optional<PictureBytes> best;
+    for (OutputFormat format : formats) {
+        // Size mode compares how the outputs under the size look: each is scored.
+        auto made = encodeAs(job, format, picture, resized, details, true, stop);
+        if (!made)
+            return made;
+        if (!best || isBetter(made.value(), *best, job.compress.mode))
+            best = std::move(made.value());
+    }
+    return *best;
+}
+
+// Whether a picture's output may be made smaller to get under the size, and the size to try next: each side
+// by the square root of how far the smallest output missed, and a little more, so that the bytes, which
+// follow the pixels, come under; no side under kSmallestSide. Nothing once it cannot shrink further.
+std::optional<TargetSize> smallerToFit(const PictureJob& job, const PictureBytes& made) {
+    if (job.compress.mode != CompressMode::BySize || !job.compress.scaleDownToFit || made.metTarget ||
+        made.bytes.isEmpty())
+        return std::nullopt;
+    const double ratio = double(qint64(job.compress.fileSizeKb) << 10) / double(made.bytes.size());
+    double factor = std::sqrt(std::min(ratio, 1.0)) * 0.95;
+    const int shorter = std::min(made.width, made.height);
+    if (shorter * factor < kSmallestSide)
+        factor = double(kSmallestSide) / shorter;
+    const int width = std::max(1, int(made.width * factor));
+    const int height = std::max(1, int(made.height * factor));
+    if (width >= made.width && height >= made.height)
+        return std::nullopt;
+    return TargetSize{float(width), float(height)};
+}
+
+// The picture's output from its resized pixels, made smaller while the job asks for that and it does not get
+// under the size.
+Result<PictureBytes> fitBytes(const PictureJob& job, const OpenedPicture& picture, const ResizedPicture& resized,
+                              const std::atomic<bool>* stop) {
+    auto made = encodeBytes(job, picture, resized, stop);
+    while (made) {
+        const auto smaller = smallerToFit(job, made.value());
+        if (!smaller || isStopped(stop))
+            break;
+        const auto scaled = ResizePicture(picture, *smaller, TransparencyFor(job.compress));
+        if (!scaled)
+            return Result<PictureBytes>::Failure(scaled.error());
+        auto next = encodeBytes(job, picture, scaled.value(), stop);
+        if (next)
+            next->scaledDown = true;
+        made = std::move(next);
+    }
+    return made;
+}
+
 Result<PictureBytes> makeBytes(const PictureJob& job, const OpenedPicture& picture, const TargetSize& target,
                                const std::atomic<bool>* stop) {
     using R = Result<PictureBytes>;
     if (isStopped(stop))
         return R::Failure(QStringLiteral("stopped"));
-    const auto resized = ResizePicture(picture, target, PictureTransparency(job.compress.format));
+    const auto resized = ResizePicture(picture, target, TransparencyFor(job.compress));
     if (!resized)
         return R::Failure(resized.error());
-    return encodeBytes(job, picture, resized.value(), stop);
+    return fitBytes(job, picture, resized.value(), stop);
 }
 
 } // namespace
 
-PictureOutcome PlanPicture(const PictureJob& job) {
+PictureOutcome PlanPicture(const PictureJob& given) {
     PictureOutcome outcome;
-    if (auto refusal = refused(job, outcome))
+    PictureJob job = given;
+    if (auto refusal = refused(&job, outcome))
         return *refusal;
     const auto planned = plan(job, &outcome);
     if (!planned) {
@@ -294,7 +425,14 @@ Result<PictureBytes> MakePictureBytes(const PictureJob& job, const OpenedPicture
 
 Result<PictureBytes> MakePictureBytes(const PictureJob& job, const OpenedPicture& picture,
                                       const ResizedPicture& resized, const std::atomic<bool>* stop) {
-    return encodeBytes(job, picture, resized, stop);
+    return fitBytes(job, picture, resized, stop);
+}
+
+Transparency TransparencyFor(const CompressSettings& settings) {
+    for (OutputFormat format : settings.Candidates())
+        if (KeepsTransparency(format))
+            return Transparency::Keep;
+    return Transparency::OntoWhite;
 }
 
 Result<PictureBytes> MakePictureBytes(const PictureJob& job, const std::atomic<bool>* stop) {
@@ -306,9 +444,14 @@ Result<PictureBytes> MakePictureBytes(const PictureJob& job, const std::atomic<b
     return MakePictureBytes(job, opened.value(), stop);
 }
 
-PictureOutcome ProcessPicture(const PictureJob& job) {
+QString OutputPathFor(const PictureJob& job, OutputFormat format) {
+    return job.compress.autoFormat ? OutputPathAs(job.output, OutputFormatSuffix(format)) : job.output;
+}
+
+PictureOutcome ProcessPicture(const PictureJob& given) {
     PictureOutcome outcome;
-    if (auto refusal = refused(job, outcome))
+    PictureJob job = given;
+    if (auto refusal = refused(&job, outcome))
         return *refusal;
     const auto planned = plan(job, &outcome);
     if (!planned)
@@ -322,7 +465,8 @@ PictureOutcome ProcessPicture(const PictureJob& job) {
     const auto made = makeBytes(job, planned->picture, planned->target, nullptr);
     if (!made)
         return failed(outcome, PictureStatus::Failed, made.error());
-    const QString writeError = WriteFileAtomically(job.output, made->bytes);
+    outcome.output = OutputPathFor(job, made->format);
+    const QString writeError = WriteFileAtomically(outcome.output, made->bytes);
     if (!writeError.isEmpty())
         return failed(outcome, PictureStatus::Failed, writeError);
 
@@ -331,8 +475,9 @@ PictureOutcome ProcessPicture(const PictureJob& job) {
     outcome.height = made->height;
     outcome.bytes = made->bytes.size();
     outcome.level = made->level;
-    outcome.format = job.compress.format;
+    outcome.format = made->format;
     outcome.score = made->score;
+    outcome.scaledDown = made->scaledDown;
     outcome.keptOriginal = made->keptOriginal;
     outcome.larger = outcome.bytes > outcome.sourceBytes;
     outcome.warning = made->warnings.join(QStringLiteral("; "));

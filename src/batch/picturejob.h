@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/codec.h"
+#include "imaging/scale/resize.h"
 #include "imaging/scale/geometry.h"
 #include "imaging/write/compress.h"
 #include "settings/profile.h"
@@ -94,6 +95,19 @@ Result<PictureBytes> MakePictureBytes(const PictureJob& job, const std::atomic<b
 // picture at a time: the opened picture's file is read for its details and its own bytes.
 Result<PictureBytes> MakePictureBytes(const PictureJob& job, const OpenedPicture& picture,
                                       const ResizedPicture& resized, const std::atomic<bool>* stop = nullptr);
+
+// The pixels a job's outputs are made from: with their transparency when any format it may write keeps it.
+Transparency TransparencyFor(const CompressSettings& settings);
+
+// Where a job writes its picture in the format: its output, with that format's ending when the format is
+// chosen per picture.
+QString OutputPathFor(const PictureJob& job, OutputFormat format);
+
+// The formats chosen per picture are compared by how they look or by their size under a limit: a level means
+// something different in each, so a level alone cannot choose.
+inline constexpr const char* kAutoNeedsTargetText = QT_TRANSLATE_NOOP(
+    "Quolmir", "the automatic format needs a look target or a file size: levels of different formats cannot be "
+               "compared");
 
 inline constexpr const char* kCantCreateFolderMessage = QT_TRANSLATE_NOOP("Quolmir", "Can't create folder when resize");
 inline constexpr const char* kUnknownMatchModeMessage = QT_TRANSLATE_NOOP("Quolmir", "Error Match Mode when calc size");

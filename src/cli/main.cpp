@@ -79,17 +79,30 @@ int main(int argc, char* argv[]) {
                          "quolmir-batch: %lld entries of the saved file list hold no path; they were left out\n",
                          qlonglong(missingEntries));
         leftOut.count += missingEntries;
-        if (options.format)
+        if (options.format) {
             request.compress.format = *options.format;
+            request.compress.autoFormat = false;
+        }
+        if (options.autoFormat) {
+            request.compress.autoFormat = true;
+            if (options.autoFormats)
+                request.compress.autoFormats = *options.autoFormats;
+            request.compress.format = request.compress.autoFormats.first();
+        }
         if (options.effort)
             request.compress.effort = *options.effort;
-        request.compress.scoreOutput = options.compress.scoreOutput;
-        // The profile's format, as the option's, is refused before any picture is touched when this system
-        // cannot write it.
-        const QString cannot = CannotWriteReason(request.compress.format);
-        if (!cannot.isEmpty())
-            BadSetting(QStringLiteral("the profile's format %1: %2")
-                          .arg(OutputFormatName(request.compress.format), cannot));
+        request.compress.scoreOutput = request.compress.scoreOutput || options.compress.scoreOutput;
+        request.compress.scaleDownToFit = request.compress.scaleDownToFit || options.scaleDownToFit;
+        if (request.compress.autoFormat && request.compress.mode == CompressMode::ByLevel)
+            BadSetting(QStringLiteral("the automatic format needs the profile's look or file size mode: levels of "
+                                      "different formats cannot be compared"));
+        // The profile's formats, as the option's, are refused before any picture is touched when this system
+        // cannot write them.
+        for (OutputFormat format : request.compress.Candidates()) {
+            const QString cannot = CannotWriteReason(format);
+            if (!cannot.isEmpty())
+                BadSetting(QStringLiteral("the profile's format %1: %2").arg(OutputFormatName(format), cannot));
+        }
         if (options.memoryLimit == 0 && request.memoryLimit > 0)
             jobs = WorkersWithin(
                 request.memoryLimit, jobs,

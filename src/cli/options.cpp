@@ -19,13 +19,15 @@ namespace {
 
 const char* const kUsage =
     "usage: quolmir-batch [--percent P | --size WxH [--match best|exact|width|height]]\n"
-    "                     [--level L | --max-kb N | --looks NAME|SCORE] [--format jpeg|webp|avif|jxl|png]\n"
+    "                     [--level L | --max-kb N [--scale-down-to-fit] | --looks NAME|SCORE]\n"
+    "                     [--format jpeg|webp|avif|jxl|png|auto [--auto-formats LIST]]\n"
     "                     [--effort faster|smaller] [--score]\n"
     "                     --output DIR [--json | --json-lines] [--jobs N]\n"
     "                     [--list FILE|- [--null]] [--shard K/N] [--skip-existing] [--dry-run]\n"
     "                     [--memory-limit SIZE] [--keep-details] [--never-bigger]\n"
     "                     [--keep-subfolders] FILE|FOLDER...\n"
-    "       quolmir-batch --from-profile [--format NAME] [--effort faster|smaller] [--score] [--json | --json-lines]\n"
+    "       quolmir-batch --from-profile [--format NAME [--auto-formats LIST]] [--effort faster|smaller] [--score]\n"
+    "                     [--scale-down-to-fit] [--json | --json-lines]\n"
     "                     [--jobs N] [--shard K/N] [--skip-existing] [--dry-run] [--memory-limit SIZE]\n";
 
 int IntOption(const QCommandLineParser& parser, const QString& name, int low, int high) {
@@ -87,9 +89,18 @@ Options ParseOptions(const QStringList& arguments) {
         {QStringLiteral("score"),
          QStringLiteral("Give each picture's score (as --looks measures it) with --level and --max-kb too.")},
         {QStringLiteral("format"),
-         QStringLiteral("Write the pictures as jpeg (default; .jpg), webp, avif, jxl or png. With --from-profile: "
-                        "in place of the profile's format."),
+         QStringLiteral("Write the pictures as jpeg (default; .jpg), webp, avif, jxl or png; auto: each in the "
+                        "format that gives the smallest file that looks like the original (--looks) or the "
+                        "best-looking one under the size (--max-kb). With --from-profile: in place of the "
+                        "profile's format."),
          QStringLiteral("NAME")},
+        {QStringLiteral("auto-formats"),
+         QStringLiteral("The formats --format auto chooses from, separated by commas (default jpeg,webp,avif; "
+                        "jxl and png join when named)."),
+         QStringLiteral("LIST")},
+        {QStringLiteral("scale-down-to-fit"),
+         QStringLiteral("With --max-kb: a picture that even the lowest quality does not get under the size is "
+                        "made smaller until it fits (down to 16 pixels a side).")},
         {QStringLiteral("effort"),
          QStringLiteral("How hard the WebP, AVIF, JPEG XL and PNG encoders work: faster (default) or smaller "
                         "(a few percent smaller files, in a few times the time). No effect on JPEG."),
@@ -159,15 +170,41 @@ Options ParseOptions(const QStringList& arguments) {
         const QString what = QStringLiteral("--memory-limit ") + parser.value(QStringLiteral("memory-limit"));
         options.jobs = WorkersWithin(options.memoryLimit, options.jobs, what);
     }
-    if (parser.isSet(QStringLiteral("format"))) {
+    // Every format named must be one this system's libraries can write: refused before any picture is touched.
+    const auto refuseUnwritable = [](OutputFormat format, const QString& option) {
+        const QString cannot = CannotWriteReason(format);
+        if (!cannot.isEmpty())
+            BadSetting(QStringLiteral("%1 %2: %3").arg(option, OutputFormatName(format), cannot));
+    };
+    options.autoFormat = parser.value(QStringLiteral("format")).trimmed().compare(QLatin1String("auto"),
+                                                                                 Qt::CaseInsensitive) == 0;
+    if (parser.isSet(QStringLiteral("auto-formats"))) {
+        if (!options.autoFormat)
+            BadSetting(QStringLiteral("--auto-formats needs --format auto"));
+        const QString list = parser.value(QStringLiteral("auto-formats"));
+        options.autoFormats = ParseOutputFormatList(list);
+        if (!options.autoFormats)
+            BadSetting(QStringLiteral("--auto-formats must name one or more of jpeg, webp, avif, jxl and png, "
+                                      "separated by commas, not '%1'")
+                           .arg(list));
+        for (OutputFormat format : *options.autoFormats)
+            refuseUnwritable(format, QStringLiteral("--auto-formats"));
+    }
+    if (options.autoFormat) {
+        // The default set leaves out what this system cannot write, rather than refuse the run for it.
+        QList<OutputFormat> formats = options.autoFormats.value_or(options.compress.autoFormats);
+        if (!options.autoFormats)
+            formats.removeIf([](OutputFormat format) { return !CanWrite(format); });
+        options.compress.autoFormat = true;
+        options.compress.autoFormats = formats;
+        options.compress.format = formats.value(0);
+    } else if (parser.isSet(QStringLiteral("format"))) {
         const QString name = parser.value(QStringLiteral("format"));
         options.format = ParseOutputFormat(name);
         if (!options.format)
-            BadSetting(QStringLiteral("--format must be jpeg, webp, avif, jxl or png, not '%1'").arg(name));
+            BadSetting(QStringLiteral("--format must be jpeg, webp, avif, jxl, png or auto, not '%1'").arg(name));
         // A format this system's libraries cannot write is refused before any picture is touched.
-        const QString cannot = CannotWriteReason(*options.format);
-        if (!cannot.isEmpty())
-            BadSetting(QStringLiteral("--format %1: %2").arg(OutputFormatName(*options.format), cannot));
+        refuseUnwritable(*options.format, QStringLiteral("--format"));
         options.compress.format = *options.format;
     }
     if (parser.isSet(QStringLiteral("effort"))) {
@@ -187,6 +224,8 @@ Options ParseOptions(const QStringList& arguments) {
         BadArguments(QStringLiteral("--null needs --list"));
     options.nullSeparated = parser.isSet(QStringLiteral("null"));
     options.compress.scoreOutput = parser.isSet(QStringLiteral("score"));
+    options.scaleDownToFit = parser.isSet(QStringLiteral("scale-down-to-fit"));
+    options.compress.scaleDownToFit = options.scaleDownToFit;
     options.list = parser.value(QStringLiteral("list"));
     if (parser.isSet(QStringLiteral("list")) && options.list.isEmpty())
         BadArguments(QStringLiteral("--list needs a file, or - for standard input"));
@@ -209,6 +248,11 @@ Options ParseOptions(const QStringList& arguments) {
         BadArguments(QStringLiteral("--level, --max-kb and --looks exclude each other"));
     if (parser.isSet(QStringLiteral("match")) && !parser.isSet(QStringLiteral("size")))
         BadArguments(QStringLiteral("--match needs --size"));
+    if (options.scaleDownToFit && !parser.isSet(QStringLiteral("max-kb")))
+        BadArguments(QStringLiteral("--scale-down-to-fit needs --max-kb"));
+    if (options.autoFormat && !parser.isSet(QStringLiteral("max-kb")) && !parser.isSet(QStringLiteral("looks")))
+        BadSetting(QStringLiteral("--format auto needs --looks or --max-kb: levels of different formats cannot be "
+                                  "compared"));
 
     if (parser.isSet(QStringLiteral("size"))) {
         static const QRegularExpression sizePattern(QStringLiteral("^(\\d{1,10})[xX](\\d{1,10})$"));

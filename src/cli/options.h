@@ -22,6 +22,9 @@ struct Options {
     // --format and --effort as given: with --from-profile they take the place of the profile's.
     std::optional<OutputFormat> format;
     std::optional<EncodeEffort> effort;
+    bool autoFormat = false;                             // --format auto
+    std::optional<QList<OutputFormat>> autoFormats;      // --auto-formats
+    bool scaleDownToFit = false;                         // --scale-down-to-fit
     QString outputFolder;
     bool json = false;
     bool jsonLines = false;

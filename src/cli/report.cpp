@@ -48,6 +48,8 @@ void Report::Finish(const BatchSummary& summary) {
         };
         if (options_.dryRun)
             totals.insert(QStringLiteral("planned"), summary.written);
+        if (request_.compress.scaleDownToFit && request_.compress.mode == CompressMode::BySize)
+            totals.insert(QStringLiteral("scaledDown"), summary.scaledDown);
         if (const auto spread = ScoreSpreadOf(scores_)) {
             totals.insert(QStringLiteral("lowestScore"), spread->lowest);
             totals.insert(QStringLiteral("medianScore"), spread->median);
@@ -93,6 +95,10 @@ void Report::Finish(const BatchSummary& summary) {
         line += QStringLiteral("; %1 larger than the original").arg(summary.larger);
     if (summary.keptOriginal > 0)
         line += QStringLiteral("; %1 kept original").arg(summary.keptOriginal);
+    if (summary.scaledDown > 0)
+        line += QStringLiteral("; %1 made smaller to fit under %2 KB")
+                    .arg(summary.scaledDown)
+                    .arg(request_.compress.fileSizeKb);
     if (duplicates_ > 0)
         line += QStringLiteral("; %1 duplicates worked once").arg(duplicates_);
     line += leftOut;
@@ -121,7 +127,8 @@ void Report::reportNotDoneBefore(int index) {
                 {QStringLiteral("height"), 0},
                 {QStringLiteral("bytes"), 0},
                 {QStringLiteral("level"), QJsonValue()},
-                {QStringLiteral("format"), OutputFormatName(request_.compress.format)},
+                {QStringLiteral("format"), request_.compress.autoFormat ? QStringLiteral("auto")
+                                                                        : OutputFormatName(request_.compress.format)},
             });
         } else {
             PrintOut(QStringLiteral("%1: not done").arg(ShownPath(source)));

@@ -46,7 +46,7 @@ QJsonObject PictureJson(const PictureJob& job, const PictureOutcome& outcome, bo
                                                   : PictureStatusName(outcome.status);
     QJsonObject o{
         {QStringLiteral("source"), job.source},
-        {QStringLiteral("output"), job.output},
+        {QStringLiteral("output"), outcome.output.isEmpty() ? job.output : outcome.output},
         {QStringLiteral("status"), status},
         {QStringLiteral("error"), outcome.error.isEmpty() ? QJsonValue() : QJsonValue(outcome.error)},
         {QStringLiteral("width"), outcome.width},
@@ -56,14 +56,21 @@ QJsonObject PictureJson(const PictureJob& job, const PictureOutcome& outcome, bo
          outcome.status == PictureStatus::Ok && !planned && !outcome.keptOriginal ? QJsonValue(outcome.level)
                                                                                   : QJsonValue()},
     };
-    // The format it is (or, planned, would be) written as, whatever became of it: the batch's.
-    o.insert(QStringLiteral("format"), OutputFormatName(job.compress.format));
-    // In look mode (or asked for), how much the output looks like its source; null where it was not scored.
-    if (job.compress.mode == CompressMode::ByLook || job.compress.scoreOutput)
+    // The format it is (or, planned, would be) written as: the batch's, or the one chosen for it; "auto" for a
+    // picture whose format was to be chosen but was not.
+    const bool chosen = outcome.status == PictureStatus::UpToDate || (outcome.status == PictureStatus::Ok && !planned);
+    o.insert(QStringLiteral("format"), !job.compress.autoFormat ? OutputFormatName(job.compress.format)
+                                       : chosen                 ? OutputFormatName(outcome.format)
+                                                                : QStringLiteral("auto"));
+    // In look mode (or asked for, or with the format chosen by it), how much the output looks like its source;
+    // null where it was not scored.
+    if (job.compress.mode == CompressMode::ByLook || job.compress.scoreOutput || job.compress.autoFormat)
         o.insert(QStringLiteral("score"), outcome.score ? QJsonValue(std::round(*outcome.score * 100) / 100)
                                                         : QJsonValue());
     if (outcome.larger)
         o.insert(QStringLiteral("larger"), true);
+    if (outcome.scaledDown)
+        o.insert(QStringLiteral("scaledDown"), true);
     if (!outcome.warning.isEmpty())
         o.insert(QStringLiteral("warning"), outcome.warning);
     return o;
@@ -96,7 +103,7 @@ QString ShownPath(const QString& path) {
 
 QString DescribePicture(PictureJob job, PictureOutcome outcome, bool dryRun) {
     job.source = ShownPath(job.source);
-    job.output = ShownPath(job.output);
+    job.output = ShownPath(outcome.output.isEmpty() ? job.output : outcome.output);
     outcome.error = Printable(outcome.error);
     outcome.warning = Printable(outcome.warning);
     if (outcome.status == PictureStatus::UpToDate)
@@ -119,6 +126,8 @@ QString DescribePicture(PictureJob job, PictureOutcome outcome, bool dryRun) {
                        .arg(outcome.level);
     if (outcome.score)
         line.insert(line.size() - 1, QStringLiteral(", score %1").arg(*outcome.score, 0, 'f', 1));
+    if (outcome.scaledDown)
+        line.insert(line.size() - 1, QStringLiteral(", made smaller to fit"));
     if (!outcome.warning.isEmpty())
         line += QStringLiteral(": ") + outcome.warning;
     return line;

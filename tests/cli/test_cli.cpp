@@ -1044,11 +1044,26 @@ private Q_SLOTS:
 
     // A format or effort the run cannot use stops it before any picture is touched: exit 2 and one line that
     // says what can be given, no usage, nothing written, not even the output folder. The profile's settings
-    // play no part in the refusal of an option.
+    // play no part in the refusal of an option. The automatic format needs a target it can compare formats by
+    // and at least one format to choose from.
     void unusableFormatOrEffort_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("line");
-        const QString formats = "quolmir-batch: --format must be jpeg, webp, avif, jxl or png, not '%1'";
+        const QString formats = "quolmir-batch: --format must be jpeg, webp, avif, jxl, png or auto, not '%1'";
+        const QString autoNeedsTarget =
+            "quolmir-batch: --format auto needs --looks or --max-kb: levels of different formats cannot be compared";
+        const QString autoFormats = "quolmir-batch: --auto-formats must name one or more of jpeg, webp, avif, jxl "
+                                    "and png, separated by commas, not '%1'";
+        QTest::newRow("--format auto alone") << QStringList{"--format", "auto"} << autoNeedsTarget;
+        QTest::newRow("--format auto --level") << QStringList{"--format", "AUTO", "--level", "80"} << autoNeedsTarget;
+        QTest::newRow("--auto-formats empty")
+            << QStringList{"--format", "auto", "--looks", "high", "--auto-formats", ""} << autoFormats.arg("");
+        QTest::newRow("--auto-formats unknown")
+            << QStringList{"--format", "auto", "--max-kb", "50", "--auto-formats", "jpeg,gif"}
+            << autoFormats.arg("jpeg,gif");
+        QTest::newRow("--auto-formats without auto")
+            << QStringList{"--format", "webp", "--looks", "high", "--auto-formats", "jpeg"}
+            << "quolmir-batch: --auto-formats needs --format auto";
         QTest::newRow("--format bogus") << QStringList{"--format", "bogus"} << formats.arg("bogus");
         QTest::newRow("--format jpg") << QStringList{"--format", "jpg"} << formats.arg("jpg");
         QTest::newRow("--format empty") << QStringList{"--format", ""} << formats.arg("");

@@ -93,30 +93,36 @@ private Q_SLOTS:
     }
 
     // The look search over a fake encoder whose bytes are its level, in some unit, and whose encodings score
-    // as the table says: the lowest level that reaches the target, the levels probed, and level 100 when
-    // nothing reaches it or nothing can be scored. With an alternative (whole chroma), searched only when the
-    // first search had to go to the level where the chroma is whole anyway, the smaller that reaches it.
+    // as the table says: the lowest level that reaches the target (or one above it, when the levels known to
+    // miss and to reach it are two apart), the levels probed, and level 100 when nothing reaches it or nothing
+    // can be scored. A smooth score is found in two or three probes from a guess near it, a far guess costs a
+    // few more, and a staircase that defeats the aiming still ends within a level of its step. With an
+    // alternative (whole chroma at every level), the halved chroma is searched below the level where the
+    // encoder keeps it whole, and only when no level there reaches the target, the whole chroma at any level.
     void lookSearch_data() {
-        QTest::addColumn<QString>("scores"); // "linear", "half", "none", "chroma jump"
+        QTest::addColumn<QString>("scores"); // "linear", "half", "none", "chroma jump", "steps"
+        QTest::addColumn<int>("guess");
         QTest::addColumn<bool>("withAlternative");
         QTest::addColumn<int>("level");
         QTest::addColumn<bool>("reached");
         QTest::addColumn<bool>("alternative");
         QTest::addColumn<QList<int>>("probes");
-        QTest::newRow("score = level") << "linear" << true << 85 << true << false
-                                       << QList<int>{50, 75, 88, 81, 84, 86, 85};
-        QTest::newRow("never reaches") << "half" << false << 100 << false << false
-                                       << QList<int>{50, 75, 88, 94, 97, 99, 100};
-        QTest::newRow("cannot be scored") << "none" << false << 100 << false << false
-                                          << QList<int>{50, 75, 88, 94, 97, 99, 100};
-        QTest::newRow("chroma jump, alone") << "chroma jump" << false << 90 << true << false
-                                            << QList<int>{50, 75, 88, 94, 91, 89, 90};
+        QTest::newRow("score = level") << "linear" << -1 << true << 85 << true << false << QList<int>{85, 84};
+        QTest::newRow("score = level, far guess") << "linear" << 20 << false << 85 << true << false
+                                                  << QList<int>{20, 85, 84};
+        QTest::newRow("score = level, guess above") << "linear" << 97 << false << 85 << true << false
+                                                    << QList<int>{97, 84, 85};
+        QTest::newRow("never reaches") << "half" << -1 << false << 100 << false << false << QList<int>{85, 100};
+        QTest::newRow("cannot be scored") << "none" << -1 << false << 100 << false << false << QList<int>{85, 100};
+        QTest::newRow("chroma jump, alone") << "chroma jump" << -1 << false << 90 << true << false
+                                            << QList<int>{85, 95, 89, 92, 90};
         QTest::newRow("chroma jump, whole chroma below 90")
-            << "chroma jump" << true << 85 << true << true
-            << QList<int>{50, 75, 88, 94, 91, 89, 90, 44, 67, 78, 84, 87, 85};
+            << "chroma jump" << -1 << true << 85 << true << true << QList<int>{85, 89, 85, 84};
+        QTest::newRow("staircase") << "steps" << 50 << false << 91 << true << false << QList<int>{50, 85, 91, 87, 89};
     }
     void lookSearch() {
         QFETCH(QString, scores);
+        QFETCH(int, guess);
         QFETCH(bool, withAlternative);
         QFETCH(int, level);
         QFETCH(bool, reached);
@@ -141,9 +147,11 @@ private Q_SLOTS:
                 return at / 2.0;
             if (scores == "chroma jump")
                 return whole ? at : at - 10;
+            if (scores == "steps")
+                return at / 10 * 10;
             return std::nullopt;
         };
-        const auto found = CompressToLook(encoder(false), score, 85, withAlternative ? encoder(true) : PictureEncoder());
+        const auto found = CompressToLook(encoder(false), score, 85, withAlternative ? encoder(true) : PictureEncoder(), guess);
         QVERIFY(found.ok());
         QCOMPARE(found->level, level);
         QCOMPARE(found->fitsTarget, reached);

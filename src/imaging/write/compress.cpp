@@ -1,5 +1,7 @@
 #include "imaging/write/compress.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace quolmir {
@@ -86,8 +88,16 @@ namespace {
 
 // One look search with one encoder over the levels low..high (CompressToLook): the lowest level that reaches
 // the target, or, when none does, `high` with fitsTarget false.
+//
+// A score rises with the level, smoothly but for the odd bump, so the search does not bisect blindly: it
+// starts at a guess and aims each probe where the scores so far say the target is crossed (between the two
+// levels that bracket it, or a step past the one level known), just below the crossing after a probe that
+// reached the target and just above it after one that did not, so that the next probe most likely closes
+// the bracket. A bracket that fails to halve within two probes is bisected instead, which bounds the search
+// as size mode's bisection is bounded. As there, a level that reaches the target is accepted once the
+// bracket spans at most two levels.
 Result<CompressedPicture> searchLook(const PictureEncoder& encode, const EncodingScorer& score, double target,
-                                     int low, int high) {
+                                     int low, int high, int guess) {
     using R = Result<CompressedPicture>;
     CompressedPicture result;
     struct Probe {
@@ -107,62 +117,124 @@ Result<CompressedPicture> searchLook(const PictureEncoder& encode, const Encodin
         result.probes.append(level);
         return &it->second;
     };
-    const int top = high;
-    int lowest = -1;
-    while (low <= high) {
-        const int span = high - low;
-        const int mid = low + span / 2;
-        const Probe* p = probe(mid);
-        if (!p)
-            return R::Failure(encode(mid, 0).error());
-        if (!p->score && mid == top)
-            break; // not to be scored at all (too small to compare): kept as it is
-        if (p->score && *p->score >= target) {
-            lowest = mid;
-            if (span <= 1)
-                break;
-            high = mid - 1;
-        } else {
-            low = mid + 1;
+    // The bracket: `fail` the highest level known not to reach the target (low - 1: none), `pass` the lowest
+    // known to reach it (high + 1: none), with their scores where they have one.
+    int fail = low - 1, pass = high + 1;
+    std::optional<double> failScore, passScore;
+    bool lastPassed = false;
+    bool scoredAny = false;
+    QList<int> widths;             // the bracket's width after each probe
+    std::map<int, double> scores;  // the levels scored so far
+    // How much the score changes from one level to the next near `level`, from the two scored levels
+    // nearest it on the side away from the target; a typical slope when there are not two.
+    auto slopeFrom = [&](int level, bool below) {
+        constexpr double kDefaultSlope = 1.0;
+        auto it = scores.find(level);
+        if (it == scores.end())
+            return kDefaultSlope;
+        auto other = it;
+        if (below) {
+            if (other == scores.begin())
+                return kDefaultSlope;
+            --other;
+        } else if (++other == scores.end()) {
+            return kDefaultSlope;
         }
+        const double slope = (it->second - other->second) / double(it->first - other->first);
+        return std::clamp(slope, 0.2, 5.0);
+    };
+    auto nextLevel = [&]() {
+        if (result.probes.isEmpty())
+            return std::clamp(guess, low, high);
+        if (!scoredAny)
+            return high; // nothing scored yet: the highest level tells whether anything can be
+        const int width = pass - fail;
+        int level;
+        if (fail >= low && pass <= high) {
+            if (widths.size() >= 3 && width * 2 > widths[widths.size() - 3])
+                return fail + width / 2;
+            if (!failScore || !passScore || *passScore <= *failScore)
+                return fail + width / 2;
+            const double crossing = fail + (target - *failScore) * (pass - fail) / (*passScore - *failScore);
+            level = int(std::ceil(crossing)) - (lastPassed ? 1 : 0);
+        } else if (pass <= high) {
+            if (!passScore)
+                return fail + width / 2;
+            level = int(std::ceil(pass - (*passScore - target) / slopeFrom(pass, false))) - 1;
+        } else {
+            if (!failScore)
+                return fail + width / 2;
+            level = int(std::ceil(fail + (target - *failScore) / slopeFrom(fail, true)));
+        }
+        return std::clamp(level, fail + 1, pass - 1);
+    };
+    while (pass - fail > 2 || pass > high) {
+        if (fail >= high)
+            break; // nothing reaches the target
+        const int level = nextLevel();
+        const Probe* p = probe(level);
+        if (!p)
+            return R::Failure(encode(level, 0).error());
+        if (!p->score && level == high && !scoredAny)
+            break; // not to be scored at all (too small to compare): kept as it is
+        scoredAny = scoredAny || p->score.has_value();
+        if (p->score)
+            scores[level] = *p->score;
+        lastPassed = p->score && *p->score >= target;
+        if (lastPassed) {
+            pass = level;
+            passScore = p->score;
+        } else {
+            fail = level;
+            failScore = p->score;
+        }
+        widths.append(pass - fail);
     }
-    const int level = lowest >= 0 ? lowest : top;
-    if (lowest < 0 && encoded.count(top) == 0 && !probe(top))
-        return R::Failure(encode(top, 0).error());
+    const bool reached = pass <= high;
+    const int level = reached ? pass : high;
+    if (!reached && encoded.count(high) == 0 && !probe(high))
+        return R::Failure(encode(high, 0).error());
     const Probe& kept = encoded.at(level);
     result.bytes = kept.bytes;
     result.score = kept.score;
     result.level = level;
-    result.fitsTarget = lowest >= 0;
+    result.fitsTarget = reached;
     return R(result);
 }
 
 } // namespace
 
+int LookStartLevel(double target) {
+    return std::clamp(int(std::lround(target)), 0, 100);
+}
+
 Result<CompressedPicture> CompressToLook(const PictureEncoder& encode, const EncodingScorer& score, double target,
-                                         const PictureEncoder& alternative) {
-    auto found = searchLook(encode, score, target, 0, 100);
-    // The alternative (whole chroma at every level) differs from the encoder's own choice below 90 only, and
-    // is worth a search only when the first one had to go to 90 or beyond, where the chroma is whole anyway.
-    if (!found || !alternative || !found->fitsTarget || found->level < kWholeChromaLevel)
-        return found;
-    auto other = searchLook(alternative, score, target, 0, kWholeChromaLevel - 1);
-    if (!other)
-        return other;
-    found->probes += other->probes;
-    if (!other->fitsTarget || other->bytes.size() >= found->bytes.size())
-        return found;
-    other->alternative = true;
-    other->probes = found->probes;
-    return other;
+                                         const PictureEncoder& alternative, int guess) {
+    if (guess < 0)
+        guess = LookStartLevel(target);
+    if (!alternative)
+        return searchLook(encode, score, target, 0, 100, guess);
+    // The encoder halves the chroma below kWholeChromaLevel and keeps it whole from there; the alternative keeps
+    // it whole at every level, so from that level on the two are one. A picture that no level with halved
+    // chroma gets to the target needs whole chroma, and the lowest level with it is the smallest such file.
+    auto halved = searchLook(encode, score, target, 0, kWholeChromaLevel - 1, std::min(guess, kWholeChromaLevel - 1));
+    if (!halved || halved->fitsTarget)
+        return halved;
+    auto whole = searchLook(alternative, score, target, 0, 100, guess);
+    if (!whole)
+        return whole;
+    whole->probes = halved->probes + whole->probes;
+    whole->alternative = whole->level < kWholeChromaLevel;
+    return whole;
 }
 
 Result<CompressedPicture> CompressPicture(const PictureEncoder& encode, const CompressSettings& settings,
-                                          const EncodingScorer& score, const PictureEncoder& alternative) {
+                                          const EncodingScorer& score, const PictureEncoder& alternative,
+                                          int guess) {
     if (settings.mode == CompressMode::BySize)
         return CompressToSize(encode, settings.fileSizeKb);
     if (settings.mode == CompressMode::ByLook && score)
-        return CompressToLook(encode, score, settings.lookScore, alternative);
+        return CompressToLook(encode, score, settings.lookScore, alternative, guess);
     auto bytes = encode(settings.level, 0);
     if (!bytes)
         return Result<CompressedPicture>::Failure(bytes.error());

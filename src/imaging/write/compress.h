@@ -87,18 +87,24 @@ using EncodingScorer = std::function<std::optional<double>(const QByteArray& enc
 // The level from which the JPEG writer keeps the chroma whole.
 inline constexpr int kWholeChromaLevel = 90;
 
-// Look mode: the lowest level whose encoding scores at least `target`, by a bisection over the levels 0..100
-// as size mode's, accepting a probe that reaches the target as soon as the bracket spans at most two levels.
-// When no level reaches it, level 100 is kept (fitsTarget false); when the pictures cannot be scored at all
-// (too small to compare), level 100 too, without a score. With an `alternative` encoder (a JPEG with its
-// chroma whole at every level) and a first search that ended at kWholeChromaLevel or above, the alternative
-// is searched below that level too, and kept when it reaches the target in fewer bytes.
+// Look mode: the lowest level whose encoding scores at least `target`. The search starts at `guess` (below 0:
+// LookStartLevel) and aims each further probe where the scores so far say the target is crossed, bisecting a
+// bracket that does not shrink fast enough; as size mode's bisection, it accepts a level that reaches the
+// target once the levels known to miss and to reach it are at most two apart. When no level reaches it,
+// level 100 is kept (fitsTarget false); when the pictures cannot be scored at all (too small to compare),
+// level 100 too, without a score. With an `alternative` encoder (a JPEG with its chroma whole at every level)
+// and a first search that ended at kWholeChromaLevel or above, the alternative is searched below that level
+// too, and kept when it reaches the target in fewer bytes.
 Result<CompressedPicture> CompressToLook(const PictureEncoder& encode, const EncodingScorer& score, double target,
-                                         const PictureEncoder& alternative = {});
+                                         const PictureEncoder& alternative = {}, int guess = -1);
+
+// Where a look search starts when the caller knows no better: the level of the target's number.
+int LookStartLevel(double target);
 
 // Any mode, on pixels that any number of encodings can be made from. Look mode needs `score` (and takes the
 // alternative encoder when given).
 Result<CompressedPicture> CompressPicture(const PictureEncoder& encode, const CompressSettings& settings,
-                                          const EncodingScorer& score = {}, const PictureEncoder& alternative = {});
+                                          const EncodingScorer& score = {}, const PictureEncoder& alternative = {},
+                                          int guess = -1);
 
 } // namespace quolmir
