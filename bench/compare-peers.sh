@@ -25,6 +25,9 @@
 #   J6 J1 written in each output format        (--jobs 2 --format F, against vipsthumbnail with libvips's saver
 #      (jpeg, webp, avif, jxl, png)             for F, two calls at once, at the encoder settings level 85 and
 #                                               the default effort give: `bench_encode --vips-saver F faster 85`)
+#   J7 J1 at "looks excellent" (--looks 85)    (--jobs 2, JPEG and --format auto; against J1's time, and the
+#                                               bytes against the lowest single level at which every photo
+#                                               scores 85, found once with --score by bisection over the level)
 # The runs take turns, so a slow spell of the machine hits every command alike. Quality: the mean PSNR of
 # the J1 outputs against the original decoded whole and scaled by libvips's Lanczos to the output's size.
 set -euo pipefail
@@ -62,6 +65,7 @@ SMALLDIR=$(cd "$CORPUS/small" && pwd)
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/quolmir-compare.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
+export WORK
 cd "$PHOTOS"
 files=(*.jpg)
 half_a=(); half_b=()
@@ -105,6 +109,13 @@ if wanted J6; then
     COMMANDS+=("quolmir-j6-$f|J6|\"\$QB\" --jobs 2 --size 1600x1200 --level 85 --format $f --output \"\$D\" . >/dev/null")
     COMMANDS+=("vips-j6-$f-2|J6|\$PEAK_A vipsthumbnail -s '1600x1200>' -o \"\$D/%s.$saver\" \$HALF_A & \$PEAK_B vipsthumbnail -s '1600x1200>' -o \"\$D/%s.$saver\" \$HALF_B; wait")
   done
+fi
+
+# J7: the lowest level that looks excellent, per picture, as JPEG and in the format chosen per picture; each
+# run's JSON totals are kept for the scores.
+if wanted J7; then
+  COMMANDS+=("quolmir-j7-jpeg|J7|\"\$QB\" --jobs 2 --size 1600x1200 --looks excellent --json --output \"\$D\" . >\"\$WORK/j7-jpeg.json\"")
+  COMMANDS+=("quolmir-j7-auto|J7|\"\$QB\" --jobs 2 --size 1600x1200 --looks excellent --format auto --json --output \"\$D\" . >\"\$WORK/j7-auto.json\"")
 fi
 
 if [ -n "${ONLY:-}" ]; then
@@ -204,6 +215,31 @@ for f in $FORMATS; do
     "$f" "${WALL[$q]}" "${BYTES[$q]}" "${WALL[$v]}" "${BYTES[$v]}" "$(ratio "${WALL[$v]}" "${WALL[$q]}")" \
     "$(ratio "${BYTES[$v]}" "${BYTES[$q]}")" "$(( ${RSS[$q]} / 1024 ))" "$(ratio "${RSS[$q]}" "${RSS[$j]:-${RSS[$q]}}")"
 done
+total() { grep -o "\"$2\": [0-9.]*" "$1" | tail -1 | awk '{ print $2 }'; } # JSON report, totals key
+if [ -n "${WALL[quolmir-j7-jpeg]:-}" ]; then
+  # The lowest single level at which every photo scores 85: a bisection over 80..100 with --score.
+  low=80 high=100
+  while (( low < high )); do
+    mid=$(( (low + high) / 2 ))
+    "$QB" --jobs 2 --size 1600x1200 --level "$mid" --score --json --output "$WORK/j7-level" . >"$WORK/j7-level.json"
+    rm -rf "$WORK/j7-level"
+    if awk -v s="$(total "$WORK/j7-level.json" lowestScore)" 'BEGIN { exit !(s >= 85) }'; then high=$mid; else low=$((mid + 1)); fi
+  done
+  "$QB" --jobs 2 --size 1600x1200 --level "$low" --score --json --output "$WORK/j7-level" . >"$WORK/j7-level.json"
+  lb=$(total "$WORK/j7-level.json" outputBytes)
+  printf '\nJ7 at looks excellent (85), --jobs 2 (goals: JPEG time <= 3 x J1, bytes <= 0.8 x the single level; auto bytes <= 0.6 x JPEG):\n'
+  printf '  lowest single level at which all reach 85: %s, %s bytes, scores lowest %s, median %s\n' "$low" "$lb" \
+    "$(total "$WORK/j7-level.json" lowestScore)" "$(total "$WORK/j7-level.json" medianScore)"
+  for v in jpeg auto; do
+    n=quolmir-j7-$v f=$WORK/j7-$v.json
+    [ -n "${WALL[$n]:-}" ] || continue
+    printf '  %-4s: %6.2f s (%s x J1), %9s bytes (%s x the single level%s), scores lowest %s, median %s\n' "$v" "${WALL[$n]}" \
+      "$(ratio "${WALL[$n]}" "${WALL[quolmir-j1-2]:-${WALL[$n]}}")" "$(total "$f" outputBytes)" \
+      "$(ratio "$(total "$f" outputBytes)" "$lb")" \
+      "$([ "$v" = auto ] && echo ", $(ratio "$(total "$f" outputBytes)" "$(total "$WORK/j7-jpeg.json" outputBytes)") x JPEG")" \
+      "$(total "$f" lowestScore)" "$(total "$f" medianScore)"
+  done
+fi
 if [ -d "$WORK/j1-quolmir" ] && [ -d "$WORK/j1-vips" ]; then
   printf '\nJ1 quality, mean PSNR against a Lanczos reference: quolmir %s dB (%s bytes), vipsthumbnail %s dB (%s bytes)\n' \
     "$(psnr_mean "$WORK/j1-quolmir")" "$(du -sb "$WORK/j1-quolmir" | cut -f1)" \

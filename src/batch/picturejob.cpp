@@ -223,7 +223,7 @@ Result<PictureBytes> encodeAs(const PictureJob& job, OutputFormat format, const 
                   .cast(VIPS_FORMAT_UCHAR)
             : resized.pixels;
     PictureEncoder encode;
-    PictureEncoder wholeChroma; // look mode's JPEG with its chroma whole at every level
+    PictureEncoder wholeChroma; // look mode's JPEG or AVIF with its chroma whole at every level
     if (format == OutputFormat::Jpeg) {
         QByteArray detailSegments;
         if (!detailBlobs.isEmpty()) {
@@ -258,11 +258,19 @@ Result<PictureBytes> encodeAs(const PictureJob& job, OutputFormat format, const 
         settings.effort = job.compress.effort;
         settings.details = detailBlobs;
         settings.threads = job.limits.threads;
-        encode = [&, settings](int level, qint64 enough) -> Result<QByteArray> {
-            if (stopped())
-                return Result<QByteArray>::Failure(QStringLiteral("stopped"));
-            return EncodePicture(pixels, settings, level, enough);
+        const auto encoder = [&](EncodeSettings settings) -> PictureEncoder {
+            return [&, settings](int level, qint64 enough) -> Result<QByteArray> {
+                if (stopped())
+                    return Result<QByteArray>::Failure(QStringLiteral("stopped"));
+                return EncodePicture(pixels, settings, level, enough);
+            };
         };
+        encode = encoder(settings);
+        // AVIF halves its chroma below 90 as JPEG does, and is searched with it whole too.
+        if (format == OutputFormat::Avif && job.compress.mode == CompressMode::ByLook) {
+            settings.wholeChroma = true;
+            wholeChroma = encoder(settings);
+        }
     }
     const bool byLook = job.compress.mode == CompressMode::ByLook;
     const auto compressed = CompressPicture(encode, job.compress,

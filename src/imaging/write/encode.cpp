@@ -191,7 +191,7 @@ Result<QByteArray> EncodePicture(const VImage& pixels, const EncodeSettings& set
         avif.quality = AvifQuality(level);
         avif.speed = effort.avifSpeed;
         // As the JPEG writer keeps chroma whole from level 90.
-        avif.fullChroma = level >= 90;
+        avif.fullChroma = level >= kWholeChromaLevel || settings.wholeChroma;
         avif.threads = threadsOf(settings);
         encoded = writers::WriteAvif(image, avif, settings.details);
         break;

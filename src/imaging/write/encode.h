@@ -22,6 +22,8 @@ struct EncodeSettings {
     OutputFormat format = OutputFormat::Jpeg;
     EncodeEffort effort = EncodeEffort::Faster;
     DetailBlobs details; // PictureDetails::Blobs for the encoded pixels; empty: none
+    // AVIF: the chroma whole at every level, not only from 90 (look mode's alternative, as JPEG's).
+    bool wholeChroma = false;
     // How many threads an encoder that can use several (AVIF, JPEG XL) may take; 0: one per core. A batch with
     // several workers gives each one, as it does their decoding.
     int threads = 0;
