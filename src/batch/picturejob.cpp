@@ -258,11 +258,11 @@ Result<PictureBytes> encodeAs(const PictureJob& job, OutputFormat format, const 
         settings.effort = job.compress.effort;
         settings.details = detailBlobs;
         settings.threads = job.limits.threads;
-        const auto encoder = [&](EncodeSettings settings) -> PictureEncoder {
-            return [&, settings](int level, qint64 enough) -> Result<QByteArray> {
+        const auto encoder = [&](const EncodeSettings& with) -> PictureEncoder {
+            return [&, with](int level, qint64 enough) -> Result<QByteArray> {
                 if (stopped())
                     return Result<QByteArray>::Failure(QStringLiteral("stopped"));
-                return EncodePicture(pixels, settings, level, enough);
+                return EncodePicture(pixels, with, level, enough);
             };
         };
         encode = encoder(settings);
