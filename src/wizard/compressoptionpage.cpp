@@ -41,8 +41,8 @@ CCompressOptionPage::CCompressOptionPage(QWidget* parent)
     : WizardStep(parent), modes_(new QButtonGroup(this)) {
     setObjectName(QStringLiteral("compressOptionPage"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 6, 12, 4);
-    layout->setSpacing(4);
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->setSpacing(6);
     layout->addWidget(MakeStepTitle(Text::tr("Step 3 of 3, Compress Options"), this));
     layout->addWidget(BuildModesGroup());
     layout->addWidget(BuildFormatGroup());
