@@ -66,13 +66,12 @@ QString EstimateLine(const PictureBytes& made, const CompressSettings& compress,
 // A new selection is decoded at once, as a job on the preview's pool (StartJob), and its pixels at the
 // output's size are kept (one picture's at a time); the encodings run as jobs on the estimate's pool, from
 // those pixels, so a change of the level, the size target, the look, the effort, the scaling down, the score
-// shown, the output options or of the format
-// to one that treats transparency alike decodes nothing again. A change of the resize settings, or of the
-// format between JPEG (laid onto white) and the others (transparency kept), decodes again, the preview
-// aside. Settings changes wait until the settings
-// have been still for a moment, so typing in a field does not queue a job per keystroke. A newer request
-// cancels and drops the older one's jobs: the result of a selection the user has moved on from never
-// arrives. User-interface thread only.
+// shown, the output options or of the format to one that treats transparency alike decodes nothing again. A
+// change of the resize settings, or of the format between JPEG (laid onto white) and the others
+// (transparency kept), decodes again, the preview aside. Settings changes wait until the settings have been
+// still for a moment, so typing in a field does not queue a job per keystroke. A newer request cancels and
+// drops the older one's jobs (the look mode's several encodings too): the result of a selection or of
+// settings the user has moved on from never arrives. User-interface thread only.
 class PreviewEstimate : public QObject {
     Q_OBJECT
 public:
