@@ -989,5 +989,125 @@
         <source>the file gives its picture no size</source>
         <translation>die Datei gibt für ihr Bild keine Größe an</translation>
     </message>
+    <message>
+        <source>Visually lossless (90)</source>
+        <translation>Visuell verlustfrei (90)</translation>
+    </message>
+    <message>
+        <source>No difference to see, even side by side; the biggest files</source>
+        <translation>Kein sichtbarer Unterschied, auch nebeneinander; die größten Dateien</translation>
+    </message>
+    <message>
+        <source>looks visually lossless: %1</source>
+        <translation>sieht visuell verlustfrei aus: %1</translation>
+    </message>
+    <message>
+        <source>Excellent (85)</source>
+        <translation>Ausgezeichnet (85)</translation>
+    </message>
+    <message>
+        <source>A difference only a close look side by side finds</source>
+        <translation>Ein Unterschied, den nur ein genauer Vergleich nebeneinander findet</translation>
+    </message>
+    <message>
+        <source>looks excellent: %1</source>
+        <translation>sieht ausgezeichnet aus: %1</translation>
+    </message>
+    <message>
+        <source>Very high (80)</source>
+        <translation>Sehr hoch (80)</translation>
+    </message>
+    <message>
+        <source>Small differences in fine detail; smaller files</source>
+        <translation>Kleine Unterschiede in feinen Details; kleinere Dateien</translation>
+    </message>
+    <message>
+        <source>looks very high: %1</source>
+        <translation>sieht sehr gut aus: %1</translation>
+    </message>
+    <message>
+        <source>High (70)</source>
+        <translation>Hoch (70)</translation>
+    </message>
+    <message>
+        <source>Differences to see up close; the smallest files</source>
+        <translation>Aus der Nähe sichtbare Unterschiede; die kleinsten Dateien</translation>
+    </message>
+    <message>
+        <source>looks high: %1</source>
+        <translation>sieht gut aus: %1</translation>
+    </message>
+    <message>
+        <source>looks different: %1</source>
+        <translation>sieht anders aus: %1</translation>
+    </message>
+    <message>
+        <source>Look</source>
+        <translation>Aussehen</translation>
+    </message>
+    <message>
+        <source>How much the output must look like the resized picture, by a score from 0 to 100</source>
+        <translation>Wie sehr die Ausgabe dem skalierten Bild gleichen muss, als Bewertung von 0 bis 100</translation>
+    </message>
+    <message>
+        <source>Score %1</source>
+        <translation>Bewertung %1</translation>
+    </message>
+    <message>
+        <source>A score stored in the profile or given on the command line</source>
+        <translation>Eine im Profil gespeicherte oder in der Befehlszeile angegebene Bewertung</translation>
+    </message>
+    <message>
+        <source>As small as possible &amp;while it looks like the original</source>
+        <translation>So klein wie mögli&amp;ch, solange es wie das Original aussieht</translation>
+    </message>
+    <message>
+        <source>For each picture the lowest quality whose output still looks like the resized picture, by a perceptual score</source>
+        <translation>Für jedes Bild die niedrigste Qualität, deren Ausgabe dem skalierten Bild noch gleicht, nach einer Wahrnehmungsbewertung</translation>
+    </message>
+    <message>
+        <source>If n&amp;o level gets under the size, make the picture smaller</source>
+        <translation>Wenn keine Stufe die Größe unterschreitet, das Bild &amp;verkleinern</translation>
+    </message>
+    <message>
+        <source>A picture that even the lowest level does not get under the size is made smaller until it fits</source>
+        <translation>Ein Bild, das selbst mit der niedrigsten Stufe nicht unter die Größe kommt, wird verkleinert, bis es passt</translation>
+    </message>
+    <message>
+        <source>Levels of different formats cannot be compared: with the format chosen automatically, choose a file size or a look</source>
+        <translation>Stufen verschiedener Formate sind nicht vergleichbar: Bei automatisch gewähltem Format eine Dateigröße oder ein Aussehen wählen</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatisch</translation>
+    </message>
+    <message>
+        <source>For each picture, the smallest file that looks right among: %1</source>
+        <translation>Für jedes Bild die kleinste Datei, die richtig aussieht, unter: %1</translation>
+    </message>
+    <message>
+        <source>Displa&amp;y the score</source>
+        <translation>Be&amp;wertung anzeigen</translation>
+    </message>
+    <message>
+        <source>Scores each output, from 0 to 100, by how much it looks like the resized picture; the look mode always does</source>
+        <translation>Bewertet jede Ausgabe von 0 bis 100 danach, wie sehr sie dem skalierten Bild gleicht; der Aussehen-Modus tut das immer</translation>
+    </message>
+    <message>
+        <source> as %1</source>
+        <translation> als %1</translation>
+    </message>
+    <message>
+        <source>, made smaller to %1 x %2</source>
+        <translation>, verkleinert auf %1 x %2</translation>
+    </message>
+    <message>
+        <source>The profile names a look this program does not know: "%1". "Excellent" (85) is used.</source>
+        <translation>Das Profil nennt ein Aussehen, das dieses Programm nicht kennt: „%1“. „Ausgezeichnet“ (85) wird verwendet.</translation>
+    </message>
+    <message>
+        <source>The profile names formats to choose from that this program does not know: "%1". JPEG, WebP and AVIF are used.</source>
+        <translation>Das Profil nennt Formate zur Auswahl, die dieses Programm nicht kennt: „%1“. JPEG, WebP und AVIF werden verwendet.</translation>
+    </message>
 </context>
 </TS>

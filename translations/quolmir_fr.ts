@@ -989,5 +989,125 @@
         <source>the file gives its picture no size</source>
         <translation>le fichier ne donne aucune taille à son image</translation>
     </message>
+    <message>
+        <source>Visually lossless (90)</source>
+        <translation>Visuellement sans perte (90)</translation>
+    </message>
+    <message>
+        <source>No difference to see, even side by side; the biggest files</source>
+        <translation>Aucune différence visible, même côte à côte ; les plus gros fichiers</translation>
+    </message>
+    <message>
+        <source>looks visually lossless: %1</source>
+        <translation>aspect visuellement sans perte : %1</translation>
+    </message>
+    <message>
+        <source>Excellent (85)</source>
+        <translation>Excellent (85)</translation>
+    </message>
+    <message>
+        <source>A difference only a close look side by side finds</source>
+        <translation>Une différence que seul un examen attentif côte à côte révèle</translation>
+    </message>
+    <message>
+        <source>looks excellent: %1</source>
+        <translation>aspect excellent : %1</translation>
+    </message>
+    <message>
+        <source>Very high (80)</source>
+        <translation>Très élevé (80)</translation>
+    </message>
+    <message>
+        <source>Small differences in fine detail; smaller files</source>
+        <translation>De petites différences dans les détails fins ; des fichiers plus petits</translation>
+    </message>
+    <message>
+        <source>looks very high: %1</source>
+        <translation>aspect très élevé : %1</translation>
+    </message>
+    <message>
+        <source>High (70)</source>
+        <translation>Élevé (70)</translation>
+    </message>
+    <message>
+        <source>Differences to see up close; the smallest files</source>
+        <translation>Des différences visibles de près ; les plus petits fichiers</translation>
+    </message>
+    <message>
+        <source>looks high: %1</source>
+        <translation>aspect élevé : %1</translation>
+    </message>
+    <message>
+        <source>looks different: %1</source>
+        <translation>aspect différent : %1</translation>
+    </message>
+    <message>
+        <source>Look</source>
+        <translation>Aspect</translation>
+    </message>
+    <message>
+        <source>How much the output must look like the resized picture, by a score from 0 to 100</source>
+        <translation>À quel point la sortie doit ressembler à l'image redimensionnée, par un score de 0 à 100</translation>
+    </message>
+    <message>
+        <source>Score %1</source>
+        <translation>Score %1</translation>
+    </message>
+    <message>
+        <source>A score stored in the profile or given on the command line</source>
+        <translation>Un score enregistré dans le profil ou donné en ligne de commande</translation>
+    </message>
+    <message>
+        <source>As small as possible &amp;while it looks like the original</source>
+        <translation>Aussi petit &amp;que possible tout en ressemblant à l'original</translation>
+    </message>
+    <message>
+        <source>For each picture the lowest quality whose output still looks like the resized picture, by a perceptual score</source>
+        <translation>Pour chaque image, la qualité la plus basse dont la sortie ressemble encore à l'image redimensionnée, selon un score perceptuel</translation>
+    </message>
+    <message>
+        <source>If n&amp;o level gets under the size, make the picture smaller</source>
+        <translation>Si aucun niveau ne suffit, réduire l'image pour &amp;y parvenir</translation>
+    </message>
+    <message>
+        <source>A picture that even the lowest level does not get under the size is made smaller until it fits</source>
+        <translation>Une image que même le niveau le plus bas ne fait pas passer sous la taille est réduite jusqu'à ce qu'elle tienne</translation>
+    </message>
+    <message>
+        <source>Levels of different formats cannot be compared: with the format chosen automatically, choose a file size or a look</source>
+        <translation>Les niveaux de formats différents ne sont pas comparables : avec le format choisi automatiquement, choisissez une taille de fichier ou un aspect</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatique</translation>
+    </message>
+    <message>
+        <source>For each picture, the smallest file that looks right among: %1</source>
+        <translation>Pour chaque image, le plus petit fichier qui garde le bon aspect parmi : %1</translation>
+    </message>
+    <message>
+        <source>Displa&amp;y the score</source>
+        <translation>Afficher le score o&amp;btenu</translation>
+    </message>
+    <message>
+        <source>Scores each output, from 0 to 100, by how much it looks like the resized picture; the look mode always does</source>
+        <translation>Note chaque sortie de 0 à 100 selon sa ressemblance avec l'image redimensionnée ; le mode aspect le fait toujours</translation>
+    </message>
+    <message>
+        <source> as %1</source>
+        <translation> en %1</translation>
+    </message>
+    <message>
+        <source>, made smaller to %1 x %2</source>
+        <translation>, réduite à %1 x %2</translation>
+    </message>
+    <message>
+        <source>The profile names a look this program does not know: "%1". "Excellent" (85) is used.</source>
+        <translation>Le profil indique un aspect que ce programme ne connaît pas : « %1 ». « Excellent » (85) est utilisé.</translation>
+    </message>
+    <message>
+        <source>The profile names formats to choose from that this program does not know: "%1". JPEG, WebP and AVIF are used.</source>
+        <translation>Le profil indique des formats à choisir que ce programme ne connaît pas : « %1 ». JPEG, WebP et AVIF sont utilisés.</translation>
+    </message>
 </context>
 </TS>

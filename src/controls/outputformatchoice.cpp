@@ -16,6 +16,9 @@ namespace {
 
 constexpr EncodeEffort kEfforts[] = {EncodeEffort::Faster, EncodeEffort::Smaller};
 
+// The format combo's item data of Automatic; the formats' own are their enum values.
+constexpr int kAutomaticData = -1;
+
 } // namespace
 
 OutputFormatChoice::OutputFormatChoice(QWidget* parent)
@@ -24,7 +27,6 @@ OutputFormatChoice::OutputFormatChoice(QWidget* parent)
     setObjectName(QStringLiteral("outputFormatChoice"));
     format_->setObjectName(QStringLiteral("formatCombo"));
     format_->setAccessibleName(Text::tr("Output format"));
-    format_->SetTooltipText(Text::tr("The file format the pictures are written in"));
     auto* model = qobject_cast<QStandardItemModel*>(format_->model());
     for (OutputFormat format : kOutputFormats) {
         // The formats' own names are not translated.
@@ -37,6 +39,8 @@ OutputFormatChoice::OutputFormatChoice(QWidget* parent)
                 model->item(index)->setEnabled(false);
         }
     }
+    format_->insertSeparator(format_->count());
+    format_->addItem(Text::tr("Automatic"), kAutomaticData);
 
     effort_->setObjectName(QStringLiteral("effortCombo"));
     effort_->setAccessibleName(Text::tr("Effort"));
@@ -67,18 +71,37 @@ OutputFormatChoice::OutputFormatChoice(QWidget* parent)
         Q_EMIT choiceChanged();
     });
     connect(effort_, &QComboBox::currentIndexChanged, this, &OutputFormatChoice::choiceChanged);
-    ApplyEffortEnabled();
+    SetAutomaticFormats({std::begin(kDefaultAutoFormats), std::end(kDefaultAutoFormats)});
 }
 
-void OutputFormatChoice::Load(OutputFormat format, EncodeEffort effort) {
-    format_->setCurrentIndex(format_->findData(int(format)));
+void OutputFormatChoice::Load(OutputFormat format, EncodeEffort effort, bool automatic) {
+    format_->setCurrentIndex(format_->findData(automatic ? kAutomaticData : int(format)));
     effort_->setCurrentIndex(effort_->findData(int(effort)));
     ApplyEffortEnabled();
 }
 
 OutputFormat OutputFormatChoice::Format() const {
-    const int index = format_->currentIndex();
-    return index < 0 ? OutputFormat::Jpeg : kOutputFormats[index];
+    if (Automatic())
+        return automaticFormats_.value(0, OutputFormat::Jpeg);
+    const QVariant chosen = format_->currentData();
+    return chosen.isValid() ? OutputFormat(chosen.toInt()) : OutputFormat::Jpeg;
+}
+
+bool OutputFormatChoice::Automatic() const {
+    return format_->currentData() == QVariant(kAutomaticData);
+}
+
+void OutputFormatChoice::SetAutomaticFormats(const QList<OutputFormat>& formats) {
+    automaticFormats_ = formats.isEmpty()
+                            ? QList<OutputFormat>{std::begin(kDefaultAutoFormats), std::end(kDefaultAutoFormats)}
+                            : formats;
+    QStringList titles;
+    for (OutputFormat format : automaticFormats_)
+        titles << OutputFormatTitle(format);
+    format_->SetItemTip(format_->findData(kAutomaticData),
+                        Text::tr("For each picture, the smallest file that looks right among: %1")
+                            .arg(titles.join(QStringLiteral(", "))));
+    ApplyEffortEnabled();
 }
 
 EncodeEffort OutputFormatChoice::Effort() const {
@@ -95,7 +118,12 @@ QComboBox* OutputFormatChoice::EffortBox() const {
 }
 
 void OutputFormatChoice::ApplyEffortEnabled() {
-    const bool matters = Format() != OutputFormat::Jpeg;
+    // The closed box says what Automatic chooses among while it is the choice.
+    format_->SetTooltipText(Automatic() ? format_->ItemTip(format_->currentIndex())
+                                        : Text::tr("The file format the pictures are written in"));
+    bool matters = Format() != OutputFormat::Jpeg;
+    if (Automatic())
+        matters = automaticFormats_.size() > 1 || automaticFormats_.value(0) != OutputFormat::Jpeg;
     effort_->setEnabled(matters);
     effortLabel_->setEnabled(matters);
 }

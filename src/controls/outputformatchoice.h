@@ -2,6 +2,7 @@
 
 #include "imaging/write/outputformat.h"
 
+#include <QList>
 #include <QWidget>
 
 class QComboBox;
@@ -12,10 +13,12 @@ namespace quolmir {
 class CTooltipComboBox;
 
 // The output format and the encoder's effort, as the wizard's compress step and pro mode's compress group
-// both show them: "Format:" with the formats in the order they are offered (JPEG first), and "Effort:" with
-// "Faster" and "Smaller", which is disabled while JPEG is chosen (its encoder has one way to write). A format
-// this system cannot write is listed disabled, with why as its tooltip. The combo boxes are named
-// "formatCombo" and "effortCombo". User-interface thread only.
+// both show them: "Format:" with the formats in the order they are offered (JPEG first) and, after a
+// separator, "Automatic" (the format chosen per picture among the automatic formats, which its tooltip
+// names); and "Effort:" with "Faster" and "Smaller", which is disabled while the only format that can be
+// written is JPEG (its encoder has one way to write). A format this system cannot write is listed disabled,
+// with why as its tooltip. The combo boxes are named "formatCombo" and "effortCombo". User-interface thread
+// only.
 class OutputFormatChoice : public QWidget {
     Q_OBJECT
 
@@ -24,9 +27,14 @@ public:
 
     // Shows the stored choice, a format that cannot be written here too (the user sees what the profile says
     // and may choose another).
-    void Load(OutputFormat format, EncodeEffort effort);
+    void Load(OutputFormat format, EncodeEffort effort, bool automatic = false);
+    // The format chosen; with Automatic, the first of the automatic formats (what the profile names then).
     OutputFormat Format() const;
     EncodeEffort Effort() const;
+    bool Automatic() const;
+    // The formats Automatic chooses among (by default JPEG, WebP and AVIF), as the profile names them.
+    void SetAutomaticFormats(const QList<OutputFormat>& formats);
+    QList<OutputFormat> AutomaticFormats() const { return automaticFormats_; }
 
     // The combo boxes, for a page that orders its tab chain.
     QComboBox* FormatBox() const;
@@ -42,6 +50,7 @@ private:
     CTooltipComboBox* format_;
     CTooltipComboBox* effort_;
     QLabel* effortLabel_;
+    QList<OutputFormat> automaticFormats_;
 };
 
 } // namespace quolmir

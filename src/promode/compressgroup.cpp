@@ -1,6 +1,7 @@
 #include "promode/compressgroup.h"
 
 #include "controls/inputcheck.h"
+#include "controls/lookchoice.h"
 #include "controls/numberedit.h"
 #include "controls/outputformatchoice.h"
 #include "controls/readout.h"
@@ -12,6 +13,7 @@
 #include "promode/settingsrules.h"
 #include "settings/profile.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,10 +41,20 @@ CompressSettingGroup::CompressSettingGroup(QWidget* parent)
     sizeEdit_ = MakeNumberEdit(ControlName(kSizeEdit), this, 7);
     sizeEdit_->setAccessibleName(Text::tr("File size in KB"));
     sizeSpin_ = Named(new UpDownButtons(this), kSizeSpin);
+    scaleDown_ = MakeScaleDownCheck(this);
+    lookRadio_ = MakeLookRadio(this);
+    look_ = new LookTargetCombo(this);
     format_ = new OutputFormatChoice(this);
+    showScore_ = new QCheckBox(Text::tr("Displa&y the score"), this);
+    showScore_->setObjectName(QStringLiteral("showScoreCheck"));
+    showScore_->setToolTip(Text::tr("Scores each output, from 0 to 100, by how much it looks like the resized "
+                                    "picture; the look mode always does"));
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(levelRadio_, 0, 0, 1, 2);
+    grid->setVerticalSpacing(3);
+    grid->addWidget(levelRadio_, 0, 0);
+    // For the level and the size modes alike: at the head of the group.
+    grid->addWidget(showScore_, 0, 1, Qt::AlignRight);
     grid->addWidget(levelSlider_, 1, 0);
     auto* levelRow = new QHBoxLayout;
     levelRow->setSpacing(0);
@@ -50,17 +62,26 @@ CompressSettingGroup::CompressSettingGroup(QWidget* parent)
     levelRow->addWidget(levelSpin_);
     levelRow->addStretch();
     grid->addLayout(levelRow, 1, 1);
-    grid->addWidget(sizeRadio_, 2, 0, 1, 2);
     auto* sizeRow = new QHBoxLayout;
     sizeRow->setSpacing(0);
+    sizeRow->addWidget(sizeRadio_);
+    sizeRow->addSpacing(6);
     sizeRow->addWidget(sizeEdit_);
     sizeRow->addWidget(sizeSpin_);
     sizeRow->addSpacing(6);
     sizeRow->addWidget(Named(new QLabel(Text::tr("KB"), this), kKbLabel));
     sizeRow->addStretch();
-    grid->addLayout(sizeRow, 3, 0, 1, 2);
-    grid->addWidget(format_, 4, 0, 1, 2);
-    grid->setRowStretch(5, 1);
+    grid->addLayout(sizeRow, 2, 0, 1, 2);
+    grid->addWidget(scaleDown_, 3, 0, 1, 2);
+    grid->addWidget(lookRadio_, 4, 0, 1, 2);
+    auto* lookRow = new QHBoxLayout;
+    lookRow->addWidget(look_);
+    lookRow->addStretch();
+    grid->addLayout(lookRow, 5, 0, 1, 2);
+    grid->addWidget(format_, 6, 0, 1, 2);
+    grid->setRowStretch(7, 1);
+    SetTabChain({levelRadio_, showScore_, levelSlider_, levelEdit_, sizeRadio_, sizeEdit_, scaleDown_, lookRadio_,
+                 look_, format_->FormatBox(), format_->EffortBox()});
 
     levelSpin_->SetKeyTarget(levelEdit_);
     sizeSpin_->SetKeyTarget(sizeEdit_);
@@ -74,17 +95,26 @@ CompressSettingGroup::CompressSettingGroup(QWidget* parent)
         sizeEdit_->setText(QString::number(SteppedFieldValue(sizeEdit_->text(), delta, kSizeClamp.low, kSizeClamp.high)));
     });
 
-    connect(levelRadio_, &QRadioButton::clicked, this, &CompressSettingGroup::ApplyEnableGroup);
-    connect(sizeRadio_, &QRadioButton::clicked, this, &CompressSettingGroup::ApplyEnableGroup);
-    // A mode chosen without a click (through the accessibility interface, say) enables its boxes too.
-    connect(levelRadio_, &QRadioButton::toggled, this, &CompressSettingGroup::ApplyEnableGroup);
+    // A mode chosen by a click, by the keyboard or without either (through the accessibility interface, or
+    // by Automatic taking the level's place) enables its boxes; the three radios make one group.
+    for (QRadioButton* radio : {levelRadio_, sizeRadio_, lookRadio_}) {
+        connect(radio, &QRadioButton::toggled, this, &CompressSettingGroup::ApplyEnableGroup);
+        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                Q_EMIT settingsChanged();
+        });
+    }
     connect(levelEdit_, &QLineEdit::textChanged, this, &CompressSettingGroup::OnLevelEdited);
     connect(levelSlider_, &QSlider::valueChanged, this,
             [this](int position) { levelEdit_->setText(QString::number(position)); });
+    connect(format_, &OutputFormatChoice::choiceChanged, this,
+            [this] { KeepLevelFromAutomatic(levelRadio_, lookRadio_, format_->Automatic()); });
 
-    connect(levelRadio_, &QRadioButton::toggled, this, &CompressSettingGroup::settingsChanged);
     connect(levelEdit_, &QLineEdit::textChanged, this, &CompressSettingGroup::settingsChanged);
     connect(sizeEdit_, &QLineEdit::textChanged, this, &CompressSettingGroup::settingsChanged);
+    connect(scaleDown_, &QCheckBox::toggled, this, &CompressSettingGroup::settingsChanged);
+    connect(look_, &QComboBox::currentIndexChanged, this, &CompressSettingGroup::settingsChanged);
+    connect(showScore_, &QCheckBox::toggled, this, &CompressSettingGroup::settingsChanged);
     connect(format_, &OutputFormatChoice::choiceChanged, this, &CompressSettingGroup::settingsChanged);
 }
 
@@ -93,27 +123,56 @@ void CompressSettingGroup::SelectByLevel(bool byLevel) {
     ApplyEnableGroup();
 }
 
+// A stored level mode with the automatic format (a profile written by hand) shows as the look mode: the
+// batch would refuse it.
 void CompressSettingGroup::Load(const CompressPageSettings& stored) {
-    SelectByLevel(stored.mode == CompressMode::ByLevel);
+    QRadioButton* mode = stored.mode == CompressMode::BySize   ? sizeRadio_
+                         : stored.mode == CompressMode::ByLook ? lookRadio_
+                                                               : levelRadio_;
+    mode->setChecked(true);
+    ApplyEnableGroup();
     levelEdit_->setText(stored.level);
     sizeEdit_->setText(stored.fileSizeKb);
-    format_->Load(stored.format, stored.effort);
+    scaleDown_->setChecked(stored.scaleDownToFit);
+    look_->SetScore(stored.lookScore);
+    showScore_->setChecked(stored.showScore);
+    format_->SetAutomaticFormats(stored.autoFormats);
+    format_->Load(stored.format, stored.effort, stored.autoFormat);
+    KeepLevelFromAutomatic(levelRadio_, lookRadio_, format_->Automatic());
+}
+
+CompressMode CompressSettingGroup::Mode() const {
+    return levelRadio_->isChecked() ? CompressMode::ByLevel
+           : lookRadio_->isChecked() ? CompressMode::ByLook
+                                     : CompressMode::BySize;
 }
 
 void CompressSettingGroup::AddChanges(ProfileChanges& changes) const {
-    if (levelRadio_->isChecked())
-        changes.SetCompressMode(CompressMode::ByLevel).SetCompressLevel(levelSlider_->value());
+    const CompressMode mode = Mode();
+    changes.SetCompressMode(mode);
+    if (mode == CompressMode::ByLevel)
+        changes.SetCompressLevel(levelSlider_->value());
+    else if (mode == CompressMode::BySize)
+        changes.SetCompressFileSize(ReadSignedFieldInt(sizeEdit_->text()));
+    changes.SetLookScore(look_->Score()).SetScaleDownToFit(scaleDown_->isChecked()).SetShowScore(showScore_->isChecked());
+    if (format_->Automatic())
+        changes.SetAutomaticFormat(format_->AutomaticFormats());
     else
-        changes.SetCompressMode(CompressMode::BySize).SetCompressFileSize(ReadSignedFieldInt(sizeEdit_->text()));
-    changes.SetOutputFormat(format_->Format()).SetEncodeEffort(format_->Effort());
+        changes.SetOutputFormat(format_->Format());
+    changes.SetEncodeEffort(format_->Effort());
 }
 
 CompressSettings CompressSettingGroup::RunSettings() const {
     CompressSettings settings;
-    settings.mode = levelRadio_->isChecked() ? CompressMode::ByLevel : CompressMode::BySize;
+    settings.mode = Mode();
     settings.level = ReadSignedFieldInt(levelEdit_->text());
     settings.fileSizeKb = ReadSignedFieldInt(sizeEdit_->text());
+    settings.lookScore = look_->Score();
+    settings.scaleDownToFit = scaleDown_->isChecked();
+    settings.scoreOutput = showScore_->isChecked();
     settings.format = format_->Format();
+    settings.autoFormat = format_->Automatic();
+    settings.autoFormats = format_->AutomaticFormats();
     settings.effort = format_->Effort();
     return settings;
 }
@@ -126,9 +185,11 @@ void CompressSettingGroup::AddInputFields(DialogInputFields& fields) const {
 }
 
 void CompressSettingGroup::ApplyEnableGroup() {
-    const bool byLevel = levelRadio_->isChecked();
-    SetControlsEnabled({levelSlider_, levelEdit_, levelSpin_}, byLevel);
-    SetControlsEnabled({sizeEdit_, sizeSpin_}, !byLevel);
+    SetControlsEnabled({levelSlider_, levelEdit_, levelSpin_}, levelRadio_->isChecked());
+    SetControlsEnabled({sizeEdit_, sizeSpin_, scaleDown_}, sizeRadio_->isChecked());
+    look_->setEnabled(lookRadio_->isChecked());
+    // The look mode scores every output.
+    showScore_->setEnabled(!lookRadio_->isChecked());
 }
 
 void CompressSettingGroup::OnLevelEdited(const QString& text) {

@@ -1,6 +1,7 @@
 #include "promode/outputestimate.h"
 
 #include "batch/picturejob.h"
+#include "controls/lookchoice.h"
 #include "imaging/preview.h"
 #include "imaging/write/encode.h"
 #include "jobs/job.h"
@@ -31,7 +32,8 @@ bool sameSettings(const ResizeSettings& a, const ResizeSettings& b) {
 
 bool sameSettings(const CompressSettings& a, const CompressSettings& b) {
     return a.mode == b.mode && a.level == b.level && a.fileSizeKb == b.fileSizeKb && a.format == b.format &&
-           a.effort == b.effort;
+           a.effort == b.effort && a.lookScore == b.lookScore && a.scoreOutput == b.scoreOutput &&
+           a.autoFormat == b.autoFormat && a.autoFormats == b.autoFormats && a.scaleDownToFit == b.scaleDownToFit;
 }
 
 // The folder tree plays no part in one picture's bytes.
@@ -55,20 +57,26 @@ struct EstimateStep {
     std::optional<Result<PreviewPixels>> output;
 };
 
-QString estimateText(const PictureBytes& made) {
+} // namespace
+
+QString EstimateLine(const PictureBytes& made, const CompressSettings& compress, QSize asked) {
     OutputEstimate estimate;
-    estimate.width = made.width;
-    estimate.height = made.height;
+    estimate.width = made.scaledDown ? asked.width() : made.width;
+    estimate.height = made.scaledDown ? asked.height() : made.height;
     estimate.bytes = made.bytes.size();
-    const QString text = EstimateText(estimate);
+    QString text = EstimateText(estimate);
+    if (compress.autoFormat)
+        text += Text::tr(" as %1").arg(OutputFormatTitle(made.format));
     if (made.keptOriginal)
-        return text + Text::tr(" (the original)");
-    if (made.bytes.size() > made.sourceBytes)
-        return text + Text::tr(", bigger than the original");
+        text += Text::tr(" (the original)");
+    if (made.score)
+        text += QStringLiteral(", ") + LooksText(*made.score);
+    if (made.scaledDown)
+        text += Text::tr(", made smaller to %1 x %2").arg(made.width).arg(made.height);
+    if (!made.keptOriginal && made.bytes.size() > made.sourceBytes)
+        text += Text::tr(", bigger than the original");
     return text;
 }
-
-} // namespace
 
 void DecodeSelection(const QString& path, const ResizeSettings& resize, const DecodeLimits& limits,
                      Transparency transparency, QSize previewBox, const std::atomic<bool>* stop,
@@ -243,6 +251,7 @@ void PreviewEstimate::startEncode() {
     const PictureJob picture{path_, QString(), resize_, compress_, options_, QString(), limits_};
     const std::shared_ptr<const SelectionPixels> pixels = decoded_->value();
     const QSize box = box_;
+    const QSize asked(pixels->resized.width, pixels->resized.height);
     auto* job = StartJob<EstimateStep>(
         JobPool::Estimate,
         [picture, pixels, box](JobContext<EstimateStep>& context) {
@@ -256,17 +265,18 @@ void PreviewEstimate::startEncode() {
                 return;
             // A kept original is a file of the output's format too.
             context.AddResult(EstimateStep{std::nullopt,
-                                           PreviewFromEncoded(made->bytes, picture.compress.format, box.width(),
+                                           PreviewFromEncoded(made->bytes, made->format, box.width(),
                                                               box.height(), context.CancelFlag())});
         },
         this);
     encode_ = job;
     const QString path = path_;
-    connect(job, &JobBase::resultsReady, this, [this, job, path](int begin, int end) {
+    const CompressSettings compress = compress_;
+    connect(job, &JobBase::resultsReady, this, [this, job, path, compress, asked](int begin, int end) {
         for (int i = begin; i < end; ++i) {
             const EstimateStep step = job->ResultAt(i);
             if (step.made)
-                setText(*step.made ? estimateText(step.made->value())
+                setText(*step.made ? EstimateLine(step.made->value(), compress, asked)
                                    : Text::tr("No output: ") + step.made->error());
             if (step.output)
                 Q_EMIT outputDecoded(path, *step.output);

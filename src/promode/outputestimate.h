@@ -20,6 +20,7 @@
 namespace quolmir {
 
 class JobBase;
+struct PictureBytes;
 
 // A selected picture opened once and decoded and scaled as the batch does for its resize settings: what
 // every estimate of it under other compression settings and output options is encoded from.
@@ -48,9 +49,14 @@ void DecodeSelection(const QString& path, const ResizeSettings& resize, const De
                      Transparency transparency, QSize previewBox, const std::atomic<bool>* stop,
                      const std::function<void(SelectionDecoded)>& hand);
 
+// The estimate's line for what the batch made of a picture asked to be `asked` pixels: "1600 x 1200 -> about
+// 412 KB", then as they apply the format chosen per picture (" as AVIF"), " (the original)" for a source
+// never-bigger kept, how the output looks when it was scored (", looks excellent: 87"), the size reached
+// when it was made smaller to fit (", made smaller to 800 x 600") and ", bigger than the original".
+QString EstimateLine(const PictureBytes& made, const CompressSettings& compress, QSize asked);
+
 // The line under the preview: what the batch would write for the previewed picture under the window's
-// current settings and output options ("1600 x 1200 -> about 412 KB", with ", bigger than the original" or
-// " (the original)" when never-bigger would keep the source). With a preview area set, it also decodes the
+// current settings and output options (EstimateLine). With a preview area set, it also decodes the
 // preview's picture (previewDecoded), from the same decoding as the estimate.
 //
 // With a preview area set, each estimate's bytes are decoded again in the same job, fitted into that area,
@@ -59,13 +65,13 @@ void DecodeSelection(const QString& path, const ResizeSettings& resize, const De
 //
 // A new selection is decoded at once, as a job on the preview's pool (StartJob), and its pixels at the
 // output's size are kept (one picture's at a time); the encodings run as jobs on the estimate's pool, from
-// those pixels, so a change of the level, the size target, the effort, the output options or of the format
-// to one that treats transparency alike decodes nothing again. A change of the resize settings, or of the
-// format between JPEG (laid onto white) and the others (transparency kept), decodes again, the preview
-// aside. Settings changes wait until the settings
-// have been still for a moment, so typing in a field does not queue a job per keystroke. A newer request
-// cancels and drops the older one's jobs: the result of a selection the user has moved on from never
-// arrives. User-interface thread only.
+// those pixels, so a change of the level, the size target, the look, the effort, the scaling down, the score
+// shown, the output options or of the format to one that treats transparency alike decodes nothing again. A
+// change of the resize settings, or of the format between JPEG (laid onto white) and the others
+// (transparency kept), decodes again, the preview aside. Settings changes wait until the settings have been
+// still for a moment, so typing in a field does not queue a job per keystroke. A newer request cancels and
+// drops the older one's jobs (the look mode's several encodings too): the result of a selection or of
+// settings the user has moved on from never arrives. User-interface thread only.
 class PreviewEstimate : public QObject {
     Q_OBJECT
 public:

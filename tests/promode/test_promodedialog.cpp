@@ -8,6 +8,7 @@
 #include "imaging/codec.h"
 #include "promode/imagepreview.h"
 #include "promode/outputestimate.h"
+#include "batch/picturejob.h"
 #include "settings/datafiles.h"
 #include "shell/appmenu.h"
 
@@ -20,6 +21,7 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -45,6 +47,8 @@ QAction* Command(CProModeDialog& dialog, int id) {
 
 Q_DECLARE_METATYPE(Enabled)
 Q_DECLARE_METATYPE(quolmir::PictureFormat)
+Q_DECLARE_METATYPE(quolmir::OutputFormat)
+Q_DECLARE_METATYPE(std::optional<double>)
 
 class TestProModeDialog : public QObject {
     Q_OBJECT
@@ -514,6 +518,188 @@ private Q_SLOTS:
         QCOMPARE(lines.join(u' ') == text || lines.join(QString()) == text, whole);
         if (!whole)
             QVERIFY(lines.last().endsWith(QChar(0x2026)));
+    }
+
+    // The estimate's line: the size and, as they apply, the format chosen per picture, how the output looks
+    // by its score (named by the highest target the score reaches, in whole points rounded down), the size
+    // reached by scaling down, and the comparison with the original.
+    void estimateLineSaysHowTheOutputLooks_data() {
+        QTest::addColumn<std::optional<double>>("score");
+        QTest::addColumn<bool>("automatic");
+        QTest::addColumn<OutputFormat>("format");
+        QTest::addColumn<QSize>("made"); // smaller than asked: scaled down
+        QTest::addColumn<qint64>("sourceBytes");
+        QTest::addColumn<QString>("line");
+        const std::optional<double> none;
+        const qint64 small = 1000;
+        const qint64 big = 1 << 30;
+        QTest::newRow("no score") << none << false << OutputFormat::Jpeg << QSize(1600, 1200) << big
+                                  << "1600 x 1200 -> about 243 KB";
+        QTest::newRow("visually lossless") << std::optional(90.0) << false << OutputFormat::Jpeg
+                                           << QSize(1600, 1200) << big
+                                           << "1600 x 1200 -> about 243 KB, looks visually lossless: 90";
+        QTest::newRow("just under 90") << std::optional(89.99) << false << OutputFormat::Jpeg << QSize(1600, 1200)
+                                       << big << "1600 x 1200 -> about 243 KB, looks excellent: 89";
+        QTest::newRow("excellent") << std::optional(87.4) << false << OutputFormat::Jpeg << QSize(1600, 1200)
+                                   << big << "1600 x 1200 -> about 243 KB, looks excellent: 87";
+        QTest::newRow("just under 85") << std::optional(84.9) << false << OutputFormat::Jpeg << QSize(1600, 1200)
+                                       << big << "1600 x 1200 -> about 243 KB, looks very high: 84";
+        QTest::newRow("high") << std::optional(70.0) << false << OutputFormat::Jpeg << QSize(1600, 1200) << big
+                              << "1600 x 1200 -> about 243 KB, looks high: 70";
+        QTest::newRow("under every target") << std::optional(63.8) << false << OutputFormat::Jpeg
+                                            << QSize(1600, 1200) << big
+                                            << "1600 x 1200 -> about 243 KB, looks different: 63";
+        QTest::newRow("below zero") << std::optional(-12.5) << false << OutputFormat::Jpeg << QSize(1600, 1200)
+                                    << big << "1600 x 1200 -> about 243 KB, looks different: 0";
+        QTest::newRow("format chosen") << std::optional(87.0) << true << OutputFormat::Avif << QSize(1600, 1200)
+                                       << big << "1600 x 1200 -> about 243 KB as AVIF, looks excellent: 87";
+        QTest::newRow("made smaller")
+            << none << false << OutputFormat::Webp << QSize(800, 600) << big
+            << "1600 x 1200 -> about 243 KB, made smaller to 800 x 600";
+        QTest::newRow("all of it, bigger than the original")
+            << std::optional(72.0) << true << OutputFormat::Jpeg << QSize(800, 600) << small
+            << "1600 x 1200 -> about 243 KB as JPEG, looks high: 72, made smaller to 800 x 600, bigger than the "
+               "original";
+    }
+    void estimateLineSaysHowTheOutputLooks() {
+        QFETCH(std::optional<double>, score);
+        QFETCH(bool, automatic);
+        QFETCH(OutputFormat, format);
+        QFETCH(QSize, made);
+        QFETCH(qint64, sourceBytes);
+        QFETCH(QString, line);
+        const QSize asked(1600, 1200);
+        PictureBytes bytes;
+        bytes.bytes = QByteArray(243 * 1024, 'x');
+        bytes.width = made.width();
+        bytes.height = made.height();
+        bytes.format = format;
+        bytes.score = score;
+        bytes.scaledDown = made != asked;
+        bytes.sourceBytes = sourceBytes;
+        CompressSettings compress;
+        compress.autoFormat = automatic;
+        QCOMPARE(EstimateLine(bytes, compress, asked), line);
+    }
+
+    // The look mode's estimate says how the output looks, by its score; a lower target re-runs it at once
+    // (the line is withdrawn, and the output is never bigger); settings saved on closing.
+    void lookModeEstimateRerunsOnAChangeOfTarget() {
+        ProModeFixture f({"[Resize]", "Mode=Percent", "Percent=100", "[Compress]", "Mode=Look",
+                          "LookScore=excellent"},
+                         {TestPicture(QStringLiteral("jpeg/testorig.jpg"))}); // 227 x 149
+        CProModeDialog& dialog = f.Open();
+        auto* list = f.Control<CReportCtrl>(kFileList);
+        auto* estimate = dialog.findChild<PreviewEstimate*>();
+        auto* look = dialog.findChild<QComboBox*>(QStringLiteral("lookCombo"));
+        QVERIFY(dialog.findChild<QRadioButton*>(QStringLiteral("lookRadio"))->isChecked());
+        QVERIFY(look->isEnabled());
+        QVERIFY(!f.Control(kLevelEdit)->isEnabled());
+        QVERIFY(!f.Control(kSizeEdit)->isEnabled());
+        QCOMPARE(look->currentText(), QStringLiteral("Excellent (85)"));
+        static const QRegularExpression pattern(
+            QStringLiteral("^227 x 149 -> about (\\d+) KB, looks (visually lossless|excellent|very high|high): "
+                           "(\\d+)$"));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+        QTRY_VERIFY_WITH_TIMEOUT(!estimate->Text().isEmpty(), 30000);
+        const auto excellent = pattern.match(estimate->Text());
+        QVERIFY2(excellent.hasMatch(), qPrintable(estimate->Text()));
+        QVERIFY(excellent.captured(3).toInt() >= 85);
+
+        look->setCurrentIndex(look->findText(QStringLiteral("High (70)")));
+        QVERIFY(estimate->Text().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!estimate->Text().isEmpty(), 30000);
+        const auto high = pattern.match(estimate->Text());
+        QVERIFY2(high.hasMatch(), qPrintable(estimate->Text()));
+        QVERIFY(high.captured(3).toInt() >= 70);
+        QVERIFY(high.captured(3).toInt() <= excellent.captured(3).toInt());
+        QVERIFY(high.captured(1).toInt() <= excellent.captured(1).toInt());
+
+        // The scaling down is the size mode's.
+        auto* scaleDown = dialog.findChild<QCheckBox*>(QStringLiteral("scaleDownCheck"));
+        QVERIFY(!scaleDown->isEnabled());
+        QTest::mouseClick(f.Control(kSizeRadio), Qt::LeftButton);
+        QVERIFY(scaleDown->isEnabled() && !look->isEnabled());
+        QTest::mouseClick(scaleDown, Qt::LeftButton);
+        QTest::mouseClick(dialog.findChild<QRadioButton*>(QStringLiteral("lookRadio")), Qt::LeftButton);
+        dialog.close();
+        QTRY_VERIFY(!dialog.isVisible());
+        QCOMPARE(ReadProfileValue(u"Compress", u"Mode"), QStringLiteral("Look"));
+        QCOMPARE(ReadProfileValue(u"Compress", u"LookScore"), QStringLiteral("70"));
+        QCOMPARE(ReadProfileValue(u"Compress", u"ScaleDownToFit"), QStringLiteral("1"));
+        QCOMPARE(ReadProfileValue(u"Compress", u"ShowScore"), QStringLiteral("0"));
+    }
+
+    // "Display the score" adds the score to a level's estimate, which is otherwise the line it always was;
+    // the look mode always scores, so the box is off there.
+    void scoreToggleAddsTheScoreToALevelEstimate() {
+        ProModeFixture f({"[Resize]", "Mode=Percent", "Percent=100", "[Compress]", "Mode=Level", "Level=60"},
+                         {TestPicture(QStringLiteral("jpeg/testorig.jpg"))});
+        CProModeDialog& dialog = f.Open();
+        auto* list = f.Control<CReportCtrl>(kFileList);
+        auto* estimate = dialog.findChild<PreviewEstimate*>();
+        auto* toggle = dialog.findChild<QCheckBox*>(QStringLiteral("showScoreCheck"));
+        QVERIFY(toggle->isEnabled() && !toggle->isChecked());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+        QTRY_VERIFY_WITH_TIMEOUT(!estimate->Text().isEmpty(), 30000);
+        const QString plain = estimate->Text();
+        QVERIFY2(QRegularExpression(QStringLiteral("^227 x 149 -> about \\d+ KB$")).match(plain).hasMatch(),
+                 qPrintable(plain));
+
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(estimate->Text().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!estimate->Text().isEmpty(), 30000);
+        QVERIFY2(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(plain) +
+                                    QStringLiteral(", looks [a-z ]+: \\d+$"))
+                     .match(estimate->Text())
+                     .hasMatch(),
+                 qPrintable(estimate->Text()));
+
+        QTest::mouseClick(dialog.findChild<QRadioButton*>(QStringLiteral("lookRadio")), Qt::LeftButton);
+        QVERIFY(!toggle->isEnabled());
+        dialog.close();
+        QTRY_VERIFY(!dialog.isVisible());
+        QCOMPARE(ReadProfileValue(u"Compress", u"ShowScore"), QStringLiteral("1"));
+    }
+
+    // Automatic does not go with a level: chosen while the level is checked, the look mode takes over and the
+    // level stays off; the estimate names the format chosen for the picture. Start hands it to the batch,
+    // which writes the picture in one of the formats it chooses among.
+    void automaticTakesTheLevelOverToTheLook() {
+        ProModeFixture f({"[Resize]", "Mode=Percent", "Percent=100", "[Compress]", "Mode=Level", "Level=60"},
+                         {TestPicture(QStringLiteral("jpeg/testorig.jpg"))});
+        CProModeDialog& dialog = f.Open();
+        auto* list = f.Control<CReportCtrl>(kFileList);
+        auto* estimate = dialog.findChild<PreviewEstimate*>();
+        auto* format = dialog.findChild<QComboBox*>(QStringLiteral("formatCombo"));
+        auto* level = f.Control<QRadioButton>(kLevelRadio);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+        format->setCurrentIndex(format->findText(QStringLiteral("Automatic")));
+        QVERIFY(dialog.findChild<QRadioButton*>(QStringLiteral("lookRadio"))->isChecked());
+        QVERIFY(!level->isEnabled());
+        QVERIFY(!level->isChecked());
+        QVERIFY(!f.Control(kLevelEdit)->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!estimate->Text().isEmpty(), 30000);
+        QVERIFY2(QRegularExpression(QStringLiteral("^227 x 149 -> about \\d+ KB as (JPEG|WebP|AVIF), looks "))
+                     .match(estimate->Text())
+                     .hasMatch(),
+                 qPrintable(estimate->Text()));
+
+        const QString out = f.home.path(QStringLiteral("out"));
+        f.Edit(kOutputEdit)->setText(out);
+        QTest::mouseClick(f.Control(kStartButton), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(f.services.openedFolders, QStringList{out}, 60000);
+        QTRY_VERIFY(dialog.isEnabled());
+        const QStringList written = QDir(out).entryList(QDir::Files);
+        QCOMPARE(written.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^testorig\\.(jpg|webp|avif)$")).match(written.first()).hasMatch(),
+                 qPrintable(written.first()));
+
+        dialog.close();
+        QTRY_VERIFY(!dialog.isVisible());
+        QCOMPARE(ReadProfileValue(u"Compress", u"Mode"), QStringLiteral("Look"));
+        QCOMPARE(ReadProfileValue(u"Compress", u"Format"), QStringLiteral("auto"));
+        QCOMPARE(ReadProfileValue(u"Compress", u"AutoFormats"), QStringLiteral("jpeg,webp,avif"));
     }
 
     void aClickOnTheSurfaceClearsTheSelection() {

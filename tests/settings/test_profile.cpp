@@ -11,6 +11,7 @@ using namespace quolmir;
 
 Q_DECLARE_METATYPE(quolmir::OutputFormat)
 Q_DECLARE_METATYPE(quolmir::EncodeEffort)
+Q_DECLARE_METATYPE(quolmir::CompressMode)
 
 class TestProfile : public QObject {
     Q_OBJECT
@@ -220,6 +221,163 @@ class TestProfile : public QObject {
         QVERIFY(ProfileChanges().SetOutputFormat(OutputFormat::Avif).SetEncodeEffort(EncodeEffort::Smaller).Write());
         QVERIFY(TempHome::ReadBytes(home_->profilePath()).contains("Format=avif\r\nEffort=smaller\r\n"));
         QCOMPARE(ReadCompressSettingsForRun().format, OutputFormat::Avif);
+    }
+
+    // The look mode's keys, the automatic format and the two switches, as the page and the run read them:
+    // a target by score or by name; an unknown target or list of formats is the default with its message,
+    // said once however often the profile is read; "auto" in any case chooses per picture, from AutoFormats
+    // or from JPEG, WebP and AVIF, and names the first of them as the format; a switch is on only as "1".
+    void lookAndAutomaticKeys_data() {
+        QTest::addColumn<QByteArray>("compress");
+        QTest::addColumn<CompressMode>("pageMode");
+        QTest::addColumn<CompressMode>("runMode");
+        QTest::addColumn<int>("lookScore");
+        QTest::addColumn<bool>("autoFormat");
+        QTest::addColumn<QList<OutputFormat>>("autoFormats");
+        QTest::addColumn<OutputFormat>("format");
+        QTest::addColumn<bool>("scaleDown");
+        QTest::addColumn<bool>("showScore");
+        QTest::addColumn<QStringList>("said");
+        const QList<OutputFormat> browsers{OutputFormat::Jpeg, OutputFormat::Webp, OutputFormat::Avif};
+        QTest::newRow("none of them") << QByteArray("Mode=Level\r\nLevel=80\r\nFormat=webp\r\n")
+                                      << CompressMode::ByLevel << CompressMode::ByLevel << 85 << false
+                                      << browsers << OutputFormat::Webp << false << false << QStringList();
+        QTest::newRow("look by score") << QByteArray("Mode=Look\r\nLookScore=77\r\n") << CompressMode::ByLook
+                                       << CompressMode::ByLook << 77 << false << browsers << OutputFormat::Jpeg
+                                       << false << false << QStringList();
+        QTest::newRow("look by name") << QByteArray("Mode=Look\r\nLookScore= Very-High \r\n")
+                                      << CompressMode::ByLook << CompressMode::ByLook << 80 << false << browsers
+                                      << OutputFormat::Jpeg << false << false << QStringList();
+        QTest::newRow("look mode in other case is the size mode")
+            << QByteArray("Mode=look\r\nLookScore=visually-lossless\r\n") << CompressMode::BySize
+            << CompressMode::BySize << 90 << false << browsers << OutputFormat::Jpeg << false << false
+            << QStringList();
+        QTest::newRow("unknown look") << QByteArray("Mode=Look\r\nLookScore=splendid\r\n") << CompressMode::ByLook
+                                      << CompressMode::ByLook << 85 << false << browsers << OutputFormat::Jpeg
+                                      << false << false
+                                      << QStringList{"The profile names a look this program does not know: "
+                                                     "\"splendid\". \"Excellent\" (85) is used."};
+        QTest::newRow("score past 100") << QByteArray("Mode=Look\r\nLookScore=101\r\n") << CompressMode::ByLook
+                                        << CompressMode::ByLook << 85 << false << browsers << OutputFormat::Jpeg
+                                        << false << false
+                                        << QStringList{"The profile names a look this program does not know: "
+                                                       "\"101\". \"Excellent\" (85) is used."};
+        QTest::newRow("automatic, no list") << QByteArray("Mode=Size\r\nFormat=auto\r\n") << CompressMode::BySize
+                                            << CompressMode::BySize << 85 << true << browsers
+                                            << OutputFormat::Jpeg << false << false << QStringList();
+        QTest::newRow("automatic with a list")
+            << QByteArray("Mode=Look\r\nFormat= AUTO\r\nAutoFormats=avif, JXL,avif\r\n") << CompressMode::ByLook
+            << CompressMode::ByLook << 85 << true << QList<OutputFormat>{OutputFormat::Avif, OutputFormat::Jxl}
+            << OutputFormat::Avif << false << false << QStringList();
+        QTest::newRow("unknown list") << QByteArray("Mode=Look\r\nFormat=auto\r\nAutoFormats=webp,gif\r\n")
+                                      << CompressMode::ByLook << CompressMode::ByLook << 85 << true << browsers
+                                      << OutputFormat::Jpeg << false << false
+                                      << QStringList{"The profile names formats to choose from that this "
+                                                     "program does not know: \"webp,gif\". JPEG, WebP and AVIF "
+                                                     "are used."};
+        QTest::newRow("a list without auto")
+            << QByteArray("Mode=Level\r\nFormat=png\r\nAutoFormats=avif\r\n") << CompressMode::ByLevel
+            << CompressMode::ByLevel << 85 << false << QList<OutputFormat>{OutputFormat::Avif}
+            << OutputFormat::Png << false << false << QStringList();
+        QTest::newRow("switches on") << QByteArray("Mode=Size\r\nScaleDownToFit=1\r\nShowScore=1\r\n")
+                                     << CompressMode::BySize << CompressMode::BySize << 85 << false << browsers
+                                     << OutputFormat::Jpeg << true << true << QStringList();
+        QTest::newRow("switches in other words")
+            << QByteArray("Mode=Size\r\nScaleDownToFit=yes\r\nShowScore=true\r\n") << CompressMode::BySize
+            << CompressMode::BySize << 85 << false << browsers << OutputFormat::Jpeg << false << false
+            << QStringList();
+    }
+    void lookAndAutomaticKeys() {
+        QFETCH(QByteArray, compress);
+        QFETCH(CompressMode, pageMode);
+        QFETCH(CompressMode, runMode);
+        QFETCH(int, lookScore);
+        QFETCH(bool, autoFormat);
+        QFETCH(QList<OutputFormat>, autoFormats);
+        QFETCH(OutputFormat, format);
+        QFETCH(bool, scaleDown);
+        QFETCH(bool, showScore);
+        QFETCH(QStringList, said);
+        writeProfile("[Compress]\r\n" + compress);
+        RecordingSink sink;
+        for (int i = 0; i < 3; ++i) {
+            const CompressPageSettings page = ReadCompressPageSettings();
+            const CompressSettings run = ReadCompressSettingsForRun();
+            QCOMPARE(page.mode, pageMode);
+            QCOMPARE(run.mode, runMode);
+            QCOMPARE(page.lookScore, lookScore);
+            QCOMPARE(run.lookScore, lookScore);
+            QCOMPARE(page.autoFormat, autoFormat);
+            QCOMPARE(run.autoFormat, autoFormat);
+            QCOMPARE(page.autoFormats, autoFormats);
+            QCOMPARE(run.autoFormats, autoFormats);
+            QCOMPARE(page.format, format);
+            QCOMPARE(run.format, format);
+            QCOMPARE(run.Candidates(), autoFormat ? autoFormats : QList<OutputFormat>{format});
+            QCOMPARE(page.scaleDownToFit, scaleDown);
+            QCOMPARE(run.scaleDownToFit, scaleDown);
+            QCOMPARE(page.showScore, showScore);
+            QCOMPARE(run.scoreOutput, showScore);
+        }
+        QCOMPARE(sink.messages(), said);
+    }
+
+    // What the pages write reads back the same; a plain format after the automatic one ends the choice per
+    // picture but keeps the list for the next time.
+    void lookAndAutomaticKeysWritten() {
+        writeProfile("[Compress]\r\nMode=Level\r\nLevel=60\r\n");
+        QVERIFY(ProfileChanges()
+                    .SetCompressMode(CompressMode::ByLook)
+                    .SetLookScore(70)
+                    .SetAutomaticFormat({OutputFormat::Webp, OutputFormat::Avif})
+                    .SetScaleDownToFit(true)
+                    .SetShowScore(true)
+                    .Write());
+        QCOMPARE(TempHome::ReadBytes(home_->profilePath()),
+                 QByteArray("[Compress]\r\nMode=Look\r\nLevel=60\r\nLookScore=70\r\nFormat=auto\r\n"
+                            "AutoFormats=webp,avif\r\nScaleDownToFit=1\r\nShowScore=1\r\n"));
+        CompressSettings run = ReadCompressSettingsForRun();
+        QCOMPARE(run.mode, CompressMode::ByLook);
+        QCOMPARE(run.lookScore, 70);
+        QVERIFY(run.autoFormat);
+        QCOMPARE(run.autoFormats, (QList<OutputFormat>{OutputFormat::Webp, OutputFormat::Avif}));
+        QVERIFY(run.scaleDownToFit);
+        QVERIFY(run.scoreOutput);
+
+        QVERIFY(ProfileChanges().SetOutputFormat(OutputFormat::Png).SetScaleDownToFit(false).SetShowScore(false).Write());
+        run = ReadCompressSettingsForRun();
+        QVERIFY(!run.autoFormat);
+        QCOMPARE(run.format, OutputFormat::Png);
+        QCOMPARE(run.autoFormats, (QList<OutputFormat>{OutputFormat::Webp, OutputFormat::Avif}));
+        QVERIFY(!run.scaleDownToFit);
+        QVERIFY(!run.scoreOutput);
+        QCOMPARE(ReadCompressPageSettings().autoFormats, run.autoFormats);
+    }
+
+    // A profile from before these keys reads as it always did, every field of the run's settings alike.
+    void profileWithoutTheNewKeysReadsAsBefore() {
+        writeProfile("[Compress]\r\nMode=Size\r\nLevel=55\r\nFileSize=300\r\nFormat=avif\r\nEffort=smaller\r\n");
+        RecordingSink sink;
+        const CompressSettings run = ReadCompressSettingsForRun();
+        const CompressSettings plain;
+        QCOMPARE(run.mode, CompressMode::BySize);
+        QCOMPARE(run.level, 55);
+        QCOMPARE(run.fileSizeKb, 300);
+        QCOMPARE(run.format, OutputFormat::Avif);
+        QCOMPARE(run.effort, EncodeEffort::Smaller);
+        QCOMPARE(run.lookScore, plain.lookScore);
+        QCOMPARE(run.autoFormat, false);
+        QCOMPARE(run.autoFormats, plain.autoFormats);
+        QCOMPARE(run.scaleDownToFit, false);
+        QCOMPARE(run.scoreOutput, false);
+        QCOMPARE(run.Candidates(), QList<OutputFormat>{OutputFormat::Avif});
+        const CompressPageSettings page = ReadCompressPageSettings();
+        QCOMPARE(page.mode, CompressMode::BySize);
+        QCOMPARE(page.level, QStringLiteral("55"));
+        QCOMPARE(page.fileSizeKb, QStringLiteral("300"));
+        QCOMPARE(page.lookScore, 85);
+        QVERIFY(!page.autoFormat && !page.scaleDownToFit && !page.showScore);
+        QCOMPARE(sink.messages(), QStringList());
     }
 
     // The memory limit of a run: a size as typed, or 0 (the program's own share) for anything else.

@@ -183,7 +183,12 @@ class TestAccessibleNames : public QObject {
                                              << "Level";
         QTest::newRow("wizard size radio") << Window::Wizard << 2 << "sizeRadio"
                                            << "Make picture file size less than";
+        QTest::newRow("wizard look radio") << Window::Wizard << 2 << "lookRadio"
+                                           << "As small as possible while it looks like the original";
+        QTest::newRow("wizard scale-down box") << Window::Wizard << 2 << "scaleDownCheck"
+                                               << "If no level gets under the size, make the picture smaller";
         QTest::newRow("pro mode window") << Window::ProMode << 0 << QString() << "Quolmir Pro";
+        QTest::newRow("pro mode score box") << Window::ProMode << 0 << "showScoreCheck" << "Display the score";
         QTest::newRow("pro mode list") << Window::ProMode << 0 << Control(kFileList) << "Pictures";
         QTest::newRow("pro mode percent slider")
             << Window::ProMode << 0 << Control(kPercentSlider) << "Percent";

@@ -5,6 +5,7 @@
 
 #include "imaging/write/outputformat.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -191,8 +192,12 @@ private Q_SLOTS:
                               << "Smaller" << "jxl" << "faster";
         QTest::newRow("jpeg xl") << QByteArray("[Compress]\r\nFormat=jxl\r\n") << "JPEG XL" << "Faster" << "png"
                                  << "smaller";
-        QTest::newRow("png, last: Down stays") << QByteArray("[Compress]\r\nFormat=png\r\nEffort=smaller\r\n")
-                                               << "PNG" << "Smaller" << "png" << "faster";
+        QTest::newRow("png: Down passes the separator to Automatic")
+            << QByteArray("[Compress]\r\nFormat=png\r\nEffort=smaller\r\n") << "PNG" << "Smaller" << "auto"
+            << "faster";
+        QTest::newRow("automatic, last: Down stays")
+            << QByteArray("[Compress]\r\nMode=Size\r\nFormat=auto\r\nEffort=smaller\r\n") << "Automatic"
+            << "Smaller" << "auto" << "smaller";
         QTest::newRow("unknown texts are the defaults")
             << QByteArray("[Compress]\r\nFormat=gif\r\nEffort=slowest\r\n") << "JPEG" << "Faster" << "webp"
             << "smaller";
@@ -207,8 +212,9 @@ private Q_SLOTS:
         f.step->OnSetActive();
         auto* format = f.Find<QComboBox>(QStringLiteral("formatCombo"));
         auto* effort = f.Find<QComboBox>(QStringLiteral("effortCombo"));
-        QCOMPARE(format->count(), 5);
+        QCOMPARE(format->count(), 7); // the five formats, a separator, Automatic
         QCOMPARE(format->itemText(0), QStringLiteral("JPEG"));
+        QCOMPARE(format->itemText(6), QStringLiteral("Automatic"));
         QCOMPARE(format->currentText(), shownFormat);
         QCOMPARE(effort->currentText(), shownEffort);
         QCOMPARE(effort->isEnabled(), shownFormat != u"JPEG");
@@ -222,7 +228,9 @@ private Q_SLOTS:
         QCOMPARE(Fixture::Key("Compress", "Effort"), storedEffort);
         // Shown again as stored.
         f.step->OnSetActive();
-        QCOMPARE(format->currentText(), quolmir::OutputFormatTitle(*quolmir::ParseOutputFormat(storedFormat)));
+        QCOMPARE(format->currentText(), storedFormat == u"auto"
+                                            ? QStringLiteral("Automatic")
+                                            : quolmir::OutputFormatTitle(*quolmir::ParseOutputFormat(storedFormat)));
     }
 
     // The new boxes come after the compress modes' in the tab chain and have names of their own.
@@ -240,6 +248,201 @@ private Q_SLOTS:
         while (next && next->focusPolicy() == Qt::NoFocus)
             next = next->nextInFocusChain();
         QCOMPARE(next, effort);
+    }
+
+    // The look mode shows its target as stored, by its name, and a score that has none as an item of its
+    // own; on leaving, the mode and the score chosen are written back. Choosing with the keyboard (Home goes
+    // to the first item) replaces the score, and the extra item goes when the page is shown again.
+    void lookModeGoesWithTheProfile_data() {
+        QTest::addColumn<QByteArray>("stored"); // LookScore
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("items");
+        QTest::newRow("not stored") << QByteArray() << "Excellent (85)" << 4;
+        QTest::newRow("visually lossless") << QByteArray("90") << "Visually lossless (90)" << 4;
+        QTest::newRow("excellent by name") << QByteArray("excellent") << "Excellent (85)" << 4;
+        QTest::newRow("very high") << QByteArray("80") << "Very high (80)" << 4;
+        QTest::newRow("high by name") << QByteArray("HIGH") << "High (70)" << 4;
+        QTest::newRow("a score of its own") << QByteArray("77") << "Score 77" << 5;
+        QTest::newRow("the lowest score") << QByteArray("1") << "Score 1" << 5;
+    }
+    void lookModeGoesWithTheProfile() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, shown);
+        QFETCH(int, items);
+        QByteArray profile = "[Compress]\r\nMode=Look\r\nLevel=40\r\nFileSize=80\r\n";
+        if (!stored.isNull())
+            profile += "LookScore=" + stored + "\r\n";
+        Fixture f(profile);
+        auto* look = f.Find<QComboBox>(QStringLiteral("lookCombo"));
+        QVERIFY(f.Find<QRadioButton>(QStringLiteral("lookRadio"))->isChecked());
+        QVERIFY(!f.Find<QRadioButton>(QStringLiteral("levelRadio"))->isChecked());
+        QVERIFY(!f.Find<QRadioButton>(QStringLiteral("sizeRadio"))->isChecked());
+        QCOMPARE(look->currentText(), shown);
+        QCOMPARE(look->count(), items);
+        QVERIFY(look->isEnabled());
+        for (const char* name : {"levelEdit", "levelSlider", "levelSpin", "sizeEdit", "sizeSpin", "scaleDownCheck"})
+            QVERIFY2(!f.Find(QString::fromLatin1(name))->isEnabled(), name);
+
+        // Left as shown: the same score, whichever way it was spelt.
+        QVERIFY(f.step->OnKillActive());
+        QCOMPARE(Fixture::Key("Compress", "Mode"), QStringLiteral("Look"));
+        const int score = shown.section(u'(', 1).section(u')', 0, 0).toInt() + shown.section(u' ', 1).toInt();
+        QCOMPARE(Fixture::Key("Compress", "LookScore"), QString::number(score));
+        QCOMPARE(Fixture::Key("Compress", "Level"), QStringLiteral("40"));
+        QCOMPARE(Fixture::Key("Compress", "FileSize"), QStringLiteral("80"));
+
+        look->setFocus();
+        QTest::keyClick(look, Qt::Key_Home);
+        QCOMPARE(look->currentText(), QStringLiteral("Visually lossless (90)"));
+        QVERIFY(f.step->OnKillActive());
+        QCOMPARE(Fixture::Key("Compress", "LookScore"), QStringLiteral("90"));
+        f.step->OnSetActive();
+        QCOMPARE(look->count(), 4);
+        QCOMPARE(look->currentText(), QStringLiteral("Visually lossless (90)"));
+        QCOMPARE(f.messages.messages(), QStringList());
+    }
+
+    // A click on the look choice from either of the other modes enables the look's list alone and is stored.
+    void clickingTheLookModeStoresIt_data() {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::newRow("from the level") << QByteArray("Level");
+        QTest::newRow("from the size") << QByteArray("Size");
+    }
+    void clickingTheLookModeStoresIt() {
+        QFETCH(QByteArray, mode);
+        Fixture f("[Compress]\r\nMode=" + mode + "\r\n");
+        auto* look = f.Find<QComboBox>(QStringLiteral("lookCombo"));
+        QVERIFY(!look->isEnabled());
+        QTest::mouseClick(f.Find<QRadioButton>(QStringLiteral("lookRadio")), Qt::LeftButton);
+        QVERIFY(look->isEnabled());
+        QVERIFY(!f.Find(QStringLiteral("levelEdit"))->isEnabled());
+        QVERIFY(!f.Find(QStringLiteral("sizeEdit"))->isEnabled());
+        look->setCurrentIndex(look->findText(QStringLiteral("Very high (80)")));
+        QVERIFY(f.step->OnKillActive());
+        QCOMPARE(Fixture::Key("Compress", "Mode"), QStringLiteral("Look"));
+        QCOMPARE(Fixture::Key("Compress", "LookScore"), QStringLiteral("80"));
+    }
+
+    // Levels of different formats cannot be compared: Automatic takes a checked level mode over to the look
+    // mode and keeps the level mode off, with why as its tooltip, until a format of its own is chosen again;
+    // the other modes stay as they are. Stored as "auto" with the formats it chooses among.
+    void automaticKeepsTheLevelModeOff_data() {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<QString>("after"); // the radio checked once Automatic is chosen
+        QTest::addColumn<QString>("storedMode");
+        QTest::newRow("level gives way to the look") << QByteArray("Level") << "lookRadio" << "Look";
+        QTest::newRow("size stays") << QByteArray("Size") << "sizeRadio" << "Size";
+        QTest::newRow("look stays") << QByteArray("Look") << "lookRadio" << "Look";
+    }
+    void automaticKeepsTheLevelModeOff() {
+        QFETCH(QByteArray, mode);
+        QFETCH(QString, after);
+        QFETCH(QString, storedMode);
+        Fixture f("[Compress]\r\nMode=" + mode + "\r\nFormat=webp\r\n");
+        auto* format = f.Find<QComboBox>(QStringLiteral("formatCombo"));
+        auto* level = f.Find<QRadioButton>(QStringLiteral("levelRadio"));
+        QVERIFY(level->isEnabled());
+        QCOMPARE(level->toolTip(), QString());
+        format->setFocus();
+        QTest::keyClick(format, Qt::Key_End);
+        QCOMPARE(format->currentText(), QStringLiteral("Automatic"));
+        QVERIFY(f.Find<QRadioButton>(after)->isChecked());
+        QVERIFY(!level->isEnabled());
+        QVERIFY(level->toolTip().contains(QStringLiteral("cannot be compared")));
+        QVERIFY(!f.Find(QStringLiteral("levelEdit"))->isEnabled());
+        QCOMPARE(f.Find(QStringLiteral("lookCombo"))->isEnabled(), after == u"lookRadio");
+        QCOMPARE(f.Find(QStringLiteral("sizeEdit"))->isEnabled(), after == u"sizeRadio");
+        QVERIFY(f.step->OnKillActive());
+        QCOMPARE(Fixture::Key("Compress", "Mode"), storedMode);
+        QCOMPARE(Fixture::Key("Compress", "Format"), QStringLiteral("auto"));
+        QCOMPARE(Fixture::Key("Compress", "AutoFormats"), QStringLiteral("jpeg,webp,avif"));
+
+        // Shown again as stored; a format of its own gives the level mode back, unchecked.
+        f.step->OnSetActive();
+        QCOMPARE(format->currentText(), QStringLiteral("Automatic"));
+        QVERIFY(!level->isEnabled());
+        QTest::keyClick(format, Qt::Key_Home);
+        QCOMPARE(format->currentText(), QStringLiteral("JPEG"));
+        QVERIFY(level->isEnabled());
+        QCOMPARE(level->toolTip(), QString());
+        QVERIFY(f.Find<QRadioButton>(after)->isChecked());
+        QVERIFY(f.step->OnKillActive());
+        QCOMPARE(Fixture::Key("Compress", "Format"), QStringLiteral("jpeg"));
+    }
+
+    // A profile that pairs the level mode with Automatic (written by hand: the batch refuses the pair) shows
+    // the look mode; Automatic's tooltip names the formats the profile lists, which are kept on leaving.
+    void automaticFromTheProfile() {
+        Fixture f("[Compress]\r\nMode=Level\r\nFormat=auto\r\nAutoFormats=avif,jxl\r\n");
+        auto* format = f.Find<QComboBox>(QStringLiteral("formatCombo"));
+        QCOMPARE(format->currentText(), QStringLiteral("Automatic"));
+        QVERIFY(f.Find<QRadioButton>(QStringLiteral("lookRadio"))->isChecked());
+        QVERIFY(!f.Find<QRadioButton>(QStringLiteral("levelRadio"))->isEnabled());
+        const QString tip = format->itemData(format->currentIndex(), Qt::ToolTipRole).toString();
+        QVERIFY2(tip.endsWith(QStringLiteral("AVIF, JPEG XL")), qPrintable(tip));
+        QCOMPARE(format->toolTip(), tip);
+        // JPEG XL is among them: the effort matters.
+        QVERIFY(f.Find(QStringLiteral("effortCombo"))->isEnabled());
+        QVERIFY(f.step->OnKillActive());
+        QCOMPARE(Fixture::Key("Compress", "Mode"), QStringLiteral("Look"));
+        QCOMPARE(Fixture::Key("Compress", "AutoFormats"), QStringLiteral("avif,jxl"));
+        QCOMPARE(f.messages.messages(), QStringList());
+    }
+
+    // The scaling down belongs to the size mode: enabled with it alone, shown as stored, written back.
+    void scaleDownFollowsTheSizeMode_data() {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("size, on") << QByteArray("Size") << QByteArray("1") << true << true;
+        QTest::newRow("size, not stored") << QByteArray("Size") << QByteArray() << true << false;
+        QTest::newRow("level, on") << QByteArray("Level") << QByteArray("1") << false << true;
+        QTest::newRow("look, off") << QByteArray("Look") << QByteArray("0") << false << false;
+    }
+    void scaleDownFollowsTheSizeMode() {
+        QFETCH(QByteArray, mode);
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, enabled);
+        QFETCH(bool, checked);
+        QByteArray profile = "[Compress]\r\nMode=" + mode + "\r\n";
+        if (!stored.isNull())
+            profile += "ScaleDownToFit=" + stored + "\r\n";
+        Fixture f(profile);
+        auto* box = f.Find<QCheckBox>(QStringLiteral("scaleDownCheck"));
+        QCOMPARE(box->isEnabled(), enabled);
+        QCOMPARE(box->isChecked(), checked);
+        ChooseSizeMode(f, !enabled);
+        QCOMPARE(box->isEnabled(), !enabled);
+        ChooseSizeMode(f, true);
+        QVERIFY(box->isEnabled());
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(box->isChecked(), !checked);
+        QVERIFY(f.step->OnKillActive());
+        QCOMPARE(Fixture::Key("Compress", "ScaleDownToFit"), checked ? QStringLiteral("0") : QStringLiteral("1"));
+        QCOMPARE(Fixture::Key("Compress", "Mode"), QStringLiteral("Size"));
+    }
+
+    // Tab goes through the modes in reading order, each followed by its own controls; the new controls have
+    // names a screen reader reads.
+    void tabChainInReadingOrder() {
+        Fixture f("[Compress]\r\nMode=Size\r\n");
+        QStringList chain;
+        QWidget* at = f.Find(QStringLiteral("levelRadio"));
+        for (int i = 0; i < 11 && at; ++i) {
+            chain << at->objectName();
+            do
+                at = at->nextInFocusChain();
+            while (at && (at->focusPolicy() & Qt::TabFocus) == 0);
+        }
+        QCOMPARE(chain.mid(0, 10),
+                 (QStringList{"levelRadio", "levelSlider", "levelEdit", "sizeRadio", "sizeEdit", "scaleDownCheck",
+                              "lookRadio", "lookCombo", "formatCombo", "effortCombo"}));
+        QCOMPARE(f.Find(QStringLiteral("lookCombo"))->accessibleName(), QStringLiteral("Look"));
+        QCOMPARE(f.Find<QRadioButton>(QStringLiteral("lookRadio"))->text(),
+                 QStringLiteral("As small as possible &while it looks like the original"));
+        QCOMPARE(f.Find<QCheckBox>(QStringLiteral("scaleDownCheck"))->text(),
+                 QStringLiteral("If n&o level gets under the size, make the picture smaller"));
     }
 
     void sizeSteppedBelowOneIsRefusedOnLeaving() {

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -395,6 +396,49 @@ private Q_SLOTS:
             QVERIFY2(decoded.ok(), qPrintable(decoded.error()));
             QCOMPARE(decoded->width, e.width);
         }
+        QVERIFY(fixture.messages.messages().isEmpty());
+    }
+
+    // The look mode chosen on the compress step reaches the batch through the profile: each picture is
+    // written at the size asked for, and at a lower target no bigger than at a higher one.
+    void lookModeChosenOnTheCompressStepWritesPictures() {
+        const QString photo = Picture("jpeg/exif_Landscape_1.jpg"); // 1800 x 1200
+        const QString png = Picture("png/basn2c08.png");            // 32 x 32
+        Fixture fixture({photo, png});
+        CQuolmirWizard wizard;
+        wizard.show();
+        Click(wizard, kWizardNextId);
+        auto* percent = wizard.findChild<QLineEdit*>(QStringLiteral("percentEdit"));
+        percent->selectAll();
+        QTest::keyClicks(percent, QStringLiteral("25"));
+        Click(wizard, kWizardNextId);
+        QTest::mouseClick(wizard.findChild<QRadioButton*>(QStringLiteral("lookRadio")), Qt::LeftButton);
+        auto* look = wizard.findChild<QComboBox*>(QStringLiteral("lookCombo"));
+        QVERIFY(look && look->isEnabled());
+        auto* folder = wizard.findChild<QLineEdit*>(QStringLiteral("folderEdit"));
+        qint64 previous = 0;
+        for (const QString& target : {QStringLiteral("Visually lossless (90)"), QStringLiteral("High (70)")}) {
+            if (wizard.GetActiveIndex() == 3)
+                Click(wizard, kWizardBackId);
+            look->setCurrentIndex(look->findText(target));
+            Click(wizard, kWizardNextId);
+            QCOMPARE(wizard.GetActiveIndex(), 3);
+            QCOMPARE(ReadProfileValue(u"Compress", u"Mode"), QStringLiteral("Look"));
+            QTemporaryDir out;
+            folder->selectAll();
+            QTest::keyClicks(folder, out.path());
+            Click(wizard, kWizardFinishId);
+            QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
+                     (QStringList{QStringLiteral("basn2c08.jpg"), QStringLiteral("exif_landscape_1.jpg")}));
+            const QString written = out.filePath(QStringLiteral("exif_landscape_1.jpg"));
+            QCOMPARE(QImageReader(written).size(), QSize(450, 300));
+            QCOMPARE(QImageReader(out.filePath(QStringLiteral("basn2c08.jpg"))).size(), QSize(8, 8));
+            const qint64 bytes = QFileInfo(written).size();
+            if (previous > 0)
+                QVERIFY2(bytes <= previous, qPrintable(QStringLiteral("%1 > %2").arg(bytes).arg(previous)));
+            previous = bytes;
+        }
+        QCOMPARE(ReadProfileValue(u"Compress", u"LookScore"), QStringLiteral("70"));
         QVERIFY(fixture.messages.messages().isEmpty());
     }
 

@@ -7,6 +7,7 @@
 #include "program/programinfo.h"
 #include "promode/promodedialog.h"
 #include "settings/fileliststore.h"
+#include "settings/profile.h"
 #include "shell/aboutdialog.h"
 #include "shell/appmenu.h"
 #include "shell/linkstatusbar.h"
@@ -209,6 +210,26 @@ SceneWindow WizardStepScene(int step) {
     return scene;
 }
 
+// Pro mode in the look mode with the format chosen per picture and a target of its own, a picture selected and
+// its estimate waited for: the longest texts the compress group and the estimate show.
+SceneWindow ProModeLookScene() {
+    StoreSamplePhotos();
+    ProfileChanges()
+        .SetCompressMode(CompressMode::ByLook)
+        .SetLookScore(77)
+        .SetAutomaticFormat({std::begin(kDefaultAutoFormats), std::end(kDefaultAutoFormats)})
+        .SetShowScore(true)
+        .Write();
+    auto* dialog = new CProModeDialog;
+    dialog->findChild<CReportCtrl*>()->topLevelItem(0)->setSelected(true);
+    // The estimate is waited for here, before the tool shows the window and starts its clock for the picture.
+    auto* estimate = dialog->findChild<QLabel*>(QStringLiteral("previewEstimate"));
+    QDeadlineTimer deadline(30000);
+    while (estimate && estimate->text().isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return Only(dialog);
+}
+
 } // namespace
 
 const std::vector<Scene>& Scenes() {
@@ -233,6 +254,7 @@ const std::vector<Scene>& Scenes() {
              dialog->findChild<CReportCtrl*>()->topLevelItem(0)->setSelected(true);
              return Only(dialog);
          }},
+        {"promode-look", "pro mode in the look mode with the format chosen per picture", ProModeLookScene},
     };
     return scenes;
 }
