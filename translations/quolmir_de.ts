@@ -482,14 +482,6 @@
         <translation>die automatische Formatwahl braucht ein Aussehen oder eine Dateigröße als Ziel: Stufen verschiedener Formate lassen sich nicht vergleichen</translation>
     </message>
     <message>
-        <source>The profile names a look this program does not know: &quot;%1&quot;. &quot;Excellent&quot; (85) is used.</source>
-        <translation>Das Profil nennt ein Aussehen, das dieses Programm nicht kennt: „%1“. „Ausgezeichnet“ (85) wird verwendet.</translation>
-    </message>
-    <message>
-        <source>The profile names formats to choose from that this program does not know: &quot;%1&quot;. JPEG, WebP and AVIF are used.</source>
-        <translation>Das Profil nennt Formate zur Auswahl, die dieses Programm nicht kennt: „%1“. JPEG, WebP und AVIF werden verwendet.</translation>
-    </message>
-    <message>
         <source>could not get under %1 KB</source>
         <translation>nicht unter %1 KB gekommen</translation>
     </message>

@@ -482,14 +482,6 @@
         <translation>le format automatique demande un rendu visé ou une taille de fichier : les niveaux de formats différents ne se comparent pas</translation>
     </message>
     <message>
-        <source>The profile names a look this program does not know: &quot;%1&quot;. &quot;Excellent&quot; (85) is used.</source>
-        <translation>Le profil nomme un rendu que ce programme ne connaît pas : « %1 ». « Excellent » (85) est utilisé.</translation>
-    </message>
-    <message>
-        <source>The profile names formats to choose from that this program does not know: &quot;%1&quot;. JPEG, WebP and AVIF are used.</source>
-        <translation>Le profil nomme des formats au choix que ce programme ne connaît pas : « %1 ». JPEG, WebP et AVIF sont utilisés.</translation>
-    </message>
-    <message>
         <source>could not get under %1 KB</source>
         <translation>impossible de descendre sous %1 Ko</translation>
     </message>

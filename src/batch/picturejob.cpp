@@ -273,11 +273,24 @@ Result<PictureBytes> encodeAs(const PictureJob& job, OutputFormat format, const 
         }
     }
     const bool byLook = job.compress.mode == CompressMode::ByLook;
-    const auto compressed = CompressPicture(encode, job.compress,
-                                            byLook ? ScorerFor(pixels, format) : EncodingScorer(), wholeChroma,
-                                            LookGuess(format, job.compress.lookScore));
+    const EncodingScorer lookScorer = byLook ? ScorerFor(pixels, format) : EncodingScorer();
+    auto compressed =
+        CompressPicture(encode, job.compress, lookScorer, wholeChroma, LookGuess(format, job.compress.lookScore));
     if (!compressed)
         return R::Failure(compressed.error());
+    // A PNG's levels below 100 are palettes, whose dithering can cost more than the lossless picture of a
+    // graphic with few colours: the look of the original for fewer bytes is kept.
+    if (byLook && format == OutputFormat::Png && compressed->level < 100) {
+        auto lossless = encode(100, 0);
+        if (!lossless)
+            return R::Failure(lossless.error());
+        if (lossless->size() <= compressed->bytes.size()) {
+            compressed->score = lookScorer(lossless.value());
+            compressed->bytes = std::move(lossless.value());
+            compressed->level = 100;
+            compressed->fitsTarget = true;
+        }
+    }
     if (mayKeepOriginal && compressed->bytes.size() > made.sourceBytes)
         if (auto bytes = original(); bytes && bytes->size() < compressed->bytes.size())
             return kept(std::move(*bytes));

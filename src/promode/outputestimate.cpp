@@ -153,7 +153,7 @@ void PreviewEstimate::Request(const QString& path, const ResizeSettings& resize,
                               const OutputOptions& options, const DecodeLimits& limits) {
     const bool newPath = !valid_ || path != path_;
     const bool samePixels = !newPath && sameSettings(resize, resize_) && sameSettings(limits, limits_) &&
-                            PictureTransparency(compress.format) == PictureTransparency(compress_.format);
+                            TransparencyFor(compress) == TransparencyFor(compress_);
     if (samePixels && sameSettings(compress, compress_) && sameSettings(options, options_))
         return;
     dropEncode();
@@ -206,7 +206,7 @@ void PreviewEstimate::startDecode() {
     const QString path = path_;
     const ResizeSettings resize = resize_;
     const DecodeLimits limits = limits_;
-    const Transparency transparency = PictureTransparency(compress_.format);
+    const Transparency transparency = TransparencyFor(compress_);
     const QSize box = previewWanted_ ? box_ : QSize();
     auto* job = StartJob<SelectionDecoded>(
         JobPool::Preview,

@@ -125,6 +125,22 @@ private Q_SLOTS:
             QCOMPARE(ImageCodec::Load(chosen.output)->image.bands(), 4);
     }
 
+    // A PNG below level 100 is a palette, whose dithering can take more bytes than the lossless picture of a
+    // graphic: look mode then keeps the lossless one, which looks like the original for fewer bytes.
+    void pngKeepsTheLosslessPictureWhenSmaller() {
+        const PictureOutcome png = single(kGraphic, {.percent = 100}, {.mode = CompressMode::ByLook, .lookScore = 70},
+                                          OutputFormat::Png);
+        QCOMPARE(png.status, PictureStatus::Ok);
+        QCOMPARE(png.level, 100);
+        QCOMPARE(png.score.value_or(0), 100.0);
+        const auto resized = ResizePicture(kGraphic, {.percent = 100}, {}, Transparency::Keep);
+        QVERIFY(resized.ok());
+        EncodeSettings settings;
+        settings.format = OutputFormat::Png;
+        for (int level : {50, 70, 90})
+            QVERIFY(EncodePicture(resized->pixels, settings, level)->size() > png.bytes);
+    }
+
     // A level alone cannot choose: the picture fails with the reason and nothing is written. A format whose
     // output would be the source is left out of the choice; with none left the picture is skipped.
     void choiceRefusals() {

@@ -1042,6 +1042,40 @@ private Q_SLOTS:
         QVERIFY(!reportOf(plain).value("totals").toObject().contains("medianScore"));
     }
 
+    // --format auto names each output by the format chosen for it, which the JSON says with its score: the
+    // graphic goes to PNG, the photo stays JPEG. --scale-down-to-fit makes a picture smaller until it is under
+    // the size, and the JSON and the summary say so.
+    void automaticFormatAndScaleDown() {
+        copyIn("png/PngSuite.png", "graphic.png");
+        copyIn("jpeg/testorig.jpg", "photo.jpg");
+        const Run chosen = runBatch({"--json", "--format", "auto", "--auto-formats", "jpeg,png", "--looks", "high",
+                                     "--output", scratch_->out, scratch_->in});
+        QVERIFY2(chosen.exitCode == 0, chosen.err.constData());
+        QMap<QString, QJsonObject> pictures;
+        for (const QJsonValue& picture : reportOf(chosen).value("pictures").toArray())
+            pictures.insert(QFileInfo(picture.toObject().value("source").toString()).fileName(), picture.toObject());
+        QCOMPARE(pictures.value("graphic.png").value("format").toString(), QStringLiteral("png"));
+        QCOMPARE(pictures.value("graphic.png").value("output").toString(), scratch_->out + "/graphic.png");
+        QCOMPARE(pictures.value("photo.jpg").value("format").toString(), QStringLiteral("jpeg"));
+        QCOMPARE(pictures.value("photo.jpg").value("output").toString(), scratch_->out + "/photo.jpg");
+        for (const QJsonObject& picture : pictures)
+            QVERIFY2(picture.value("score").toDouble() >= 70, qPrintable(picture.value("source").toString()));
+        QCOMPARE(QDir(scratch_->out).entryList(QDir::Files), QStringList({"graphic.png", "photo.jpg"}));
+
+        const QString smaller = scratch_->filePath("smaller");
+        const QString large = copyIn("jpeg/exif_Landscape_1.jpg", "large.jpg");
+        const Run fitted = runBatch({"--json", "--max-kb", "1", "--scale-down-to-fit", "--output", smaller, large});
+        QVERIFY2(fitted.exitCode == 0, fitted.err.constData());
+        const QJsonObject report = reportOf(fitted);
+        const QJsonObject picture = report.value("pictures").toArray().at(0).toObject();
+        QCOMPARE(picture.value("scaledDown").toBool(), true);
+        QVERIFY(picture.value("bytes").toInt() < 1024);
+        QVERIFY(picture.value("width").toInt() < 1800);
+        QCOMPARE(report.value("totals").toObject().value("scaledDown").toInt(), 1);
+        const Run text = runBatch({"--max-kb", "1", "--scale-down-to-fit", "--output", smaller + "-text", large});
+        QVERIFY2(text.out.contains("made smaller to fit under 1 KB"), text.out.constData());
+    }
+
     // A format or effort the run cannot use stops it before any picture is touched: exit 2 and one line that
     // says what can be given, no usage, nothing written, not even the output folder. The profile's settings
     // play no part in the refusal of an option. The automatic format needs a target it can compare formats by
