@@ -546,6 +546,14 @@
         <translation>%1 gelesen, %2 geschrieben%3, %4.</translation>
     </message>
     <message numerus="yes">
+        <source>%n pictures were made smaller to get under %1 KB.</source>
+        <translation><numerusform>%n Bild wurde verkleinert, um unter %1 KB zu kommen.</numerusform><numerusform>%n Bilder wurden verkleinert, um unter %1 KB zu kommen.</numerusform></translation>
+    </message>
+    <message>
+        <source>Scores: lowest %1, median %2 (how much the pictures look like their originals, out of 100).</source>
+        <translation>Bewertungen: niedrigste %1, Median %2 (wie sehr die Bilder ihren Originalen gleichen, von 100).</translation>
+    </message>
+    <message numerus="yes">
         <source>%n pictures came out larger than their originals.</source>
         <translation><numerusform>%n Bild wurde größer als sein Original.</numerusform><numerusform>%n Bilder wurden größer als ihre Originale.</numerusform></translation>
     </message>

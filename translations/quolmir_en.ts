@@ -36,6 +36,10 @@
         <translation><numerusform> Cancelled: %n picture not done.</numerusform><numerusform> Cancelled: %n pictures not done.</numerusform></translation>
     </message>
     <message numerus="yes">
+        <source>%n pictures were made smaller to get under %1 KB.</source>
+        <translation><numerusform>%n picture was made smaller to get under %1 KB.</numerusform><numerusform>%n pictures were made smaller to get under %1 KB.</numerusform></translation>
+    </message>
+    <message numerus="yes">
         <source>%n pictures came out larger than their originals.</source>
         <translation><numerusform>%n picture came out larger than its original.</numerusform><numerusform>%n pictures came out larger than their originals.</numerusform></translation>
     </message>

@@ -546,6 +546,14 @@
         <translation>%1 lus, %2 écrits%3, %4.</translation>
     </message>
     <message numerus="yes">
+        <source>%n pictures were made smaller to get under %1 KB.</source>
+        <translation><numerusform>%n image a été réduite pour passer sous %1 Ko.</numerusform><numerusform>%n images ont été réduites pour passer sous %1 Ko.</numerusform></translation>
+    </message>
+    <message>
+        <source>Scores: lowest %1, median %2 (how much the pictures look like their originals, out of 100).</source>
+        <translation>Scores : le plus bas %1, médian %2 (à quel point les images ressemblent à leurs originaux, sur 100).</translation>
+    </message>
+    <message numerus="yes">
         <source>%n pictures came out larger than their originals.</source>
         <translation><numerusform>%n image est plus grande que son original.</numerusform><numerusform>%n images sont plus grandes que leurs originaux.</numerusform></translation>
     </message>

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -48,6 +49,16 @@ std::vector<WorkItem> planWork(const std::vector<qint64>& sizes) {
 
 } // namespace
 
+std::optional<ScoreSpread> ScoreSpreadOf(std::vector<double> scores) {
+    if (scores.empty())
+        return std::nullopt;
+    std::sort(scores.begin(), scores.end());
+    const size_t n = scores.size();
+    const double median = n % 2 ? scores[n / 2] : (scores[n / 2 - 1] + scores[n / 2]) / 2;
+    const auto rounded = [](double v) { return std::round(v * 100) / 100; };
+    return ScoreSpread{rounded(scores.front()), rounded(median)};
+}
+
 BatchOutputs RequestOutputs(const BatchRequest& request) {
     return BatchOutputs(request.outputFolder, request.sources,
                         !request.options.keepSubfolders     ? QList<int>()
@@ -70,6 +81,7 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
     const int total = request.PictureCount();
     summary.total = total;
     summary.level = request.compress.mode == CompressMode::ByLevel ? request.compress.level : -1;
+    summary.fileSizeKb = request.compress.mode == CompressMode::BySize ? request.compress.fileSizeKb : 0;
 
     const bool keepSubfolders = request.options.keepSubfolders;
     const BatchOutputs outputs = RequestOutputs(request);
@@ -233,6 +245,8 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
             summary.larger += outcome.larger ? 1 : 0;
             summary.keptOriginal += outcome.keptOriginal ? 1 : 0;
             summary.scaledDown += outcome.scaledDown ? 1 : 0;
+            if (outcome.score)
+                summary.scores.push_back(*outcome.score);
             if (!request.collectProblems)
                 break;
             QStringList notes;

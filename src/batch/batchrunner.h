@@ -11,6 +11,8 @@
 #include <QStringList>
 
 #include <atomic>
+#include <optional>
+#include <vector>
 
 namespace quolmir {
 
@@ -25,6 +27,14 @@ struct BatchProblem {
 };
 
 // What the end of the batch reports to the user.
+// The lowest and the median of a run's scores (the mean of the middle two for an even count, rounded to two
+// places); nothing when there are none.
+struct ScoreSpread {
+    double lowest = 0;
+    double median = 0;
+};
+std::optional<ScoreSpread> ScoreSpreadOf(std::vector<double> scores);
+
 struct BatchSummary {
     bool started = false; // false: refused before any picture (no output folder)
     bool cancelled = false;
@@ -41,7 +51,9 @@ struct BatchSummary {
     int larger = 0;       // pictures written bigger than their sources
     int keptOriginal = 0; // pictures whose source was copied as it was (never bigger)
     int scaledDown = 0;   // pictures made smaller than asked to get under the size
+    std::vector<double> scores; // of the pictures written with a score (look mode, or asked for), in no order
     int level = -1;       // the quality asked for, in the level mode; -1 in the size mode
+    int fileSizeKb = 0;   // the size asked for, in the size mode; 0 in the others
     qint64 elapsedMs = 0;
     QList<BatchProblem> problems; // in list order; after a cancel also each picture not done
     // The program's own messages the batch raised ("Please choose an output folder.", "Can't create folder

@@ -89,6 +89,13 @@ BatchSummaryDialog::BatchSummaryDialog(const BatchSummary& summary, QWidget* par
         largerLabel->setWordWrap(true);
         layout->addWidget(largerLabel);
     }
+    const QString look = SummaryLookLine(summary);
+    if (!look.isEmpty()) {
+        auto* lookLabel = new QLabel(look, this);
+        lookLabel->setObjectName(QStringLiteral("summaryLook"));
+        lookLabel->setWordWrap(true);
+        layout->addWidget(lookLabel);
+    }
 
     if (!summary.problems.isEmpty()) {
         auto* details = new QTreeWidget(this);

@@ -23,6 +23,18 @@ QString SummaryHeadline(const BatchSummary& summary) {
     return text;
 }
 
+QString SummaryLookLine(const BatchSummary& summary) {
+    QStringList lines;
+    if (const auto spread = ScoreSpreadOf(summary.scores))
+        lines << Text::tr("Scores: lowest %1, median %2 (how much the pictures look like their originals, out "
+                          "of 100).")
+                     .arg(QLocale().toString(spread->lowest, 'f', 1), QLocale().toString(spread->median, 'f', 1));
+    if (summary.scaledDown > 0)
+        lines << Text::tr("%n pictures were made smaller to get under %1 KB.", nullptr, summary.scaledDown)
+                     .arg(summary.fileSizeKb);
+    return lines.join(u' ');
+}
+
 QString ByteCountText(qint64 bytes) {
     const QLocale locale;
     if (bytes < 1024)

@@ -22,6 +22,11 @@ QString SummarySizesLine(const BatchSummary& summary);
 // level mode at a level above 80, a hint follows: a lower level is what makes photos smaller.
 QString SummaryLargerLine(const BatchSummary& summary);
 
+// "Scores: lowest 85.1, median 86.4 (how much the pictures look like their originals, out of 100)." when
+// pictures were scored, and "2 pictures were made smaller to get under 50 KB." when any were; empty when
+// neither.
+QString SummaryLookLine(const BatchSummary& summary);
+
 // A byte count as "812 bytes", "14.2 KB", "3.1 MB", "1.20 GB" (1024-based, as file managers show them),
 // the number written as the user's locale writes it ("1,2 MB" in German).
 QString ByteCountText(qint64 bytes);

@@ -15,8 +15,6 @@ void Report::PictureFinished(int index, const PictureJob& job, const PictureOutc
         std::fprintf(stderr, "%s: %s\n", qPrintable(ShownPath(job.source)), qPrintable(Printable(outcome.error)));
     else if (!outcome.warning.isEmpty())
         std::fprintf(stderr, "%s: %s\n", qPrintable(ShownPath(job.source)), qPrintable(Printable(outcome.warning)));
-    if (outcome.score)
-        scores_.push_back(*outcome.score);
     if (options_.json || options_.jsonLines)
         writePicture(PictureJson(job, outcome, options_.dryRun));
     else
@@ -50,7 +48,7 @@ void Report::Finish(const BatchSummary& summary) {
             totals.insert(QStringLiteral("planned"), summary.written);
         if (request_.compress.scaleDownToFit && request_.compress.mode == CompressMode::BySize)
             totals.insert(QStringLiteral("scaledDown"), summary.scaledDown);
-        if (const auto spread = ScoreSpreadOf(scores_)) {
+        if (const auto spread = ScoreSpreadOf(summary.scores)) {
             totals.insert(QStringLiteral("lowestScore"), spread->lowest);
             totals.insert(QStringLiteral("medianScore"), spread->median);
         }
@@ -87,7 +85,7 @@ void Report::Finish(const BatchSummary& summary) {
                        .arg(summary.sourceBytes)
                        .arg(summary.outputBytes)
                        .arg(seconds, 0, 'f', 2);
-    if (const auto spread = ScoreSpreadOf(scores_))
+    if (const auto spread = ScoreSpreadOf(summary.scores))
         line += QStringLiteral("; scores: lowest %1, median %2")
                     .arg(spread->lowest, 0, 'f', 1)
                     .arg(spread->median, 0, 'f', 1);

@@ -43,7 +43,6 @@ private:
     int next_ = 0;       // the list position of the next picture to report
     int started_ = 0;    // pictures begun, for the progress bar
     bool begun_ = false; // the JSON document's list of pictures has been opened
-    std::vector<double> scores_; // look mode: the scores of the pictures written, for the totals
 };
 
 } // namespace quolmir::cli

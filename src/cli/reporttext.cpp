@@ -133,16 +133,6 @@ QString DescribePicture(PictureJob job, PictureOutcome outcome, bool dryRun) {
     return line;
 }
 
-std::optional<ScoreSpread> ScoreSpreadOf(std::vector<double> scores) {
-    if (scores.empty())
-        return std::nullopt;
-    std::sort(scores.begin(), scores.end());
-    const size_t n = scores.size();
-    const double median = n % 2 ? scores[n / 2] : (scores[n / 2 - 1] + scores[n / 2]) / 2;
-    const auto rounded = [](double v) { return std::round(v * 100) / 100; };
-    return ScoreSpread{rounded(scores.front()), rounded(median)};
-}
-
 QByteArray Indented(const QJsonObject& object, int spaces) {
     QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented).trimmed();
     const QByteArray indent(spaces, ' ');

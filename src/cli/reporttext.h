@@ -45,14 +45,6 @@ QString ShownPath(const QString& path);
 // A picture's report line.
 QString DescribePicture(PictureJob job, PictureOutcome outcome, bool dryRun);
 
-// The lowest and the median of a run's scores (the mean of the middle two for an even count, rounded to two
-// places); nothing when there are none.
-struct ScoreSpread {
-    double lowest = 0;
-    double median = 0;
-};
-std::optional<ScoreSpread> ScoreSpreadOf(std::vector<double> scores);
-
 // A JSON text indented by `spaces` more, without its final line break: a part of a larger document.
 QByteArray Indented(const QJsonObject& object, int spaces);
 

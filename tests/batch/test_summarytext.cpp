@@ -153,6 +153,35 @@ private Q_SLOTS:
         summary.level = level;
         QTEST(SummaryLargerLine(summary), "expected");
     }
+
+    // The scores' lowest and median (the middle two's mean for an even count), and the pictures made smaller
+    // to fit, when there are any.
+    void lookLine_data() {
+        QTest::addColumn<QList<double>>("scores");
+        QTest::addColumn<int>("scaledDown");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("neither") << QList<double>{} << 0 << "";
+        QTest::newRow("odd count") << QList<double>{90.04, 85.46, 87.0} << 0
+                                   << "Scores: lowest 85.5, median 87.0 (how much the pictures look like their "
+                                      "originals, out of 100).";
+        QTest::newRow("even count") << QList<double>{86.0, 85.0, 90.0, 88.0} << 0
+                                    << "Scores: lowest 85.0, median 87.0 (how much the pictures look like their "
+                                       "originals, out of 100).";
+        QTest::newRow("one made smaller") << QList<double>{} << 1 << "1 picture was made smaller to get under 50 KB.";
+        QTest::newRow("both") << QList<double>{70.0} << 3
+                              << "Scores: lowest 70.0, median 70.0 (how much the pictures look like their "
+                                 "originals, out of 100). 3 pictures were made smaller to get under 50 KB.";
+    }
+    void lookLine() {
+        QFETCH(QList<double>, scores);
+        QFETCH(int, scaledDown);
+        BatchSummary summary;
+        summary.written = 4;
+        summary.scores.assign(scores.begin(), scores.end());
+        summary.scaledDown = scaledDown;
+        summary.fileSizeKb = 50;
+        QTEST(SummaryLookLine(summary), "expected");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSummaryText)
