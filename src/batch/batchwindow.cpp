@@ -81,21 +81,17 @@ BatchSummaryDialog::BatchSummaryDialog(const BatchSummary& summary, QWidget* par
     auto* sizes = new QLabel(SummarySizesLine(summary), this);
     sizes->setObjectName(QStringLiteral("summarySizes"));
     layout->addWidget(sizes);
+    auto addLine = [&](const QString& text, const QString& name) {
+        if (text.isEmpty())
+            return;
+        auto* label = new QLabel(text, this);
+        label->setObjectName(name);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    };
     // Said with or without the never-bigger option: a shrinker's user needs to know when it did not shrink.
-    const QString larger = SummaryLargerLine(summary);
-    if (!larger.isEmpty()) {
-        auto* largerLabel = new QLabel(larger, this);
-        largerLabel->setObjectName(QStringLiteral("summaryLarger"));
-        largerLabel->setWordWrap(true);
-        layout->addWidget(largerLabel);
-    }
-    const QString look = SummaryLookLine(summary);
-    if (!look.isEmpty()) {
-        auto* lookLabel = new QLabel(look, this);
-        lookLabel->setObjectName(QStringLiteral("summaryLook"));
-        lookLabel->setWordWrap(true);
-        layout->addWidget(lookLabel);
-    }
+    addLine(SummaryLargerLine(summary), QStringLiteral("summaryLarger"));
+    addLine(SummaryLookLine(summary), QStringLiteral("summaryLook"));
 
     if (!summary.problems.isEmpty()) {
         auto* details = new QTreeWidget(this);
