@@ -214,7 +214,11 @@ SceneWindow WizardStepScene(int step) {
 // its estimate waited for: the longest texts the compress group and the estimate show.
 SceneWindow ProModeLookScene() {
     StoreSamplePhotos();
+    // At a fifth of their size: the look search in three formats takes a moment even so, and the tool waits
+    // for it in every language.
     ProfileChanges()
+        .SetResizeMode(ResizeMode::ByPercent)
+        .SetResizePercent(20)
         .SetCompressMode(CompressMode::ByLook)
         .SetLookScore(77)
         .SetAutomaticFormat({std::begin(kDefaultAutoFormats), std::end(kDefaultAutoFormats)})
