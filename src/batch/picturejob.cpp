@@ -216,12 +216,7 @@ Result<PictureBytes> encodeAs(const PictureJob& job, OutputFormat format, const 
         else
             detailsError = blobs.error();
     }
-    // A JPEG has no transparency: pixels that kept theirs for the other formats are laid onto white for it.
-    const vips::VImage pixels =
-        !KeepsTransparency(format) && resized.pixels.bands() == 4
-            ? resized.pixels.flatten(vips::VImage::option()->set("background", std::vector<double>{255, 255, 255}))
-                  .cast(VIPS_FORMAT_UCHAR)
-            : resized.pixels;
+    const vips::VImage pixels = resized.pixels;
     PictureEncoder encode;
     PictureEncoder wholeChroma; // look mode's JPEG or AVIF with its chroma whole at every level
     if (format == OutputFormat::Jpeg) {
@@ -275,7 +270,7 @@ Result<PictureBytes> encodeAs(const PictureJob& job, OutputFormat format, const 
     const bool byLook = job.compress.mode == CompressMode::ByLook;
     const EncodingScorer lookScorer = byLook ? ScorerFor(pixels, format) : EncodingScorer();
     auto compressed =
-        CompressPicture(encode, job.compress, lookScorer, wholeChroma, LookGuess(format, job.compress.lookScore));
+        CompressPicture(encode, job.compress, lookScorer, wholeChroma);
     if (!compressed)
         return R::Failure(compressed.error());
     // A PNG's levels below 100 are palettes, whose dithering can cost more than the lossless picture of a

@@ -90,9 +90,10 @@ Result<PictureBytes> MakePictureBytes(const PictureJob& job, const OpenedPicture
 // The same for the job's source, opened within the job's limits.
 Result<PictureBytes> MakePictureBytes(const PictureJob& job, const std::atomic<bool>* stop = nullptr);
 // The same from the opened picture's pixels already decoded and scaled for the job (ResizePicture at the
-// CheckedTargetSize of the job's resize settings): the part of the work the compression settings and the
-// output options play a part in, so that one decoding serves any number of them. Thread-safe for one
-// picture at a time: the opened picture's file is read for its details and its own bytes.
+// CheckedTargetSize of the job's resize settings, with TransparencyFor its compression settings): the part of
+// the work the compression settings and the output options play a part in, so that one decoding serves any
+// number of them. Thread-safe for one picture at a time: the opened picture's file is read for its details
+// and its own bytes.
 Result<PictureBytes> MakePictureBytes(const PictureJob& job, const OpenedPicture& picture,
                                       const ResizedPicture& resized, const std::atomic<bool>* stop = nullptr);
 

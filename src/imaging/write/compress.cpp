@@ -214,9 +214,6 @@ Result<CompressedPicture> CompressToLook(const PictureEncoder& encode, const Enc
         guess = LookStartLevel(target);
     if (!alternative)
         return searchLook(encode, score, target, 0, 100, guess);
-    // The encoder halves the chroma below kWholeChromaLevel and keeps it whole from there; the alternative keeps
-    // it whole at every level, so from that level on the two are one. A picture that no level with halved
-    // chroma gets to the target needs whole chroma, and the lowest level with it is the smallest such file.
     auto halved = searchLook(encode, score, target, 0, kWholeChromaLevel - 1, std::min(guess, kWholeChromaLevel - 1));
     if (!halved || halved->fitsTarget)
         return halved;
@@ -229,12 +226,11 @@ Result<CompressedPicture> CompressToLook(const PictureEncoder& encode, const Enc
 }
 
 Result<CompressedPicture> CompressPicture(const PictureEncoder& encode, const CompressSettings& settings,
-                                          const EncodingScorer& score, const PictureEncoder& alternative,
-                                          int guess) {
+                                          const EncodingScorer& score, const PictureEncoder& alternative) {
     if (settings.mode == CompressMode::BySize)
         return CompressToSize(encode, settings.fileSizeKb);
     if (settings.mode == CompressMode::ByLook && score)
-        return CompressToLook(encode, score, settings.lookScore, alternative, guess);
+        return CompressToLook(encode, score, settings.lookScore, alternative);
     auto bytes = encode(settings.level, 0);
     if (!bytes)
         return Result<CompressedPicture>::Failure(bytes.error());

@@ -58,7 +58,7 @@ struct CompressedPicture {
     int level = 100;
     bool fitsTarget = true; // size mode: false when even the lowest quality is not under the target; look
                             // mode: false when even the highest does not reach the score
-    QList<int> probes;      // size and look mode: the levels encoded, in order (the first is always 100)
+    QList<int> probes;      // size and look mode: the levels encoded, in order (size mode's first is always 100)
     std::optional<double> score; // look mode: the kept encoding's score; nothing when it cannot be scored
     bool alternative = false;    // look mode: the kept encoding is the alternative encoder's
 };
@@ -92,9 +92,10 @@ inline constexpr int kWholeChromaLevel = 90;
 // bracket that does not shrink fast enough; as size mode's bisection, it accepts a level that reaches the
 // target once the levels known to miss and to reach it are at most two apart. When no level reaches it,
 // level 100 is kept (fitsTarget false); when the pictures cannot be scored at all (too small to compare),
-// level 100 too, without a score. With an `alternative` encoder (a JPEG with its chroma whole at every level)
-// and a first search that ended at kWholeChromaLevel or above, the alternative is searched below that level
-// too, and kept when it reaches the target in fewer bytes.
+// level 100 too, without a score. With an `alternative` encoder (chroma whole at every level, where `encode`
+// halves it below kWholeChromaLevel), `encode` is searched below that level only, and when nothing there
+// reaches the target, the alternative over every level: from that level on the two are one, and the lowest
+// level with whole chroma that reaches the target is the smallest such file.
 Result<CompressedPicture> CompressToLook(const PictureEncoder& encode, const EncodingScorer& score, double target,
                                          const PictureEncoder& alternative = {}, int guess = -1);
 
@@ -104,7 +105,6 @@ int LookStartLevel(double target);
 // Any mode, on pixels that any number of encodings can be made from. Look mode needs `score` (and takes the
 // alternative encoder when given).
 Result<CompressedPicture> CompressPicture(const PictureEncoder& encode, const CompressSettings& settings,
-                                          const EncodingScorer& score = {}, const PictureEncoder& alternative = {},
-                                          int guess = -1);
+                                          const EncodingScorer& score = {}, const PictureEncoder& alternative = {});
 
 } // namespace quolmir

@@ -272,10 +272,6 @@ VImage DecodeEncoding(const QByteArray& bytes, OutputFormat format) {
     return VImage::new_from_source(source, "").copy_memory();
 }
 
-int LookGuess(OutputFormat, int target) {
-    return LookStartLevel(target);
-}
-
 EncodingScorer ScorerFor(const VImage& pixels, OutputFormat format) {
     std::optional<Ssimulacra2Reference> prepared;
     try {

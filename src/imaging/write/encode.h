@@ -106,10 +106,6 @@ vips::VImage DecodeEncoding(const QByteArray& bytes, OutputFormat format);
 // 8 x 8) or encodings that cannot be decoded. Any thread may call it, one encoding at a time.
 EncodingScorer ScorerFor(const vips::VImage& pixels, OutputFormat format);
 
-// Where the look search starts for a target score in the format: the level whose encodings of typical photos
-// score about the target (bench_encode --levels).
-int LookGuess(OutputFormat format, int target);
-
 // Why this process cannot write the format, for a message such as the command line's refusal before it
 // starts; empty when it can. JPEG always can; WebP and PNG when libvips has its saver; AVIF when libheif has
 // an AV1 encoder; JPEG XL when libjxl's encoder starts.
