@@ -140,10 +140,11 @@ SourceDetails readDetails(const PictureJob& job, const OpenedPicture& picture, P
     return read;
 }
 
-// The picture's output in one format. `wantScore`: score it whatever the mode (look mode always does).
+// The picture's output in one format. `scorer`, prepared from the resized pixels when the output is to be
+// scored (look mode, or asked for, or to choose a format by), is empty when it is not.
 Result<PictureBytes> encodeAs(const PictureJob& job, OutputFormat format, const OpenedPicture& picture,
-                              const ResizedPicture& resized, const SourceDetails& source, bool wantScore,
-                              const std::atomic<bool>* stop) {
+                              const ResizedPicture& resized, const SourceDetails& source,
+                              const PixelScorer& scorer, const std::atomic<bool>* stop) {
     using R = Result<PictureBytes>;
     const auto stopped = [stop] { return isStopped(stop); };
     if (stopped())
@@ -184,10 +185,10 @@ Result<PictureBytes> encodeAs(const PictureJob& job, OutputFormat format, const 
         return SourceAsOutput(format, bytes, blobs);
     };
     // Asked for in the other modes: how much the output looks like the resized picture.
-    const auto scored = [&resized, &job, format, wantScore](const QByteArray& bytes) -> std::optional<double> {
-        if (!(job.compress.scoreOutput || wantScore) || job.compress.mode == CompressMode::ByLook)
+    const auto scored = [&scorer, &job, format](const QByteArray& bytes) -> std::optional<double> {
+        if (!scorer || job.compress.mode == CompressMode::ByLook)
             return std::nullopt;
-        return ScorerFor(resized.pixels, format)(bytes);
+        return ScorerFor(scorer, format)(bytes);
     };
     auto kept = [&made, &scored](QByteArray bytes) {
         made.bytes = std::move(bytes);
@@ -268,7 +269,7 @@ Result<PictureBytes> encodeAs(const PictureJob& job, OutputFormat format, const 
         }
     }
     const bool byLook = job.compress.mode == CompressMode::ByLook;
-    const EncodingScorer lookScorer = byLook ? ScorerFor(pixels, format) : EncodingScorer();
+    const EncodingScorer lookScorer = byLook && scorer ? ScorerFor(scorer, format) : EncodingScorer();
     auto compressed =
         CompressPicture(encode, job.compress, lookScorer, wholeChroma);
     if (!compressed)
@@ -338,13 +339,17 @@ bool isBetter(const PictureBytes& a, const PictureBytes& b, CompressMode mode) {
 }
 
 // The picture's output at the resized picture's size: in the job's format, or in each of the automatic
-// choice's and the best of them kept.
+// choice's and the best of them kept. The pixels are prepared for scoring once, for every format.
 Result<PictureBytes> encodeBytes(const PictureJob& job, const OpenedPicture& picture,
-                                 const ResizedPicture& resized, const std::atomic<bool>* stop) {
+                                 const ResizedPicture& resized, const SourceDetails& details,
+                                 const std::atomic<bool>* stop) {
     using R = Result<PictureBytes>;
-    const SourceDetails details = readDetails(job, picture, resized.sourceFormat);
+    // Size mode with the format chosen compares how the outputs under the size look: each is scored.
+    const bool scoring =
+        job.compress.mode == CompressMode::ByLook || job.compress.scoreOutput || job.compress.autoFormat;
+    const PixelScorer scorer = scoring ? PrepareScorer(resized.pixels) : PixelScorer();
     if (!job.compress.autoFormat)
-        return encodeAs(job, job.compress.format, picture, resized, details, false, stop);
+        return encodeAs(job, job.compress.format, picture, resized, details, scorer, stop);
     if (job.compress.mode == CompressMode::ByLevel)
         return R::Failure(Text::tr(kAutoNeedsTargetText));
     const QList<OutputFormat> formats = candidatesFor(job, resized);
@@ -352,8 +357,7 @@ Result<PictureBytes> encodeBytes(const PictureJob& job, const OpenedPicture& pic
         return R::Failure(Text::tr("none of the formats to choose from can hold this picture"));
     std::optional<PictureBytes> best;
     for (OutputFormat format : formats) {
-        // Size mode compares how the outputs under the size look: each is scored.
-        auto made = encodeAs(job, format, picture, resized, details, true, stop);
+        auto made = encodeAs(job, format, picture, resized, details, scorer, stop);
         if (!made)
             return made;
         if (!best || isBetter(made.value(), *best, job.compress.mode))
@@ -382,10 +386,11 @@ std::optional<TargetSize> smallerToFit(const PictureJob& job, const PictureBytes
 }
 
 // The picture's output from its resized pixels, made smaller while the job asks for that and it does not get
-// under the size.
+// under the size. The source's details are read once, for every size tried.
 Result<PictureBytes> fitBytes(const PictureJob& job, const OpenedPicture& picture, const ResizedPicture& resized,
                               const std::atomic<bool>* stop) {
-    auto made = encodeBytes(job, picture, resized, stop);
+    const SourceDetails details = readDetails(job, picture, resized.sourceFormat);
+    auto made = encodeBytes(job, picture, resized, details, stop);
     while (made) {
         const auto smaller = smallerToFit(job, made.value());
         if (!smaller || isStopped(stop))
@@ -393,7 +398,7 @@ Result<PictureBytes> fitBytes(const PictureJob& job, const OpenedPicture& pictur
         const auto scaled = ResizePicture(picture, *smaller, TransparencyFor(job.compress));
         if (!scaled)
             return Result<PictureBytes>::Failure(scaled.error());
-        auto next = encodeBytes(job, picture, scaled.value(), stop);
+        auto next = encodeBytes(job, picture, scaled.value(), details, stop);
         if (next)
             next->scaledDown = true;
         made = std::move(next);

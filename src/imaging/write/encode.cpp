@@ -272,7 +272,7 @@ VImage DecodeEncoding(const QByteArray& bytes, OutputFormat format) {
     return VImage::new_from_source(source, "").copy_memory();
 }
 
-EncodingScorer ScorerFor(const VImage& pixels, OutputFormat format) {
+PixelScorer PrepareScorer(const VImage& pixels) {
     std::optional<Ssimulacra2Reference> prepared;
     try {
         const VImage original = scoredPixels(pixels);
@@ -281,16 +281,32 @@ EncodingScorer ScorerFor(const VImage& pixels, OutputFormat format) {
     } catch (const VError&) {
     }
     if (!prepared)
-        return [](const QByteArray&) { return std::optional<double>(); };
-    return [reference = *prepared, format](const QByteArray& encoded) -> std::optional<double> {
+        return [](const VImage&) { return std::optional<double>(); };
+    // Shared, not copied: the prepared planes are tens of megabytes for a photo.
+    auto reference = std::make_shared<const Ssimulacra2Reference>(std::move(*prepared));
+    return [reference](const VImage& decoded) -> std::optional<double> {
         try {
-            const VImage decoded = scoredPixels(DecodeEncoding(encoded, format));
-            const auto view = RgbViewOf(decoded);
-            return view ? reference.Score(*view) : std::nullopt;
+            const VImage shown = scoredPixels(decoded);
+            const auto view = RgbViewOf(shown);
+            return view ? reference->Score(*view) : std::nullopt;
         } catch (const VError&) {
             return std::nullopt;
         }
     };
+}
+
+EncodingScorer ScorerFor(const PixelScorer& scorer, OutputFormat format) {
+    return [scorer, format](const QByteArray& encoded) -> std::optional<double> {
+        try {
+            return scorer(DecodeEncoding(encoded, format));
+        } catch (const VError&) {
+            return std::nullopt;
+        }
+    };
+}
+
+EncodingScorer ScorerFor(const VImage& pixels, OutputFormat format) {
+    return ScorerFor(PrepareScorer(pixels), format);
 }
 
 QString CannotWriteReason(OutputFormat format) {

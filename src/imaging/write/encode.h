@@ -100,10 +100,17 @@ std::optional<QByteArray> SourceAsOutput(OutputFormat format, const QByteArray& 
 // source over the bytes (ImageCodec leaves no other loader open). Throws vips::VError when it cannot be.
 vips::VImage DecodeEncoding(const QByteArray& bytes, OutputFormat format);
 
-// The look search's scorer for encodings of `pixels` in the format (3 bands, or 4 with transparency): each
-// encoding is decoded (DecodeEncoding) and scored (SSIMULACRA 2) against the pixels, both laid onto white where they have
-// transparency. The pixels are prepared once, here. Scores nothing for pictures too small to compare (under
-// 8 x 8) or encodings that cannot be decoded. Any thread may call it, one encoding at a time.
+// How much decoded pixels look like the pixels (3 bands, or 4 with transparency) prepared here, once, for any
+// number of encodings in any format: SSIMULACRA 2, both laid onto white where they have transparency. Nothing
+// for pictures too small to compare (under 8 x 8) or pixels that cannot be compared. Any thread may call it,
+// one picture at a time.
+using PixelScorer = std::function<std::optional<double>(const vips::VImage& decoded)>;
+PixelScorer PrepareScorer(const vips::VImage& pixels);
+
+// The look search's scorer for encodings in the format: each encoding decoded (DecodeEncoding) and scored by
+// the prepared pixels' scorer; nothing for an encoding that cannot be decoded.
+EncodingScorer ScorerFor(const PixelScorer& scorer, OutputFormat format);
+// The same, preparing the pixels (PrepareScorer) for this format's encodings alone.
 EncodingScorer ScorerFor(const vips::VImage& pixels, OutputFormat format);
 
 // Why this process cannot write the format, for a message such as the command line's refusal before it
