@@ -74,10 +74,19 @@ OutputFormatChoice::OutputFormatChoice(QWidget* parent)
     SetAutomaticFormats({std::begin(kDefaultAutoFormats), std::end(kDefaultAutoFormats)});
 }
 
-void OutputFormatChoice::Load(OutputFormat format, EncodeEffort effort, bool automatic) {
-    format_->setCurrentIndex(format_->findData(automatic ? kAutomaticData : int(format)));
-    effort_->setCurrentIndex(effort_->findData(int(effort)));
+void OutputFormatChoice::Load(const CompressPageSettings& stored) {
+    SetAutomaticFormats(stored.autoFormats);
+    format_->setCurrentIndex(format_->findData(stored.autoFormat ? kAutomaticData : int(stored.format)));
+    effort_->setCurrentIndex(effort_->findData(int(stored.effort)));
     ApplyEffortEnabled();
+}
+
+void OutputFormatChoice::Store(ProfileChanges& changes) const {
+    if (Automatic())
+        changes.SetAutomaticFormat(automaticFormats_);
+    else
+        changes.SetOutputFormat(Format());
+    changes.SetEncodeEffort(Effort());
 }
 
 OutputFormat OutputFormatChoice::Format() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/write/outputformat.h"
+#include "settings/profile.h"
 
 #include <QList>
 #include <QWidget>
@@ -25,15 +26,16 @@ class OutputFormatChoice : public QWidget {
 public:
     explicit OutputFormatChoice(QWidget* parent = nullptr);
 
-    // Shows the stored choice, a format that cannot be written here too (the user sees what the profile says
-    // and may choose another).
-    void Load(OutputFormat format, EncodeEffort effort, bool automatic = false);
+    // Shows the stored choice (the format, or Automatic with its formats, and the effort), a format that
+    // cannot be written here too (the user sees what the profile says and may choose another).
+    void Load(const CompressPageSettings& stored);
+    // Adds the choice to the profile's changes: the format, or Automatic with its formats, and the effort.
+    void Store(ProfileChanges& changes) const;
     // The format chosen; with Automatic, the first of the automatic formats (what the profile names then).
     OutputFormat Format() const;
     EncodeEffort Effort() const;
     bool Automatic() const;
     // The formats Automatic chooses among (by default JPEG, WebP and AVIF), as the profile names them.
-    void SetAutomaticFormats(const QList<OutputFormat>& formats);
     QList<OutputFormat> AutomaticFormats() const { return automaticFormats_; }
 
     // The combo boxes, for a page that orders its tab chain.
@@ -45,6 +47,7 @@ Q_SIGNALS:
     void choiceChanged();
 
 private:
+    void SetAutomaticFormats(const QList<OutputFormat>& formats);
     void ApplyEffortEnabled();
 
     CTooltipComboBox* format_;

@@ -136,8 +136,7 @@ void CompressSettingGroup::Load(const CompressPageSettings& stored) {
     scaleDown_->setChecked(stored.scaleDownToFit);
     look_->SetScore(stored.lookScore);
     showScore_->setChecked(stored.showScore);
-    format_->SetAutomaticFormats(stored.autoFormats);
-    format_->Load(stored.format, stored.effort, stored.autoFormat);
+    format_->Load(stored);
     KeepLevelFromAutomatic(levelRadio_, lookRadio_, format_->Automatic());
 }
 
@@ -155,11 +154,7 @@ void CompressSettingGroup::AddChanges(ProfileChanges& changes) const {
     else if (mode == CompressMode::BySize)
         changes.SetCompressFileSize(ReadSignedFieldInt(sizeEdit_->text()));
     changes.SetLookScore(look_->Score()).SetScaleDownToFit(scaleDown_->isChecked()).SetShowScore(showScore_->isChecked());
-    if (format_->Automatic())
-        changes.SetAutomaticFormat(format_->AutomaticFormats());
-    else
-        changes.SetOutputFormat(format_->Format());
-    changes.SetEncodeEffort(format_->Effort());
+    format_->Store(changes);
 }
 
 CompressSettings CompressSettingGroup::RunSettings() const {

@@ -204,8 +204,7 @@ void CCompressOptionPage::LoadCompressSettings() {
     sizeEdit_->setText(settings.fileSizeKb);
     scaleDown_->setChecked(settings.scaleDownToFit);
     look_->SetScore(settings.lookScore);
-    format_->SetAutomaticFormats(settings.autoFormats);
-    format_->Load(settings.format, settings.effort, settings.autoFormat);
+    format_->Load(settings);
     OnFormatChosen();
 }
 
@@ -221,11 +220,8 @@ void CCompressOptionPage::SaveCompressSettings() {
         .SetCompressMode(mode)
         .SetLookScore(look_->Score())
         .SetScaleDownToFit(scaleDown_->isChecked());
-    if (format_->Automatic())
-        changes.SetAutomaticFormat(format_->AutomaticFormats());
-    else
-        changes.SetOutputFormat(format_->Format());
-    changes.SetEncodeEffort(format_->Effort()).Write();
+    format_->Store(changes);
+    changes.Write();
 }
 
 } // namespace quolmir
