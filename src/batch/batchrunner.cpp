@@ -161,12 +161,14 @@ BatchSummary RunBatch(const BatchRequest& request, BatchObserver* observer, cons
             QString upToDate;
             OutputFormat upToDateFormat = job.compress.format;
             if (request.skipExisting)
-                for (OutputFormat format : job.compress.Candidates())
-                    if (IsOutputUpToDate(job.source, OutputPathFor(job, format))) {
-                        upToDate = OutputPathFor(job, format);
+                for (OutputFormat format : job.compress.Candidates()) {
+                    const QString output = OutputPathFor(job, format);
+                    if (IsOutputUpToDate(job.source, output)) {
+                        upToDate = output;
                         upToDateFormat = format;
                         break;
                     }
+                }
             PictureOutcome outcome;
             if (job.compress.autoFormat ? job.compress.autoFormats.isEmpty() : sourceFiles.Contains(job.output)) {
                 outcome.status = PictureStatus::Skipped;
