@@ -83,7 +83,7 @@ int main(int argc, char* argv[]) {
             request.compress.format = *options.format;
             request.compress.autoFormat = false;
         }
-        if (options.autoFormat) {
+        if (options.compress.autoFormat) {
             request.compress.autoFormat = true;
             if (options.autoFormats)
                 request.compress.autoFormats = *options.autoFormats;
@@ -92,7 +92,7 @@ int main(int argc, char* argv[]) {
         if (options.effort)
             request.compress.effort = *options.effort;
         request.compress.scoreOutput = request.compress.scoreOutput || options.compress.scoreOutput;
-        request.compress.scaleDownToFit = request.compress.scaleDownToFit || options.scaleDownToFit;
+        request.compress.scaleDownToFit = request.compress.scaleDownToFit || options.compress.scaleDownToFit;
         if (request.compress.autoFormat && request.compress.mode == CompressMode::ByLevel)
             BadSetting(QStringLiteral("the automatic format needs the profile's look or file size mode: levels of "
                                       "different formats cannot be compared"));

@@ -176,10 +176,10 @@ Options ParseOptions(const QStringList& arguments) {
         if (!cannot.isEmpty())
             BadSetting(QStringLiteral("%1 %2: %3").arg(option, OutputFormatName(format), cannot));
     };
-    options.autoFormat = parser.value(QStringLiteral("format")).trimmed().compare(QLatin1String("auto"),
-                                                                                 Qt::CaseInsensitive) == 0;
+    const bool automatic = parser.value(QStringLiteral("format")).trimmed().compare(QLatin1String("auto"),
+                                                                                   Qt::CaseInsensitive) == 0;
     if (parser.isSet(QStringLiteral("auto-formats"))) {
-        if (!options.autoFormat)
+        if (!automatic)
             BadSetting(QStringLiteral("--auto-formats needs --format auto"));
         const QString list = parser.value(QStringLiteral("auto-formats"));
         options.autoFormats = ParseOutputFormatList(list);
@@ -190,7 +190,7 @@ Options ParseOptions(const QStringList& arguments) {
         for (OutputFormat format : *options.autoFormats)
             refuseUnwritable(format, QStringLiteral("--auto-formats"));
     }
-    if (options.autoFormat) {
+    if (automatic) {
         // The default set leaves out what this system cannot write, rather than refuse the run for it.
         QList<OutputFormat> formats = options.autoFormats.value_or(options.compress.autoFormats);
         if (!options.autoFormats)
@@ -224,8 +224,7 @@ Options ParseOptions(const QStringList& arguments) {
         BadArguments(QStringLiteral("--null needs --list"));
     options.nullSeparated = parser.isSet(QStringLiteral("null"));
     options.compress.scoreOutput = parser.isSet(QStringLiteral("score"));
-    options.scaleDownToFit = parser.isSet(QStringLiteral("scale-down-to-fit"));
-    options.compress.scaleDownToFit = options.scaleDownToFit;
+    options.compress.scaleDownToFit = parser.isSet(QStringLiteral("scale-down-to-fit"));
     options.list = parser.value(QStringLiteral("list"));
     if (parser.isSet(QStringLiteral("list")) && options.list.isEmpty())
         BadArguments(QStringLiteral("--list needs a file, or - for standard input"));
@@ -248,9 +247,9 @@ Options ParseOptions(const QStringList& arguments) {
         BadArguments(QStringLiteral("--level, --max-kb and --looks exclude each other"));
     if (parser.isSet(QStringLiteral("match")) && !parser.isSet(QStringLiteral("size")))
         BadArguments(QStringLiteral("--match needs --size"));
-    if (options.scaleDownToFit && !parser.isSet(QStringLiteral("max-kb")))
+    if (options.compress.scaleDownToFit && !parser.isSet(QStringLiteral("max-kb")))
         BadArguments(QStringLiteral("--scale-down-to-fit needs --max-kb"));
-    if (options.autoFormat && !parser.isSet(QStringLiteral("max-kb")) && !parser.isSet(QStringLiteral("looks")))
+    if (automatic && !parser.isSet(QStringLiteral("max-kb")) && !parser.isSet(QStringLiteral("looks")))
         BadSetting(QStringLiteral("--format auto needs --looks or --max-kb: levels of different formats cannot be "
                                   "compared"));
 

@@ -18,13 +18,13 @@ inline constexpr int kExitInterrupted = 3;
 // What the command line asks for: the pictures, their settings and how the run is reported.
 struct Options {
     ResizeSettings resize;
-    CompressSettings compress; // its format and effort: the options' or, when not given, the defaults
-    // --format and --effort as given: with --from-profile they take the place of the profile's.
+    // Its format and effort: the options' or, when not given, the defaults; autoFormat for --format auto,
+    // scaleDownToFit and scoreOutput for their options, with --from-profile too.
+    CompressSettings compress;
+    // --format, --effort and --auto-formats as given: with --from-profile they take the place of the profile's.
     std::optional<OutputFormat> format;
     std::optional<EncodeEffort> effort;
-    bool autoFormat = false;                             // --format auto
-    std::optional<QList<OutputFormat>> autoFormats;      // --auto-formats
-    bool scaleDownToFit = false;                         // --scale-down-to-fit
+    std::optional<QList<OutputFormat>> autoFormats;
     QString outputFolder;
     bool json = false;
     bool jsonLines = false;
